@@ -1,0 +1,28 @@
+// The program's command-line switches and the start-up state they give.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct StartupSwitches {
+    bool bInit = false;
+    bool bUninit = false;
+    bool bApply = false;
+    uint32_t dwApplyIndex = 0;
+    uint32_t dwAssignLangID = 0;
+    uint32_t dwDpiRate = 0;
+    bool bForce4K = false;
+
+    bool IsUnattended() const { return bInit || bUninit || bApply; }
+};
+
+// Applies the switch table to the arguments after the program name (arguments[0] is the program name).
+// Only the first argument names a switch, compared without regard to case, with either "/" or "-"; each
+// switch needs its exact argument count. At most one switch takes effect.
+StartupSwitches ParseStartupSwitches(const std::vector<std::wstring>& arguments);
+
+// Reads a number the way the C library's wcstol does with a 32-bit long: leading blanks, an optional sign,
+// for base 16 an optional "0x", then digits; 0 when there are none; clamped to the 32-bit range. The
+// result is the long's bit pattern as an unsigned value.
+uint32_t ParseCLong32(const std::wstring& textValue, int base);

@@ -1,0 +1,66 @@
+// The program's entry: parse the command line, enforce a single interactive editor, register the main
+// window class and run the main dialog.
+#include <windows.h>
+
+#include "app/StartupState.h"
+#include "app/TapforgeDlg.h"
+#include "core/log/Log.h"
+#include "platform/CommandLine.h"
+
+class CTapforgeApp {
+public:
+    explicit CTapforgeApp(HINSTANCE instance) : m_hInstance(instance) {}
+    BOOL InitInstance();
+    int ExitInstance();
+
+private:
+    bool RegisterMainWindowClass();
+    HINSTANCE m_hInstance;
+};
+
+BOOL CTapforgeApp::InitInstance() {
+    std::vector<std::wstring> arguments;
+    StartupSwitches switches;
+    if (platform::SplitCommandLine(::GetCommandLineW(), arguments)) switches = ParseStartupSwitches(arguments);
+    ApplyStartupSwitches(switches);
+
+    if (!switches.IsUnattended()) {
+        bool alreadyExisted = false;
+        g_hAppEvent.Create(kAppEventName, alreadyExisted);
+        if (alreadyExisted) {
+            // Another editor runs: bring it forward and end quietly.
+            if (HWND other = ::FindWindowW(kAppWindowClass, nullptr)) {
+                if (::IsIconic(other)) ::PostMessageW(other, WM_SYSCOMMAND, SC_RESTORE, 0);
+                ::SetForegroundWindow(other);
+            }
+            return FALSE;
+        }
+    }
+
+    if (!RegisterMainWindowClass()) LogMessage(kAppWindowClass, L"RegisterClass @ InitInstance", false);
+
+    CTapforgeDlg dialog;
+    dialog.DoModal(m_hInstance);
+    return FALSE;
+}
+
+int CTapforgeApp::ExitInstance() {
+    g_hAppEvent.Close();
+    return 0;
+}
+
+// A copy of the system dialog class under the editor's own name, so other programs can find the editor.
+bool CTapforgeApp::RegisterMainWindowClass() {
+    WNDCLASSW windowClass{};
+    if (!::GetClassInfoW(nullptr, L"#32770", &windowClass)) return false;
+    windowClass.hInstance = m_hInstance;
+    windowClass.lpszClassName = kAppWindowClass;
+    return ::RegisterClassW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    SetLogDeliverable(LogDeliverable::Program);
+    CTapforgeApp app(instance);
+    app.InitInstance();
+    return app.ExitInstance();
+}

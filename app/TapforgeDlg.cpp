@@ -1,0 +1,123 @@
+#include "app/TapforgeDlg.h"
+
+#include "app/StartupState.h"
+#include "core/log/Log.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr wchar_t kCopyIniEventName[] = L"Global\\Halvern Tavik Tapforge Copy Ini Event";
+constexpr wchar_t kIniSubFolder[] = L"\\Halvern\\Tapforge\\Ini";
+
+}  // namespace
+
+INT_PTR CTapforgeDlg::DoModal(HINSTANCE instance) {
+    return ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_TAPFORGE_DIALOG), nullptr, &CTapforgeDlg::DialogProc,
+                             reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK CTapforgeDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* dialog = reinterpret_cast<CTapforgeDlg*>(lParam);
+        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
+        dialog->m_hWnd = window;
+        return dialog->OnInitDialog();
+    }
+    auto* dialog = reinterpret_cast<CTapforgeDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
+    if (!dialog) return FALSE;
+    switch (message) {
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {  // Esc, Alt+F4 and the close box
+                dialog->CancelProgram();
+                return TRUE;
+            }
+            break;
+        case WM_CLOSE:
+            dialog->CancelProgram();
+            return TRUE;
+        default:
+            break;
+    }
+    return FALSE;
+}
+
+BOOL CTapforgeDlg::OnInitDialog() {
+    constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnInitDialog";
+    LogMessage(L"I am called", kPlace, true);
+
+    CheckIfWriteLog();
+    CheckIfWriteFile();
+    StartProgramLogFile();
+
+    m_bAcpiOpened = InitializeZEPACPIDevice();
+    if (m_bAcpiOpened) {
+        LogMessage(L"InitializeZEPACPIDevice succeed", kPlace, true);
+    } else {
+        LogMessage(L"InitializeZEPACPIDevice failed !!", kPlace, false);
+    }
+
+    // The unattended jobs end the dialog from inside its initialisation, so the window is never shown.
+    if (g_bInit || g_bUninit || g_bApply) {
+        const wchar_t* mode = g_bInit ? L"/init selected" : g_bUninit ? L"/uninit selected" : L"/apply selected";
+        LogMessage(mode, kPlace, true);
+        ::EndDialog(m_hWnd, IDCANCEL);
+        return TRUE;
+    }
+
+    InitializeInteractive();
+    return TRUE;
+}
+
+// The ACPI device that carries the BIOS macro-key switch is not driven yet: report it as not opened.
+bool CTapforgeDlg::InitializeZEPACPIDevice() {
+    platform::SetLastErrorCode(platform::kErrorNotSupported);
+    return false;
+}
+
+void CTapforgeDlg::InitializeInteractive() {
+    std::optional<std::wstring> localAppData = platform::GetSpecialFolderPath(platform::SpecialFolder::LocalAppData);
+    if (localAppData) m_tszIniDir = *localAppData + kIniSubFolder;
+
+    if (m_copyIniEvent.Open(kCopyIniEventName)) {
+        LogMessage(L"OpenEvent succeed", L"g_hCopyIniEvent @ OnInitDialog", true);
+    } else {
+        LogMessage(L"OpenEvent failed", L"g_hCopyIniEvent @ OnInitDialog", false);
+    }
+
+    ::SetWindowTextW(m_hWnd, kAppWindowTitle);
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    ::SetForegroundWindow(m_hWnd);
+}
+
+void CTapforgeDlg::CancelProgram() {
+    // Step 2: tell the service where this user's INI folder is.
+    std::optional<std::wstring> commonAppData =
+        platform::GetSpecialFolderPath(platform::SpecialFolder::CommonAppData);
+    if (commonAppData) {
+        std::wstring globalIniDir = *commonAppData + kIniSubFolder;
+        std::wstring userPathIni = globalIniDir + L"\\UserIniPath.ini";
+        platform::CreateFolderChain(globalIniDir);
+        if (!::WritePrivateProfileStringW(L"Ini", L"Path", m_tszIniDir.c_str(), userPathIni.c_str())) {
+            LogMessage(userPathIni, L"WritePrivateProfileString failed @ CancelProgram", false);
+        }
+        LogMessage(userPathIni, L"g_tszUserPathIni @ CancelProgram", true);
+    }
+    LogMessage(m_tszIniDir, L"m_tszIniDir @ CancelProgram", true);
+
+    // Step 3: wake the service so it mirrors this user's INI files.
+    if (m_copyIniEvent.IsOpen()) {
+        m_copyIniEvent.Signal();
+        LogMessage(L"g_hCopyIniEvent done !!", L"CancelProgram", true);
+        m_copyIniEvent.Close();
+    } else {
+        LogMessage(L"g_hCopyIniEvent NULL!!", L"CancelProgram", true);
+    }
+
+    // Step 4: the ACPI device, when it was opened.
+    if (m_bAcpiOpened) m_bAcpiOpened = false;
+
+    ::EndDialog(m_hWnd, IDCANCEL);
+}

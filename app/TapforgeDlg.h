@@ -1,0 +1,31 @@
+// The main dialog of the program: dispatches the unattended modes at the start of its initialisation and
+// otherwise is the editor's top-level window of class "Tavik Tapforge App Class".
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/NamedEvent.h"
+
+class CTapforgeDlg {
+public:
+    CTapforgeDlg() = default;
+    CTapforgeDlg(const CTapforgeDlg&) = delete;
+    CTapforgeDlg& operator=(const CTapforgeDlg&) = delete;
+
+    // Runs the dialog modally; returns when it has ended.
+    INT_PTR DoModal(HINSTANCE instance);
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnInitDialog();
+    bool InitializeZEPACPIDevice();
+    void InitializeInteractive();
+    void CancelProgram();
+
+    HWND m_hWnd = nullptr;
+    bool m_bAcpiOpened = false;
+    std::wstring m_tszIniDir;
+    platform::NamedEvent m_copyIniEvent;  // g_hCopyIniEvent: the service's copy event, signalled at exit
+};

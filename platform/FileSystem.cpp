@@ -1,0 +1,47 @@
+// The parts of the file layer that are the same on every platform.
+#include "platform/FileSystem.h"
+
+#include "platform/Errors.h"
+
+namespace platform {
+
+bool CreateFolderChain(const std::wstring& path) {
+    if (path.empty()) {
+        SetLastErrorCode(kErrorPathNotFound);
+        return false;
+    }
+    if (IsFolder(path)) return true;
+    // Skip the root part that cannot be created: "C:", "\\server\share", or the leading "\" of POSIX paths.
+    size_t start = 0;
+    if (path.size() >= 2 && path[1] == L':') {
+        start = 2;
+    } else if (path.rfind(L"\\\\", 0) == 0) {
+        size_t server = path.find(L'\\', 2);
+        start = server == std::wstring::npos ? path.size() : path.find(L'\\', server + 1);
+        if (start == std::wstring::npos) start = path.size();
+    }
+    for (size_t at = path.find_first_of(L"\\/", start + 1); at != std::wstring::npos;
+         at = path.find_first_of(L"\\/", at + 1)) {
+        std::wstring parent = path.substr(0, at);
+        if (!IsFolder(parent) && !CreateFolder(parent)) return false;
+    }
+    return CreateFolder(path);
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::wstring& path) {
+    File file;
+    if (!file.Open(path, File::Mode::ReadExisting)) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    uint64_t size = 0;
+    if (file.SizeOf(size)) bytes.reserve(static_cast<size_t>(size));
+    uint8_t buffer[65536];
+    for (;;) {
+        size_t got = 0;
+        if (!file.Read(buffer, sizeof(buffer), got)) return std::nullopt;
+        if (got == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return bytes;
+}
+
+}  // namespace platform

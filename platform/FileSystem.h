@@ -1,0 +1,95 @@
+// Files and folders. Paths are Windows-style wide strings (backslash separators) on every platform; the
+// POSIX side maps backslashes to slashes and encodes names as UTF-8.
+//
+// Every call that can fail returns false (or an empty result) and leaves the reason in the thread's last
+// error (platform::GetLastErrorCode), exactly like the Win32 calls it wraps, so the caller logs it on the
+// next line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+bool PathExists(const std::wstring& path);
+bool IsFolder(const std::wstring& path);
+
+// Creates one folder; succeeds when it already exists as a folder.
+bool CreateFolder(const std::wstring& path);
+bool RemoveFolder(const std::wstring& path);  // fails unless empty
+// Creates a folder with all missing parent folders; succeeds when it already exists.
+bool CreateFolderChain(const std::wstring& path);
+
+bool CopyFileTo(const std::wstring& source, const std::wstring& target, bool failIfExists);
+bool DeleteFileAt(const std::wstring& path);
+// Clears read-only and other attributes so the file can be deleted (FILE_ATTRIBUTE_NORMAL).
+bool SetFileAttributesNormal(const std::wstring& path);
+bool IsReadOnly(const std::wstring& path);
+bool SetReadOnly(const std::wstring& path);
+// Replaces target with source in one step (MoveFileExW replace-existing + write-through; rename on POSIX).
+bool ReplaceFile(const std::wstring& source, const std::wstring& target);
+
+struct DirectoryEntry {
+    std::wstring name;
+    bool isFolder = false;
+};
+
+// Lists the entries of one folder whose names match a wildcard pattern, as FindFirstFileW/FindNextFileW
+// do with "folder\pattern": '*' and '?' wildcards, no regard to case, "." and ".." included when they
+// match, a trailing ".*" also matching names without an extension.
+class DirectoryListing {
+public:
+    // Starts the listing; false when it cannot (folder missing: ERROR_PATH_NOT_FOUND, nothing matches:
+    // ERROR_FILE_NOT_FOUND).
+    bool Start(const std::wstring& searchPath);
+    // The next entry; false at the end with the last error ERROR_NO_MORE_FILES, or another error.
+    bool Next(DirectoryEntry& entry);
+    void Close();
+    ~DirectoryListing();
+    DirectoryListing() = default;
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+private:
+    intptr_t m_handle = -1;  // the find handle on Windows
+    std::vector<DirectoryEntry> m_pending;  // entries not yet returned (POSIX reads the folder at once)
+    size_t m_nextIndex = 0;
+};
+
+// A binary file. Move-only owner of the open handle.
+class File {
+public:
+    enum class Mode {
+        ReadExisting,       // read; others may read and write
+        ReadWriteExisting,  // read and write an existing file; others may read and write
+        AppendOrCreate,     // every write goes to the end; created when missing
+        CreateAlways,       // write, created or truncated
+    };
+
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool Open(const std::wstring& path, Mode mode);
+    bool IsOpen() const { return m_handle != -1; }
+    // Reads up to size bytes; bytesRead is 0 at the end of the file.
+    bool Read(void* buffer, size_t size, size_t& bytesRead);
+    bool Write(const void* data, size_t size);
+    bool SizeOf(uint64_t& size);
+    bool Flush();  // to the disk, not only to the system's cache
+    void Close();
+
+private:
+    intptr_t m_handle = -1;
+};
+
+// Reads a whole file. Nothing (last error set) when it cannot be read.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::wstring& path);
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// Special folders and the running module's own path.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+enum class SpecialFolder {
+    LocalAppData,    // the user's local application data (POSIX: $XDG_DATA_HOME or ~/.local/share)
+    CommonAppData,   // all users' application data (POSIX: the first folder of $XDG_DATA_DIRS)
+    CommonPrograms,  // all users' Start-menu programs (POSIX: <common application data>/applications)
+};
+
+// The folder's path without a trailing separator, or nothing (last error set) when the system has none.
+std::optional<std::wstring> GetSpecialFolderPath(SpecialFolder folder);
+
+// Full path of the executable or library this code is linked into.
+std::wstring GetRunningModulePath();
+
+// The folder part of a path (everything before the last separator), or empty when there is none.
+std::wstring FolderOfPath(const std::wstring& path);
+
+}  // namespace platform

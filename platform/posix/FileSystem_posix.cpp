@@ -1,0 +1,258 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "core/text/WideText.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/posix/PosixPath.h"
+
+namespace platform {
+
+namespace posix {
+
+std::string NativePath(const std::wstring& path) {
+    std::wstring slashed = path;
+    for (wchar_t& c : slashed) {
+        if (c == L'\\') c = L'/';
+    }
+    return text::EncodeUtf8(slashed);
+}
+
+}  // namespace posix
+
+using posix::NativePath;
+using posix::SetLastErrorFromErrno;
+
+namespace {
+
+bool Fail() {
+    SetLastErrorFromErrno(errno);
+    return false;
+}
+
+bool StatPath(const std::wstring& path, struct stat& info) { return ::stat(NativePath(path).c_str(), &info) == 0; }
+
+}  // namespace
+
+bool PathExists(const std::wstring& path) {
+    struct stat info {};
+    return StatPath(path, info);
+}
+
+bool IsFolder(const std::wstring& path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool CreateFolder(const std::wstring& path) {
+    if (::mkdir(NativePath(path).c_str(), 0755) == 0) return true;
+    if (errno == EEXIST && IsFolder(path)) return true;
+    return Fail();
+}
+
+bool RemoveFolder(const std::wstring& path) { return ::rmdir(NativePath(path).c_str()) == 0 || Fail(); }
+
+bool CopyFileTo(const std::wstring& source, const std::wstring& target, bool failIfExists) {
+    int in = ::open(NativePath(source).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Fail();
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
+        int error = S_ISDIR(info.st_mode) ? EACCES : errno;
+        ::close(in);
+        SetLastErrorFromErrno(error);
+        return false;
+    }
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
+    int out = ::open(NativePath(target).c_str(), flags, info.st_mode & 0777);
+    if (out < 0) {
+        int error = errno;
+        ::close(in);
+        // CopyFileW reports an existing target as ERROR_FILE_EXISTS.
+        SetLastErrorCode(error == EEXIST ? kErrorFileExists : posix::ErrorCodeFromErrno(error));
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    int error = 0;
+    for (;;) {
+        ssize_t got = ::read(in, buffer, sizeof(buffer));
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ok = false, error = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                ok = false, error = errno;
+                break;
+            }
+            done += put;
+        }
+        if (!ok) break;
+    }
+    ::fchmod(out, info.st_mode & 0777);
+    if (::close(out) != 0 && ok) ok = false, error = errno;
+    ::close(in);
+    if (!ok) SetLastErrorFromErrno(error);
+    return ok;
+}
+
+bool DeleteFileAt(const std::wstring& path) {
+    struct stat info {};
+    if (!StatPath(path, info)) return Fail();
+    // DeleteFileW refuses read-only files; keep that rule so callers behave the same everywhere.
+    if (!(info.st_mode & S_IWUSR)) {
+        SetLastErrorCode(kErrorAccessDenied);
+        return false;
+    }
+    return ::unlink(NativePath(path).c_str()) == 0 || Fail();
+}
+
+bool SetFileAttributesNormal(const std::wstring& path) {
+    struct stat info {};
+    if (!StatPath(path, info)) return Fail();
+    return ::chmod(NativePath(path).c_str(), (info.st_mode & 07777) | S_IWUSR) == 0 || Fail();
+}
+
+bool IsReadOnly(const std::wstring& path) {
+    struct stat info {};
+    return StatPath(path, info) && !(info.st_mode & S_IWUSR);
+}
+
+bool SetReadOnly(const std::wstring& path) {
+    struct stat info {};
+    if (!StatPath(path, info)) return Fail();
+    return ::chmod(NativePath(path).c_str(), info.st_mode & 07555) == 0 || Fail();
+}
+
+bool ReplaceFile(const std::wstring& source, const std::wstring& target) {
+    return ::rename(NativePath(source).c_str(), NativePath(target).c_str()) == 0 || Fail();
+}
+
+bool DirectoryListing::Start(const std::wstring& searchPath) {
+    Close();
+    size_t separator = searchPath.find_last_of(L"\\/");
+    std::wstring folder = separator == std::wstring::npos ? L"." : searchPath.substr(0, separator);
+    std::wstring pattern = separator == std::wstring::npos ? searchPath : searchPath.substr(separator + 1);
+    if (folder.empty()) folder = L"/";
+    DIR* dir = ::opendir(NativePath(folder).c_str());
+    if (!dir) {
+        SetLastErrorCode(errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound
+                                                             : posix::ErrorCodeFromErrno(errno));
+        return false;
+    }
+    std::string base = NativePath(folder) + "/";
+    while (dirent* entry = ::readdir(dir)) {
+        std::wstring name = text::DecodeUtf8(entry->d_name);
+        if (!text::MatchesWildcard(name, pattern)) continue;
+        struct stat info {};
+        bool isFolder = ::stat((base + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        m_pending.push_back(DirectoryEntry{name, isFolder});
+    }
+    ::closedir(dir);
+    if (m_pending.empty()) {
+        SetLastErrorCode(kErrorFileNotFound);
+        return false;
+    }
+    m_handle = 0;
+    return true;
+}
+
+bool DirectoryListing::Next(DirectoryEntry& entry) {
+    if (m_handle == -1) {
+        SetLastErrorCode(kErrorInvalidHandle);
+        return false;
+    }
+    if (m_nextIndex >= m_pending.size()) {
+        SetLastErrorCode(kErrorNoMoreFiles);
+        return false;
+    }
+    entry = m_pending[m_nextIndex++];
+    return true;
+}
+
+void DirectoryListing::Close() {
+    m_handle = -1;
+    m_pending.clear();
+    m_nextIndex = 0;
+}
+
+DirectoryListing::~DirectoryListing() { Close(); }
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : m_handle(other.m_handle) { other.m_handle = -1; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_handle = other.m_handle;
+        other.m_handle = -1;
+    }
+    return *this;
+}
+
+bool File::Open(const std::wstring& path, Mode mode) {
+    Close();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case Mode::ReadExisting: flags |= O_RDONLY; break;
+        case Mode::ReadWriteExisting: flags |= O_RDWR; break;
+        case Mode::AppendOrCreate: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+        case Mode::CreateAlways: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    }
+    int fd = ::open(NativePath(path).c_str(), flags, 0644);
+    if (fd < 0) return Fail();
+    m_handle = fd;
+    return true;
+}
+
+bool File::Read(void* buffer, size_t size, size_t& bytesRead) {
+    bytesRead = 0;
+    for (;;) {
+        ssize_t got = ::read(static_cast<int>(m_handle), buffer, size);
+        if (got >= 0) {
+            bytesRead = static_cast<size_t>(got);
+            return true;
+        }
+        if (errno != EINTR) return Fail();
+    }
+}
+
+bool File::Write(const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t put = ::write(static_cast<int>(m_handle), bytes, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return Fail();
+        }
+        bytes += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool File::SizeOf(uint64_t& size) {
+    struct stat info {};
+    if (::fstat(static_cast<int>(m_handle), &info) != 0) return Fail();
+    size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
+bool File::Flush() { return ::fsync(static_cast<int>(m_handle)) == 0 || Fail(); }
+
+void File::Close() {
+    if (m_handle != -1) ::close(static_cast<int>(m_handle));
+    m_handle = -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#include <windows.h>
+
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+namespace {
+HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+constexpr intptr_t kNoHandle = -1;  // INVALID_HANDLE_VALUE
+}  // namespace
+
+bool PathExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFolder(const std::wstring& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolder(const std::wstring& path) {
+    if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
+    DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS && IsFolder(path)) return true;
+    ::SetLastError(error);
+    return false;
+}
+
+bool RemoveFolder(const std::wstring& path) { return ::RemoveDirectoryW(path.c_str()) != FALSE; }
+
+bool CopyFileTo(const std::wstring& source, const std::wstring& target, bool failIfExists) {
+    return ::CopyFileW(source.c_str(), target.c_str(), failIfExists) != FALSE;
+}
+
+bool DeleteFileAt(const std::wstring& path) { return ::DeleteFileW(path.c_str()) != FALSE; }
+
+bool SetFileAttributesNormal(const std::wstring& path) {
+    return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
+}
+
+bool IsReadOnly(const std::wstring& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool SetReadOnly(const std::wstring& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    return ::SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY) != FALSE;
+}
+
+bool ReplaceFile(const std::wstring& source, const std::wstring& target) {
+    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+           FALSE;
+}
+
+bool DirectoryListing::Start(const std::wstring& searchPath) {
+    Close();
+    WIN32_FIND_DATAW data{};
+    HANDLE find = ::FindFirstFileW(searchPath.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    m_handle = reinterpret_cast<intptr_t>(find);
+    m_pending.push_back(DirectoryEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    return true;
+}
+
+bool DirectoryListing::Next(DirectoryEntry& entry) {
+    if (m_handle == kNoHandle) {
+        ::SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (m_nextIndex < m_pending.size()) {  // the entry FindFirstFileW already returned
+        entry = m_pending[m_nextIndex++];
+        return true;
+    }
+    WIN32_FIND_DATAW data{};
+    if (!::FindNextFileW(AsHandle(m_handle), &data)) return false;
+    entry = DirectoryEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+    return true;
+}
+
+void DirectoryListing::Close() {
+    if (m_handle != kNoHandle) ::FindClose(AsHandle(m_handle));
+    m_handle = kNoHandle;
+    m_pending.clear();
+    m_nextIndex = 0;
+}
+
+DirectoryListing::~DirectoryListing() { Close(); }
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : m_handle(other.m_handle) { other.m_handle = kNoHandle; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_handle = other.m_handle;
+        other.m_handle = kNoHandle;
+    }
+    return *this;
+}
+
+bool File::Open(const std::wstring& path, Mode mode) {
+    Close();
+    DWORD access = 0;
+    DWORD disposition = 0;
+    switch (mode) {
+        case Mode::ReadExisting: access = GENERIC_READ, disposition = OPEN_EXISTING; break;
+        case Mode::ReadWriteExisting: access = GENERIC_READ | GENERIC_WRITE, disposition = OPEN_EXISTING; break;
+        case Mode::AppendOrCreate: access = FILE_APPEND_DATA, disposition = OPEN_ALWAYS; break;
+        case Mode::CreateAlways: access = GENERIC_WRITE, disposition = CREATE_ALWAYS; break;
+    }
+    HANDLE file = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    m_handle = reinterpret_cast<intptr_t>(file);
+    return true;
+}
+
+bool File::Read(void* buffer, size_t size, size_t& bytesRead) {
+    DWORD got = 0;
+    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    bool ok = ::ReadFile(AsHandle(m_handle), buffer, chunk, &got, nullptr) != FALSE;
+    bytesRead = got;
+    return ok;
+}
+
+bool File::Write(const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD put = 0;
+        if (!::WriteFile(AsHandle(m_handle), bytes, chunk, &put, nullptr)) return false;
+        bytes += put;
+        size -= put;
+    }
+    return true;
+}
+
+bool File::SizeOf(uint64_t& size) {
+    LARGE_INTEGER value{};
+    if (!::GetFileSizeEx(AsHandle(m_handle), &value)) return false;
+    size = static_cast<uint64_t>(value.QuadPart);
+    return true;
+}
+
+bool File::Flush() { return ::FlushFileBuffers(AsHandle(m_handle)) != FALSE; }
+
+void File::Close() {
+    if (m_handle != kNoHandle) ::CloseHandle(AsHandle(m_handle));
+    m_handle = kNoHandle;
+}
+
+}  // namespace platform

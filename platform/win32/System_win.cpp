@@ -1,0 +1,100 @@
+// Clock, error texts, special folders, module path, registry, debugger output and identifiers on Windows.
+#include <windows.h>
+#include <shlobj.h>
+
+#include "platform/Clock.h"
+#include "platform/DebugOutput.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/ProcessInfo.h"
+#include "platform/Registry.h"
+
+namespace platform {
+
+uint32_t GetLastErrorCode() { return ::GetLastError(); }
+void SetLastErrorCode(uint32_t code) { ::SetLastError(code); }
+
+std::optional<std::wstring> SystemErrorText(uint32_t code) {
+    wchar_t* buffer = nullptr;
+    DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length == 0 || !buffer) return std::nullopt;
+    std::wstring textCopy(buffer, length);
+    ::LocalFree(buffer);
+    return textCopy;
+}
+
+uint32_t TickCount() { return ::GetTickCount(); }
+
+LocalTime CurrentLocalTime() {
+    SYSTEMTIME utc{}, local{};
+    ::GetSystemTime(&utc);
+    if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) local = utc;
+    return LocalTime{local.wYear, local.wMonth,  local.wDay,         local.wHour,
+                     local.wMinute, local.wSecond, local.wMilliseconds};
+}
+
+void SleepMilliseconds(uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+std::optional<std::wstring> GetSpecialFolderPath(SpecialFolder folder) {
+    int csidl = folder == SpecialFolder::LocalAppData    ? CSIDL_LOCAL_APPDATA
+                : folder == SpecialFolder::CommonAppData ? CSIDL_COMMON_APPDATA
+                                                         : CSIDL_COMMON_PROGRAMS;
+    wchar_t path[MAX_PATH] = {};
+    HRESULT result = ::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    if (FAILED(result)) {
+        ::SetLastError(HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : ERROR_PATH_NOT_FOUND);
+        return std::nullopt;
+    }
+    return std::wstring(path);
+}
+
+std::wstring GetRunningModulePath() {
+    HMODULE module = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCWSTR>(&GetRunningModulePath), &module);
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+RegistryDwordRead ReadMachineDword32(const std::wstring& subKey, const std::wstring& valueName) {
+    RegistryDwordRead result;
+    HKEY key = nullptr;
+    LONG status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key);
+    if (status != ERROR_SUCCESS) {
+        result.failedStep = RegistryDwordRead::Step::OpenKey;
+        result.status = static_cast<uint32_t>(status);
+        return result;
+    }
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    status = ::RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    ::RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        result.failedStep = RegistryDwordRead::Step::QueryValue;
+        result.status = static_cast<uint32_t>(status);
+        return result;
+    }
+    result.value = value;
+    return result;
+}
+
+void WriteDebugOutput(std::wstring_view text) {
+    std::wstring line(text);
+    ::OutputDebugStringW(line.c_str());
+}
+
+uint32_t CurrentProcessId() { return ::GetCurrentProcessId(); }
+uint32_t CurrentThreadId() { return ::GetCurrentThreadId(); }
+uint32_t ActiveConsoleSessionId() { return ::WTSGetActiveConsoleSessionId(); }
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Small helpers for tests: a scratch folder removed afterwards, file reading and writing, locating the
+// helper programs beside the test binary, and capturing the log's debugger output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh empty folder under the system's temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::wstring& Path() const { return m_path; }
+    std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
+
+private:
+    std::wstring m_path;
+};
+
+void WriteBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadBytes(const std::wstring& path);  // empty when missing
+// Path of a program built beside the test binary ("arg_echo", "Tapforge"), with ".exe" on Windows.
+std::wstring ProgramBesideTests(const std::wstring& name);
+// Sets an environment variable of this process (inherited by the programs it starts).
+void SetEnvironment(const std::string& name, const std::wstring& value);
+
+}  // namespace testing_support
