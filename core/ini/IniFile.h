@@ -1,0 +1,71 @@
+// The INI file engine, the same on every platform: a file is parsed once into memory, read and changed
+// there, and written back whole and atomically (a temporary file in the same folder, flushed, then put in
+// place of the target in one step), so a reader never sees half a file and a crash never truncates one.
+//
+// Names of sections and keys compare without regard to case; values are read into 260-unit buffers (cut
+// at 259 UTF-16 units, never inside a surrogate pair). Files are UTF-16LE when they start with FF FE,
+// else 8-bit: UTF-8 when valid, otherwise Windows-1252. Struct values are the platform's struct encoding:
+// every byte as two upper-case hex digits plus one checksum byte (the sum of the data bytes modulo 256);
+// a reader gets nothing when the length or the checksum is wrong, and accepts lower-case hex.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CIniFile {
+public:
+    enum class Encoding { Utf16LE, EightBit };
+
+    CIniFile() = default;
+
+    // Parses a file; false (last error set) when it cannot be read. A missing file is an error here;
+    // callers that treat it as empty just keep the empty object.
+    bool Load(const std::wstring& path);
+    // Parses bytes (for tests and for data that is not a file).
+    void Parse(const std::vector<uint8_t>& bytes);
+
+    // The value as the platform's readers give it: cut to 259 units; fallback when the key is missing.
+    std::wstring GetString(const std::wstring& section, const std::wstring& key,
+                           const std::wstring& fallback = std::wstring()) const;
+    bool HasKey(const std::wstring& section, const std::wstring& key) const;
+    bool HasSection(const std::wstring& section) const;
+    // The value read as a decimal number the way the platform's GetPrivateProfileIntW does (leading
+    // blanks, optional sign, digits; fallback when the key is missing).
+    int32_t GetInt(const std::wstring& section, const std::wstring& key, int32_t fallback) const;
+    // Decodes a struct value of exactly size bytes; nothing when the key is missing, or the length or the
+    // checksum is wrong.
+    std::optional<std::vector<uint8_t>> GetStruct(const std::wstring& section, const std::wstring& key,
+                                                  size_t size) const;
+
+    // Setting a key of a missing section appends the section; a new key goes to the end of its section.
+    void SetString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
+    void SetStruct(const std::wstring& section, const std::wstring& key, const std::vector<uint8_t>& bytes);
+    void DeleteKey(const std::wstring& section, const std::wstring& key);
+    void DeleteSection(const std::wstring& section);
+
+    // Writes the whole file atomically in the given encoding (UTF-16LE with its byte-order mark, or
+    // 8-bit as UTF-8). false (last error set, target untouched) on failure.
+    bool Save(const std::wstring& path, Encoding encoding) const;
+    // The bytes Save would write.
+    std::vector<uint8_t> Serialize(Encoding encoding) const;
+
+    // The encoding the loaded file had (Utf16LE for a new object).
+    Encoding LoadedEncoding() const { return m_encoding; }
+
+private:
+    struct Entry {
+        std::wstring key;
+        std::wstring value;
+    };
+    struct Section {
+        std::wstring name;
+        std::vector<Entry> entries;
+    };
+    const Section* FindSection(const std::wstring& name) const;
+    Section* FindSection(const std::wstring& name);
+
+    std::vector<Section> m_sections;
+    Encoding m_encoding = Encoding::Utf16LE;
+};
