@@ -1,4 +1,6 @@
 #include <windows.h>
+// The system header maps this name to ReplaceFileW; ours is the seam function of the same name.
+#undef ReplaceFile
 
 #include "platform/FileSystem.h"
 

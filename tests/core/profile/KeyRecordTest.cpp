@@ -107,7 +107,7 @@ TEST(KeyInfoIniData, IsTwentyFourLittleEndianBytesWithPaddingIgnored) {
 
     std::vector<uint8_t> stored = expected;
     stored[17] = 0xAA, stored[18] = 0xBB, stored[19] = 0xCC;  // padding as another writer may leave it
-    stored.push_back(0x99);                                     // a partial record
+    stored.resize(stored.size() + 1, 0x99);                     // a partial record
     std::vector<KEY_RECORD> read = UnpackKeyRecords(stored);
     ASSERT_EQ(read.size(), 1u);
     BuildKeyTexts(record);
