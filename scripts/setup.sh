@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 mingw-w64-tools
   wine wine64 xvfb xauth x11-utils imagemagick
   fonts-dejavu-core fonts-liberation fonts-droid-fallback
+  clang libclang-rt-14-dev libbenchmark-dev
 )
 
 missing=()

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds the three builds, runs the native suite (sanitized),
-# then the Windows suite under Wine in the project's own prefix on a virtual display.
+# Runs every test: installs what is missing, builds the three builds and the fuzz targets, runs the native
+# suite (sanitized), the INI fuzzer for a bounded time, then the Windows suite under Wine in the project's
+# own prefix on a virtual display.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 
 "$here/setup.sh" || exit 1
-"$here/build.sh" native win64 win32 || exit 1
+"$here/build.sh" native win64 win32 fuzz || exit 1
 
 passed=0
 failed=0
@@ -27,6 +28,17 @@ echo "== native tests"
 log_native="$root/build/native/ctest.log"
 (cd "$root/build/native" && ctest --output-on-failure) 2>&1 | tee "$log_native"
 count_ctest "$log_native"
+
+echo "== INI parser and struct decoder fuzzing (${TAPFORGE_FUZZ_SECONDS:-25} s)"
+mkdir -p "$root/build/fuzz/corpus"
+if "$root/build/fuzz/bin/ini_fuzz" -max_total_time="${TAPFORGE_FUZZ_SECONDS:-25}" -rss_limit_mb=1024 \
+    -artifact_prefix="$root/build/fuzz/" "$root/build/fuzz/corpus" "$root/fuzz/corpus" >"$root/build/fuzz/fuzz.log" 2>&1; then
+  passed=$((passed + 1))
+  tail -n 1 "$root/build/fuzz/fuzz.log"
+else
+  failed=$((failed + 1))
+  tail -n 30 "$root/build/fuzz/fuzz.log"
+fi
 
 echo "== Windows tests under Wine"
 source "$here/wine-env.sh"

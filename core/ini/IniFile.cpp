@@ -12,8 +12,9 @@
 
 namespace {
 
-// Blanks the platform's INI reader drops around names and values (0x1A is the old end-of-file mark).
-bool IsIniBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r') || c == 0x1A; }
+// Blanks dropped around names and values: those the platform's INI reader drops (0x1A is the old
+// end-of-file mark), and the zero-width U+FEFF, which a stray byte-order mark leaves in the text.
+bool IsIniBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r') || c == 0x1A || c == 0xFEFF; }
 
 std::wstring_view Trim(std::wstring_view textView) {
     size_t begin = 0, end = textView.size();
@@ -40,13 +41,16 @@ int HexValue(wchar_t c) {
 // The decoded text of a file's bytes and the encoding it had.
 std::wstring DecodeFileText(const std::vector<uint8_t>& bytes, CIniFile::Encoding& encoding) {
     std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::wstring decoded;
     if (view.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         encoding = CIniFile::Encoding::Utf16LE;
-        return text::DecodeUtf16LE(view.substr(2));
+        decoded = text::DecodeUtf16LE(view.substr(2));
+    } else {
+        encoding = CIniFile::Encoding::EightBit;
+        if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+        decoded = text::IsValidUtf8(view) ? text::DecodeUtf8(view) : text::DecodeWindows1252(view);
     }
-    encoding = CIniFile::Encoding::EightBit;
-    if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
-    return text::IsValidUtf8(view) ? text::DecodeUtf8(view) : text::DecodeWindows1252(view);
+    return decoded;
 }
 
 // A name for the temporary file of a save: unique in this process, and matching none of the patterns
@@ -151,6 +155,14 @@ bool CIniFile::HasKey(const std::wstring& section, const std::wstring& key) cons
 }
 
 bool CIniFile::HasSection(const std::wstring& section) const { return FindSection(section) != nullptr; }
+
+std::vector<std::wstring> CIniFile::SectionNames() const {
+    std::vector<std::wstring> names;
+    for (const Section& section : m_sections) {
+        if (section.hasHeader) names.push_back(section.name);
+    }
+    return names;
+}
 
 std::vector<std::wstring> CIniFile::KeyNames(const std::wstring& section) const {
     std::vector<std::wstring> names;

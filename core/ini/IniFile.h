@@ -43,6 +43,8 @@ public:
                            const std::wstring& fallback = std::wstring()) const;
     bool HasKey(const std::wstring& section, const std::wstring& key) const;
     bool HasSection(const std::wstring& section) const;
+    // The names of the sections with a header, in file order (a name may occur more than once).
+    std::vector<std::wstring> SectionNames() const;
     // The names of the keys of a section, in file order (empty when the section is missing).
     std::vector<std::wstring> KeyNames(const std::wstring& section) const;
     // The value read as a decimal number the way the platform's GetPrivateProfileIntW does (leading

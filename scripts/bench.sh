@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs the profile store benchmarks (never part of the tests): natively from an optimised build without
+# sanitizers (Google Benchmark), then under Wine the load ours versus the system's INI functions.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+
+"$here/setup.sh"
+dir="$root/build/bench-native"
+[ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$dir" --target profile_store_bench
+echo "== native (log lines to /dev/null)"
+"$dir/bin/profile_store_bench" 2>/dev/null
+
+"$here/build.sh" win64
+echo "== Wine"
+source "$here/wine-env.sh"
+source "$here/display.sh"
+"$here/wine-prefix.sh"
+start_display
+trap 'timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true; stop_display' EXIT
+timeout -k 5 30 wineserver -p
+"$here/wine-exec.sh" "$root/build/win64/bin/profile_load_ratio.exe"
