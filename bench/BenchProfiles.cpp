@@ -8,9 +8,11 @@
 #include "platform/FileSystem.h"
 #include "platform/ProcessInfo.h"
 
+std::wstring BenchProfileIniName(int n) { return text::Format(L"Profile-20240101120000%03d", n); }
+
 PROFILE_RECORD BenchProfile(int n) {
     PROFILE_RECORD profile;
-    profile.tszIni = text::Format(L"Profile-20240101120000%03d", n);
+    profile.tszIni = BenchProfileIniName(n);
     profile.tszName = text::Format(L"Profile %d", n);
     profile.dwIndex = static_cast<uint32_t>(n);
     for (size_t k = 0; k < MACRO_KEY_COUNT; ++k) {

@@ -6,6 +6,8 @@
 
 #include "core/profile/ProfileTypes.h"
 
+// The file name (tszIni) of profile n of the set.
+std::wstring BenchProfileIniName(int n);
 // Profile n of the set (1-based): five macro keys of MAX_KEY_COUNT records each.
 PROFILE_RECORD BenchProfile(int n);
 // Writes Profile.ini and count profile files into folder (created when missing). false on any failure.

@@ -1,7 +1,11 @@
 // Loads the benchmark's 100 profiles our way and with a loader built on the system's INI functions
 // (GetPrivateProfileStringW / GetPrivateProfileStructW, one call per value, as a program without its own
 // INI engine would), in one run, and prints both times and their ratio. Both loaders log the same lines
-// and rebuild the same key texts, so only the INI access differs.
+// and build the same records, so only the INI access differs. A second pair of figures times the INI
+// access alone (every value of every file read, no records built, nothing logged).
+//
+// The two ways take turns, round after round, and the best round of each counts: on a shared machine
+// this keeps the load of other programs out of the ratio as far as possible.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <functional>
 
 #include "BenchProfiles.h"
+#include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/KeyRecord.h"
 #include "core/profile/ProfileStore.h"
@@ -20,7 +25,7 @@
 namespace {
 
 constexpr int kProfiles = 100;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 std::wstring ReadString(const std::wstring& path, const std::wstring& section, const std::wstring& key) {
     wchar_t buffer[260] = {};
@@ -87,14 +92,65 @@ std::vector<PROFILE_RECORD> PlatformLoadProfileList(const std::wstring& folder) 
     return list;
 }
 
-// The fastest of kRounds runs, in milliseconds.
-double BestMilliseconds(const std::function<size_t()>& load, size_t& loaded) {
-    double best = 1e300;
+// Every value a profile file holds, read the system's way.
+size_t PlatformReadAll(const std::wstring& folder) {
+    size_t read = 0;
+    for (int n = 1; n <= kProfiles; ++n) {
+        const std::wstring path = folder + L"\\" + BenchProfileIniName(n) + L".ini";
+        read += ReadString(path, L"Profile", L"Name").size();
+        for (int k = 1; k <= static_cast<int>(MACRO_KEY_COUNT); ++k) {
+            read += ReadString(path, text::Format(L"m%d", k), L"Apply").size();
+            const std::wstring macro = text::Format(L"m%d_Macro", k);
+            const size_t count = text::ParseCLong32(ReadString(path, macro, L"Count"), 10);
+            std::vector<uint8_t> bytes(count * KEYINFO_INIDATA_SIZE);
+            read += ::GetPrivateProfileStructW(macro.c_str(), L"Info", bytes.data(), static_cast<UINT>(bytes.size()),
+                                               path.c_str()) ? bytes.size() : 0;
+            read += ReadString(path, text::Format(L"m%d_LaunchApp", k), L"Path").size();
+            read += ReadString(path, text::Format(L"m%d_LaunchApp", k), L"Name").size();
+            read += ReadString(path, text::Format(L"m%d_LaunchWebSite", k), L"Url").size();
+        }
+    }
+    return read;
+}
+
+// The same with our engine: each file parsed once.
+size_t OursReadAll(const std::wstring& folder) {
+    size_t read = 0;
+    for (int n = 1; n <= kProfiles; ++n) {
+        CIniFile ini;
+        ini.Load(folder + L"\\" + BenchProfileIniName(n) + L".ini");
+        read += ini.GetString(L"Profile", L"Name").size();
+        for (int k = 1; k <= static_cast<int>(MACRO_KEY_COUNT); ++k) {
+            read += ini.GetString(text::Format(L"m%d", k), L"Apply").size();
+            const std::wstring macro = text::Format(L"m%d_Macro", k);
+            const size_t count = text::ParseCLong32(ini.GetString(macro, L"Count"), 10);
+            std::optional<std::vector<uint8_t>> bytes = ini.GetStruct(macro, L"Info", count * KEYINFO_INIDATA_SIZE);
+            read += bytes ? bytes->size() : 0;
+            read += ini.GetString(text::Format(L"m%d_LaunchApp", k), L"Path").size();
+            read += ini.GetString(text::Format(L"m%d_LaunchApp", k), L"Name").size();
+            read += ini.GetString(text::Format(L"m%d_LaunchWebSite", k), L"Url").size();
+        }
+    }
+    return read;
+}
+
+double Milliseconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Pair {
+    double ours = 1e300;
+    double platform = 1e300;
+};
+
+// The best of kRounds rounds of each, taking turns.
+Pair BestOfTurns(const std::function<void()>& ours, const std::function<void()>& platform) {
+    Pair best;
     for (int round = 0; round < kRounds; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        loaded = load();
-        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        best.ours = std::min(best.ours, Milliseconds(ours));
+        best.platform = std::min(best.platform, Milliseconds(platform));
     }
     return best;
 }
@@ -108,26 +164,21 @@ int main() {
         return 1;
     }
     CProfileStore store(IniFolders{folder, folder, std::wstring()});
-    size_t oursLoaded = 0, platformLoaded = 0;
-    const double ours = BestMilliseconds(
-        [&store] {
-            store.LoadProfileListFromIni(true);
-            return store.m_vtProfileList.size();
-        },
-        oursLoaded);
     std::vector<PROFILE_RECORD> platformList;
-    const double platform = BestMilliseconds(
-        [&folder, &platformList] {
-            platformList = PlatformLoadProfileList(folder);
-            return platformList.size();
-        },
-        platformLoaded);
-    const bool same = oursLoaded == kProfiles && platformList == store.m_vtProfileList;
+    const Pair load = BestOfTurns([&store] { store.LoadProfileListFromIni(true); },
+                                  [&folder, &platformList] { platformList = PlatformLoadProfileList(folder); });
+    const bool same = store.m_vtProfileList.size() == kProfiles && platformList == store.m_vtProfileList;
+    size_t oursRead = 0, platformRead = 0;
+    const Pair access = BestOfTurns([&] { oursRead = OursReadAll(folder); },
+                                    [&] { platformRead = PlatformReadAll(folder); });
 
-    std::printf("profiles: %zu ours, %zu platform, same records: %s\n", oursLoaded, platformLoaded, same ? "yes" : "NO");
+    std::printf("profiles: %zu, same records both ways: %s, same values read: %s\n", store.m_vtProfileList.size(),
+                same ? "yes" : "NO", oursRead == platformRead ? "yes" : "NO");
     std::printf("load of %d profiles (best of %d): ours %.1f ms, platform INI functions %.1f ms, ratio %.1f\n",
-                kProfiles, kRounds, ours, platform, platform / ours);
+                kProfiles, kRounds, load.ours, load.platform, load.platform / load.ours);
+    std::printf("INI access alone (best of %d): ours %.1f ms, platform INI functions %.1f ms, ratio %.1f\n", kRounds,
+                access.ours, access.platform, access.platform / access.ours);
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(folder), ignored);
-    return same ? 0 : 1;
+    return same && oursRead == platformRead ? 0 : 1;
 }

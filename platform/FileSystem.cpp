@@ -29,19 +29,27 @@ bool CreateFolderChain(const std::wstring& path) {
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::wstring& path) {
-    File file;
-    if (!file.Open(path, File::Mode::ReadExisting)) return std::nullopt;
     std::vector<uint8_t> bytes;
-    uint64_t size = 0;
-    if (file.SizeOf(size)) bytes.reserve(static_cast<size_t>(size));
-    uint8_t buffer[65536];
-    for (;;) {
-        size_t got = 0;
-        if (!file.Read(buffer, sizeof(buffer), got)) return std::nullopt;
-        if (got == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
+    if (!ReadWholeFileInto(path, bytes)) return std::nullopt;
     return bytes;
+}
+
+bool ReadWholeFileInto(const std::wstring& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    File file;
+    if (!file.Open(path, File::Mode::ReadExisting)) return false;
+    uint64_t size = 0;
+    if (file.SizeOf(size)) bytes.resize(static_cast<size_t>(size) + 1);  // one more byte tells the end
+    size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew meanwhile
+        size_t got = 0;
+        if (!file.Read(bytes.data() + filled, bytes.size() - filled, got)) return false;
+        if (got == 0) break;
+        filled += got;
+    }
+    bytes.resize(filled);
+    return true;
 }
 
 }  // namespace platform

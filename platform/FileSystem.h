@@ -91,5 +91,8 @@ private:
 
 // Reads a whole file. Nothing (last error set) when it cannot be read.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::wstring& path);
+// The same into a caller's buffer, which keeps its capacity: a caller reading many files into one buffer
+// avoids a large allocation per file. false (last error set, bytes unspecified) when it cannot be read.
+bool ReadWholeFileInto(const std::wstring& path, std::vector<uint8_t>& bytes);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "core/ini/IniFile.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <string_view>
 
@@ -31,26 +33,17 @@ std::wstring WithoutLineBreaks(const std::wstring& textValue) {
     return out;
 }
 
+// The value of a hex digit, -1 for any other character.
 int HexValue(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    return -1;
-}
-
-// The decoded text of a file's bytes and the encoding it had.
-std::wstring DecodeFileText(const std::vector<uint8_t>& bytes, CIniFile::Encoding& encoding) {
-    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::wstring decoded;
-    if (view.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        encoding = CIniFile::Encoding::Utf16LE;
-        decoded = text::DecodeUtf16LE(view.substr(2));
-    } else {
-        encoding = CIniFile::Encoding::EightBit;
-        if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
-        decoded = text::IsValidUtf8(view) ? text::DecodeUtf8(view) : text::DecodeWindows1252(view);
-    }
-    return decoded;
+    static constexpr auto kValues = [] {
+        std::array<int8_t, 128> values{};
+        values.fill(-1);
+        for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<int8_t>(i);
+        for (int i = 0; i < 6; ++i) values['A' + i] = values['a' + i] = static_cast<int8_t>(10 + i);
+        return values;
+    }();
+    const auto code = static_cast<uint32_t>(c);
+    return code < kValues.size() ? kValues[code] : -1;
 }
 
 // A name for the temporary file of a save: unique in this process, and matching none of the patterns
@@ -78,22 +71,46 @@ bool ReplaceWithRetries(const std::wstring& source, const std::wstring& target) 
 }  // namespace
 
 bool CIniFile::Load(const std::wstring& path) {
-    std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(path);
-    if (!bytes) return false;
-    Parse(*bytes);
-    return true;
+    // One buffer per thread for the bytes of every file it loads: under Wine each large allocation is
+    // a fresh mapping of memory, which would cost more than reading and parsing the file.
+    thread_local std::vector<uint8_t> buffer;
+    const bool read = platform::ReadWholeFileInto(path, buffer);
+    if (read) Parse(buffer);
+    constexpr size_t kKeptCapacity = 4u << 20;  // a rare huge file is not kept in memory
+    if (buffer.capacity() > kKeptCapacity) std::vector<uint8_t>().swap(buffer);
+    return read;
 }
 
+// Lines are found in the bytes and decoded one by one (never the whole file into one string): CR and LF
+// are single units in every encoding read here and never part of another character.
 void CIniFile::Parse(const std::vector<uint8_t>& bytes) {
     m_sections.clear();
-    const std::wstring content = DecodeFileText(bytes, m_encoding);
-    const std::wstring_view all(content);
+    std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const bool utf16 = content.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+    bool utf8 = false;
+    if (utf16) {
+        m_encoding = Encoding::Utf16LE;
+        content.remove_prefix(2);
+    } else {
+        m_encoding = Encoding::EightBit;
+        if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+        utf8 = text::IsValidUtf8(content);
+    }
+    auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    const size_t unit = utf16 ? 2 : 1;
+
     Section* current = nullptr;
-    for (size_t pos = 0; pos < all.size();) {
-        size_t end = all.find_first_of(L"\r\n", pos);
-        if (end == std::wstring_view::npos) end = all.size();
-        std::wstring_view line = Trim(all.substr(pos, end - pos));
-        pos = end + 1;
+    for (size_t pos = 0; pos < content.size();) {
+        size_t end = pos;
+        while (end + unit <= content.size() && !(isLineEnd(content[end]) && (!utf16 || content[end + 1] == 0))) {
+            end += unit;
+        }
+        const std::string_view raw = content.substr(pos, std::min(end, content.size()) - pos);
+        pos = end + unit;
+        const std::wstring decoded = utf16  ? text::DecodeUtf16LE(raw)
+                                     : utf8 ? text::DecodeUtf8(raw)
+                                            : text::DecodeWindows1252(raw);
+        const std::wstring_view line = Trim(decoded);
         if (line.empty()) continue;
 
         if (line.front() == L'[') {

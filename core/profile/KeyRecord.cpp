@@ -1,5 +1,7 @@
 #include "core/profile/KeyRecord.h"
 
+#include <algorithm>
+
 #include "core/text/WideText.h"
 #include "platform/KeyNames.h"
 
@@ -67,8 +69,8 @@ void BuildKeyTexts(KEY_RECORD& record) {
         return;
     }
     record.szKeyName = text::CutToUtf16Units(platform::KeyNameText(record.lParam), MAX_KEY_TEXT_UNITS);
-    record.szKeyAction = text::CutToUtf16Units(
-        text::Format(record.bPress ? L"%ls Press" : L"%ls Release", record.szKeyName.c_str()), MAX_KEY_TEXT_UNITS);
+    record.szKeyAction =
+        text::CutToUtf16Units(record.szKeyName + (record.bPress ? L" Press" : L" Release"), MAX_KEY_TEXT_UNITS);
 }
 
 void WriteKeyInfo(const KEYINFO_INIDATA& info, uint8_t* out) {
@@ -106,17 +108,35 @@ std::vector<uint8_t> PackKeyRecords(const std::vector<KEY_RECORD>& records) {
 std::vector<KEY_RECORD> UnpackKeyRecords(const std::vector<uint8_t>& bytes) {
     std::vector<KEY_RECORD> records;
     records.reserve(bytes.size() / KEYINFO_INIDATA_SIZE);
+    // A macro repeats its keys (a press and a release at least): the texts of each distinct event are
+    // built, and its key name asked of the system, once.
+    struct BuiltTexts {
+        int32_t virtualKey;
+        int32_t lParam;
+        bool press;
+        std::wstring name;
+        std::wstring action;
+    };
+    std::vector<BuiltTexts> built;
     for (size_t at = 0; at + KEYINFO_INIDATA_SIZE <= bytes.size(); at += KEYINFO_INIDATA_SIZE) {
-        KEYINFO_INIDATA info = ReadKeyInfo(bytes.data() + at);
-        KEY_RECORD record;
+        const KEYINFO_INIDATA info = ReadKeyInfo(bytes.data() + at);
+        KEY_RECORD& record = records.emplace_back();
         record.nUsbKeyId = info.nUsbKeyId;
         record.nVirtualKey = info.nVirtualKey;
         record.nDelay = info.nDelay;
         record.dwTime = info.dwTime;
         record.bPress = info.bPress != 0;
         record.lParam = info.lParam;
-        BuildKeyTexts(record);
-        records.push_back(std::move(record));
+        auto same = std::find_if(built.begin(), built.end(), [&record](const BuiltTexts& texts) {
+            return texts.virtualKey == record.nVirtualKey && texts.lParam == record.lParam && texts.press == record.bPress;
+        });
+        if (same == built.end()) {
+            BuildKeyTexts(record);
+            built.push_back({record.nVirtualKey, record.lParam, record.bPress, record.szKeyName, record.szKeyAction});
+        } else {
+            record.szKeyName = same->name;
+            record.szKeyAction = same->action;
+        }
     }
     return records;
 }

@@ -1,6 +1,7 @@
 #include "core/text/WideText.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 
@@ -93,23 +94,30 @@ std::string EncodeUtf16LE(std::wstring_view textView) {
 
 std::wstring DecodeUtf16LE(std::string_view bytes) {
     std::wstring out;
-    out.reserve(bytes.size() / 2);
+    if constexpr (kWideIsUtf16) {  // little-endian everywhere this builds: the units are the bytes
+        out.resize(bytes.size() / 2);
+        std::memcpy(out.data(), bytes.data(), out.size() * 2);
+        return out;
+    }
+    out.resize(bytes.size() / 2);
+    size_t length = 0;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         uint32_t unit = static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8);
-        if (kWideIsUtf16) {
-            out.push_back(static_cast<wchar_t>(unit));
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            out[length++] = static_cast<wchar_t>(unit);
             continue;
         }
         if (IsHighSurrogate(unit) && i + 3 < bytes.size()) {
             uint32_t low = static_cast<uint8_t>(bytes[i + 2]) | (static_cast<uint8_t>(bytes[i + 3]) << 8);
             if (IsLowSurrogate(low)) {
-                out.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
+                out[length++] = static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        out.push_back(IsHighSurrogate(unit) || IsLowSurrogate(unit) ? L'\xFFFD' : static_cast<wchar_t>(unit));
+        out[length++] = L'\xFFFD';
     }
+    out.resize(length);
     return out;
 }
 
