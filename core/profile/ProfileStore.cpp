@@ -127,6 +127,9 @@ void CProfileStore::LoadProfileListFromIni(bool bApplyMode) {
         }
     }
     if (loaded < count) LogMessage(L"nCount != nProfileCount", L"LoadProfileList", true);
+    // The applied position is kept when no loaded profile is the applied one; one left from a longer
+    // list would point past the end, so it falls back to the first profile, as at program start.
+    if (m_nApplyIndex >= static_cast<int32_t>(m_vtProfileList.size())) m_nApplyIndex = 0;
 }
 
 void CProfileStore::LoadProfileFromIni(const std::wstring& path, uint32_t dwIndex, int32_t nApplyNumber,

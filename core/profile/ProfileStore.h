@@ -21,7 +21,8 @@ public:
     // Replaces the list with the profiles Profile.ini of the user's folder names. Outside /apply the
     // folder is first refreshed from the machine-wide copy (CopyIniFiles); an empty list triggers one more
     // refresh in every mode. Profiles whose files are missing are skipped; the others keep their numbers
-    // in Profile.ini as dwIndex.
+    // in Profile.ini as dwIndex. m_nApplyIndex moves to the applied profile; when none of the loaded ones
+    // is applied it stays, unless it would point past the end of the new list (then 0).
     void LoadProfileListFromIni(bool bApplyMode);
     // Reads one profile INI file and appends it to the list with the given number and file name; it is
     // the applied one when dwIndex equals nApplyNumber. A macro whose stored records are unusable (a

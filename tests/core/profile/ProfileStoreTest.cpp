@@ -215,6 +215,20 @@ TEST_F(ProfileStoreTest, AListWithMissingFilesKeepsTheNumbersOfProfileIni) {
     EXPECT_FALSE(platform::PathExists(m_store.Folders().global + L"\\UserIniPath.ini"));  // no refresh in /apply
 }
 
+TEST_F(ProfileStoreTest, AnAppliedProfileWhoseFileIsMissingMarksNothing) {
+    PROFILE_RECORD one = SampleProfile();
+    one.tszIni = L"Profile-1";
+    ASSERT_TRUE(m_store.SaveProfileIni(one));
+    WriteBytes(User(L"Profile.ini"), "[Profile]\r\nCount=2\r\nApply=2\r\n1_Name=Profile-1\r\n2_Name=Profile-2\r\n");
+    m_store.m_nApplyIndex = 4;  // left from an earlier, longer list
+
+    m_store.LoadProfileListFromIni(true);
+
+    ASSERT_EQ(m_store.m_vtProfileList.size(), 1u);
+    EXPECT_FALSE(m_store.m_vtProfileList[0].bApply);
+    EXPECT_EQ(m_store.m_nApplyIndex, 0);
+}
+
 TEST_F(ProfileStoreTest, ADamagedCountEndsAtTheLastNamedProfile) {
     PROFILE_RECORD one = SampleProfile();
     one.tszIni = L"Profile-1";
