@@ -86,7 +86,8 @@ TEST_P(IniCompatibility, WeReadWhatThePlatformWrites) {
     if (!Unicode() && ::GetACP() == 1252) {
         ASSERT_TRUE(::WritePrivateProfileStringW(L"Ansi", L"Text", L"Caf\u00E9 \u20AC", path.c_str()));
     }
-    ASSERT_TRUE(::WritePrivateProfileStructW(L"m1_Macro", L"Info", nullptr, 0, path.c_str()));
+    uint8_t none = 0;  // a null buffer would delete the key instead of writing the checksum alone
+    ASSERT_TRUE(::WritePrivateProfileStructW(L"m1_Macro", L"Info", &none, 0, path.c_str()));
     std::vector<uint8_t> full = FullMacro();
     ASSERT_TRUE(::WritePrivateProfileStructW(L"m2_Macro", L"Info", full.data(), static_cast<UINT>(full.size()), path.c_str()));
     ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());  // flush the system's cache
