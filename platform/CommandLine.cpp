@@ -71,6 +71,18 @@ std::vector<std::wstring> SplitCommandLineByWindowsRules(const std::wstring& com
     return arguments;
 }
 
+std::wstring CommandLineTail(const std::wstring& commandLine) {
+    size_t at = 0;
+    if (at < commandLine.size() && commandLine[at] == L'"') {
+        size_t close = commandLine.find(L'"', at + 1);
+        at = close == std::wstring::npos ? commandLine.size() : close + 1;
+    } else {
+        while (at < commandLine.size() && !IsBlank(commandLine[at])) ++at;
+    }
+    while (at < commandLine.size() && IsBlank(commandLine[at])) ++at;
+    return commandLine.substr(at);
+}
+
 std::wstring QuoteCommandLineArgument(const std::wstring& argument) {
     if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
     std::wstring quoted = L"\"";

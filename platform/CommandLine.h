@@ -18,6 +18,9 @@ bool SplitCommandLine(const std::wstring& commandLine, std::vector<std::wstring>
 // - inside a quoted part, two quotes in a row give one literal quote and end the quoted part.
 std::vector<std::wstring> SplitCommandLineByWindowsRules(const std::wstring& commandLine);
 
+// What follows the program name and the blanks after it, as WinMain's command-line parameter gives it.
+std::wstring CommandLineTail(const std::wstring& commandLine);
+
 // Quotes one argument so that the rules above give it back unchanged (for building command lines).
 std::wstring QuoteCommandLineArgument(const std::wstring& argument);
 

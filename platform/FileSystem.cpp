@@ -28,6 +28,21 @@ bool CreateFolderChain(const std::wstring& path) {
     return CreateFolder(path);
 }
 
+DirectoryListing::~DirectoryListing() { Close(); }
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : m_handle(other.m_handle) { other.m_handle = -1; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_handle = other.m_handle;
+        other.m_handle = -1;
+    }
+    return *this;
+}
+
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::wstring& path) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFileInto(path, bytes)) return std::nullopt;

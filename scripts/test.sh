@@ -11,23 +11,29 @@ root="$(cd "$here/.." && pwd)"
 
 passed=0
 failed=0
-count_ctest() {  # adds one ctest run's result to the totals
-  local log="$1" line total bad
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -z "$line" ]; then
-    failed=$((failed + 1))
-    return
+# Adds up the test cases of one build from the reports its test binaries leave, and counts a binary that
+# crashed or hung (no report, or ctest saw it fail with passing cases) as one failure more.
+count_results() {
+  local dir="$1" ctest_log="$2" report counts cases failures skipped
+  for report in "$dir"/test-results/*.xml; do
+    [ -f "$report" ] || continue
+    counts=$(grep -m1 -o '<testsuites [^>]*' "$report")
+    cases=$(sed -E 's/.* tests="([0-9]+)".*/\1/' <<<"$counts")
+    failures=$(sed -E 's/.* failures="([0-9]+)".*/\1/' <<<"$counts")
+    skipped=$(grep -c '<skipped' "$report" || true)
+    passed=$((passed + cases - failures - skipped))
+    failed=$((failed + failures))
+  done
+  if ! grep -q '100% tests passed' "$ctest_log"; then
+    grep -q 'failures="[1-9]' "$dir"/test-results/*.xml 2>/dev/null || failed=$((failed + 1))
   fi
-  bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-  total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
 }
 
 echo "== native tests"
 log_native="$root/build/native/ctest.log"
+rm -rf "$root/build/native/test-results" && mkdir -p "$root/build/native/test-results"
 (cd "$root/build/native" && ctest --output-on-failure) 2>&1 | tee "$log_native"
-count_ctest "$log_native"
+count_results "$root/build/native" "$log_native"
 
 echo "== INI parser and struct decoder fuzzing (${TAPFORGE_FUZZ_SECONDS:-25} s)"
 mkdir -p "$root/build/fuzz/corpus"
@@ -52,8 +58,9 @@ cleanup() {
 trap cleanup EXIT
 timeout -k 5 30 wineserver -p
 log_wine="$root/build/win64/ctest.log"
+rm -rf "$root/build/win64/test-results" && mkdir -p "$root/build/win64/test-results"
 (cd "$root/build/win64" && ctest --output-on-failure) 2>&1 | tee "$log_wine"
-count_ctest "$log_wine"
+count_results "$root/build/win64" "$log_wine"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

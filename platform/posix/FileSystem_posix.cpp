@@ -195,21 +195,6 @@ void DirectoryListing::Close() {
     m_nextIndex = 0;
 }
 
-DirectoryListing::~DirectoryListing() { Close(); }
-
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : m_handle(other.m_handle) { other.m_handle = -1; }
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
 bool File::Open(const std::wstring& path, Mode mode) {
     Close();
     int flags = O_CLOEXEC;

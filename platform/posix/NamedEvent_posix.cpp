@@ -25,19 +25,6 @@ std::string EventFilePath(const std::wstring& name) {
 
 }  // namespace
 
-NamedEvent::~NamedEvent() { Close(); }
-
-NamedEvent::NamedEvent(NamedEvent&& other) noexcept : m_handle(other.m_handle) { other.m_handle = -1; }
-
-NamedEvent& NamedEvent::operator=(NamedEvent&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
 // The creator holds a shared lock for the life of the handle; the event "exists" while anyone holds one.
 bool NamedEvent::Create(const std::wstring& name, bool& alreadyExisted) {
     Close();

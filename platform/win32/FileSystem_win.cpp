@@ -86,21 +86,6 @@ void DirectoryListing::Close() {
     m_nextIndex = 0;
 }
 
-DirectoryListing::~DirectoryListing() { Close(); }
-
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : m_handle(other.m_handle) { other.m_handle = kNoHandle; }
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        other.m_handle = kNoHandle;
-    }
-    return *this;
-}
-
 bool File::Open(const std::wstring& path, Mode mode) {
     Close();
     DWORD access = 0;

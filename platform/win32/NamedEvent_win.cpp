@@ -8,19 +8,6 @@ namespace {
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 }  // namespace
 
-NamedEvent::~NamedEvent() { Close(); }
-
-NamedEvent::NamedEvent(NamedEvent&& other) noexcept : m_handle(other.m_handle) { other.m_handle = -1; }
-
-NamedEvent& NamedEvent::operator=(NamedEvent&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
 bool NamedEvent::Create(const std::wstring& name, bool& alreadyExisted) {
     Close();
     HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, name.c_str());

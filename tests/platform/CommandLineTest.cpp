@@ -62,3 +62,14 @@ TEST(CommandLineSplit, QuotedArgumentsComeBackUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineTail, IsWhatFollowsTheProgramName) {
+    EXPECT_EQ(platform::CommandLineTail(L"TapforgeInst.exe -create"), L"-create");
+    EXPECT_EQ(platform::CommandLineTail(L"\"C:\\a b\\TapforgeInst.exe\"   /DELETE x"), L"/DELETE x");
+    EXPECT_EQ(platform::CommandLineTail(L"TapforgeInst.exe"), L"");
+    EXPECT_EQ(platform::CommandLineTail(L"\"unterminated"), L"");
+}
+
+}  // namespace

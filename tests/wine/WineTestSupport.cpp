@@ -1,0 +1,45 @@
+#include "WineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "core/log/Log.h"
+
+namespace wine_support {
+
+namespace {
+HKEY OpenSwitchKey(REGSAM view) {
+    HKEY key = nullptr;
+    LONG status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLogSwitchesKey, 0, nullptr, 0, KEY_ALL_ACCESS | view,
+                                    nullptr, &key, nullptr);
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    return key;
+}
+}  // namespace
+
+void SetSwitchDword(const wchar_t* name, DWORD value, REGSAM view) {
+    HKEY key = OpenSwitchKey(view);
+    EXPECT_EQ(::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+              ERROR_SUCCESS);
+    ::RegCloseKey(key);
+}
+
+void SetSwitchString(const wchar_t* name, const wchar_t* value) {
+    HKEY key = OpenSwitchKey(KEY_WOW64_32KEY);
+    DWORD bytes = static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t));
+    EXPECT_EQ(::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes), ERROR_SUCCESS);
+    ::RegCloseKey(key);
+}
+
+void RemoveLogSwitches() {
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kLogSwitchesKey, view, 0);
+    }
+}
+
+HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) {
+    HWND window = nullptr;
+    WaitUntil([&] { return (window = ::FindWindowW(windowClass, nullptr)) != nullptr; }, timeoutMs);
+    return window;
+}
+
+}  // namespace wine_support

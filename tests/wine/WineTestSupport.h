@@ -1,0 +1,32 @@
+// Helpers for the tests that run only on Windows (under Wine here): the log switches in the registry and
+// the program's own windows.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace wine_support {
+
+// Sets or removes values under the log switches' key in the local machine's 32-bit view (or the 64-bit
+// view, to show it is not the one read). Everything set is removed again by RemoveLogSwitches.
+void SetSwitchDword(const wchar_t* name, DWORD value, REGSAM view = KEY_WOW64_32KEY);
+void SetSwitchString(const wchar_t* name, const wchar_t* value);
+void RemoveLogSwitches();
+
+// Checks the condition every 50 ms until it holds or timeoutMs has passed; its last answer.
+template <typename Condition>
+bool WaitUntil(Condition condition, DWORD timeoutMs) {
+    DWORD start = ::GetTickCount();
+    while (!condition()) {
+        if (::GetTickCount() - start >= timeoutMs) return false;
+        ::Sleep(50);
+    }
+    return true;
+}
+
+// Waits up to timeoutMs for a top-level window of the class; null when none appears.
+HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs);
+
+}  // namespace wine_support
