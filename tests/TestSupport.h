@@ -2,6 +2,7 @@
 // helper programs beside the test binary, and capturing the log's debugger output.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ public:
 private:
     std::wstring m_path;
 };
+
+// The platform's own form of a path (slashes on Linux), for std::filesystem calls in tests.
+std::filesystem::path NativePath(const std::wstring& path);
+// Removes a folder with everything in it; nothing when it is missing.
+void RemoveTree(const std::wstring& path);
 
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);  // empty when missing
