@@ -21,8 +21,3 @@ struct StartupSwitches {
 // Only the first argument names a switch, compared without regard to case, with either "/" or "-"; each
 // switch needs its exact argument count. At most one switch takes effect.
 StartupSwitches ParseStartupSwitches(const std::vector<std::wstring>& arguments);
-
-// Reads a number the way the C library's wcstol does with a 32-bit long: leading blanks, an optional sign,
-// for base 16 an optional "0x", then digits; 0 when there are none; clamped to the 32-bit range. The
-// result is the long's bit pattern as an unsigned value.
-uint32_t ParseCLong32(const std::wstring& textValue, int base);

@@ -66,7 +66,7 @@ private:
 class File {
 public:
     enum class Mode {
-        ReadExisting,       // read; others may read and write
+        ReadExisting,       // read; others may read, write, and replace or delete the file
         ReadWriteExisting,  // read and write an existing file; others may read and write
         AppendOrCreate,     // every write goes to the end; created when missing
         CreateAlways,       // write, created or truncated

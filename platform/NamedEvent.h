@@ -21,10 +21,12 @@ public:
 
     // Creates the event, or opens it when it exists; alreadyExisted tells which (ERROR_ALREADY_EXISTS).
     bool Create(const std::wstring& name, bool& alreadyExisted);
-    // Opens an existing event with the right to signal it.
+    // Opens an existing event with the rights to wait on it and to signal it.
     bool Open(const std::wstring& name);
     bool Signal();
     bool IsOpen() const { return m_handle != -1; }
+    // The system's handle value, for log lines.
+    intptr_t NativeHandle() const { return m_handle; }
     void Close();
 
 private:

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/log/Log.h"
 #include "core/text/WideText.h"
 #include "platform/Folders.h"
 #include "platform/ProcessInfo.h"
@@ -57,6 +58,24 @@ ScratchFolder::~ScratchFolder() {
 void RemoveTree(const std::wstring& path) {
     std::error_code ignored;
     std::filesystem::remove_all(NativePath(path), ignored);
+}
+
+LogCapture::LogCapture() : m_savedWriteFile(g_bWriteFile), m_savedPath(g_tszLogPath) {
+    SetLogDeliverable(LogDeliverable::Program);
+    g_tszLogPath = m_folder / L"Tapforge.log";
+    CreateLogFile(g_tszLogPath);
+    CheckUnicodeFile(g_tszLogPath);
+    g_bWriteFile = true;
+}
+
+LogCapture::~LogCapture() {
+    g_bWriteFile = m_savedWriteFile;
+    g_tszLogPath = m_savedPath;
+}
+
+std::wstring LogCapture::Text() const {
+    std::string bytes = ReadBytes(m_folder / L"Tapforge.log");
+    return text::DecodeUtf16LE(bytes.size() > 2 ? std::string_view(bytes).substr(2) : std::string_view());
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {

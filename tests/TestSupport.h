@@ -1,5 +1,5 @@
 // Small helpers for tests: a scratch folder removed afterwards, file reading and writing, locating the
-// helper programs beside the test binary, and capturing the log's debugger output.
+// helper programs beside the test binary, and capturing the program's log.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +26,22 @@ private:
 std::filesystem::path NativePath(const std::wstring& path);
 // Removes a folder with everything in it; nothing when it is missing.
 void RemoveTree(const std::wstring& path);
+// Sends the program's log lines to a file of its own for the life of the object (the debugger output is
+// unaffected) and gives them back, time stamps included.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::wstring Text() const;
+    bool Contains(const std::wstring& part) const { return Text().find(part) != std::wstring::npos; }
+
+private:
+    ScratchFolder m_folder;
+    bool m_savedWriteFile;
+    std::wstring m_savedPath;
+};
 
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);  // empty when missing

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cwchar>
+#include <cwctype>
 
 namespace text {
 
@@ -263,6 +264,54 @@ bool MatchesWildcard(std::wstring_view name, std::wstring_view pattern) {
         return MatchPlain(name, pattern.substr(0, pattern.size() - 2));
     }
     return false;
+}
+
+namespace {
+
+int DigitValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'z') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'Z') return c - L'A' + 10;
+    return 99;
+}
+
+// The digits of a C-library number: the magnitude (saturated at limit) and whether a minus sign came first.
+struct ParsedDigits {
+    uint64_t magnitude = 0;
+    bool negative = false;
+};
+
+ParsedDigits ParseDigits(std::wstring_view textValue, int base, uint64_t limit) {
+    ParsedDigits parsed;
+    size_t i = 0;
+    while (i < textValue.size() && std::iswspace(static_cast<wint_t>(textValue[i]))) ++i;
+    if (i < textValue.size() && (textValue[i] == L'+' || textValue[i] == L'-')) parsed.negative = textValue[i++] == L'-';
+    if (base == 16 && i + 2 < textValue.size() && textValue[i] == L'0' &&
+        (textValue[i + 1] == L'x' || textValue[i + 1] == L'X') && DigitValue(textValue[i + 2]) < 16) {
+        i += 2;
+    }
+    for (; i < textValue.size() && DigitValue(textValue[i]) < base; ++i) {
+        parsed.magnitude = parsed.magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(textValue[i]));
+        if (parsed.magnitude > limit) parsed.magnitude = limit;  // the C library saturates on overflow
+    }
+    return parsed;
+}
+
+}  // namespace
+
+uint32_t ParseCLong32(std::wstring_view textValue, int base) {
+    ParsedDigits probe = ParseDigits(textValue, base, 2147483648ULL);
+    int64_t value = static_cast<int64_t>(probe.magnitude);
+    if (!probe.negative && value > 2147483647LL) value = 2147483647LL;
+    return static_cast<uint32_t>(static_cast<int32_t>(probe.negative ? -value : value));
+}
+
+uint32_t ParseCULong32(std::wstring_view textValue, int base) {
+    constexpr uint64_t kMax = 0xFFFFFFFFull;
+    ParsedDigits parsed = ParseDigits(textValue, base, kMax + 1);
+    if (parsed.magnitude > kMax) return static_cast<uint32_t>(kMax);
+    uint32_t value = static_cast<uint32_t>(parsed.magnitude);
+    return parsed.negative ? 0u - value : value;
 }
 
 std::wstring Format(const wchar_t* format, ...) {

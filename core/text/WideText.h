@@ -39,6 +39,14 @@ bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b);
 // ending in ".*" also matches names the pattern without that ending matches ("*.*" matches everything).
 bool MatchesWildcard(std::wstring_view name, std::wstring_view pattern);
 
+// Reads a number the way the C library's wcstol does with a 32-bit long: leading blanks, an optional sign,
+// for base 16 an optional "0x", then digits; 0 when there are none; clamped to the 32-bit range. The
+// result is the long's bit pattern as an unsigned value.
+uint32_t ParseCLong32(std::wstring_view textValue, int base);
+// The same for wcstoul with a 32-bit unsigned long: no digits give 0, values above 4294967295 give
+// 4294967295, and a minus sign negates the value modulo 2^32.
+uint32_t ParseCULong32(std::wstring_view textValue, int base);
+
 // printf-style formatting; use %ls for wide strings (portable between Windows and Linux).
 std::wstring Format(const wchar_t* format, ...);
 

@@ -139,7 +139,17 @@ bool SetReadOnly(const std::wstring& path) {
 }
 
 bool ReplaceFile(const std::wstring& source, const std::wstring& target) {
-    return ::rename(NativePath(source).c_str(), NativePath(target).c_str()) == 0 || Fail();
+    std::string nativeTarget = NativePath(target);
+    if (::rename(NativePath(source).c_str(), nativeTarget.c_str()) != 0) return Fail();
+    // Like write-through on Windows: the new name reaches the disk before we return.
+    size_t slash = nativeTarget.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : nativeTarget.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
 }
 
 bool DirectoryListing::Start(const std::wstring& searchPath) {

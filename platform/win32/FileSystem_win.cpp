@@ -104,8 +104,9 @@ bool File::Open(const std::wstring& path, Mode mode) {
         case Mode::AppendOrCreate: access = FILE_APPEND_DATA, disposition = OPEN_ALWAYS; break;
         case Mode::CreateAlways: access = GENERIC_WRITE, disposition = CREATE_ALWAYS; break;
     }
-    HANDLE file = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Readers also share deletion, so that a file saved by replacement can be replaced while it is read.
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (mode == Mode::ReadExisting ? FILE_SHARE_DELETE : 0);
+    HANDLE file = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     m_handle = reinterpret_cast<intptr_t>(file);
     return true;

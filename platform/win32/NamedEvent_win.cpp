@@ -21,7 +21,7 @@ bool NamedEvent::Create(const std::wstring& name, bool& alreadyExisted) {
 
 bool NamedEvent::Open(const std::wstring& name) {
     Close();
-    HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str());
+    HANDLE event = ::OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, name.c_str());
     if (!event) return false;
     m_handle = reinterpret_cast<intptr_t>(event);
     return true;

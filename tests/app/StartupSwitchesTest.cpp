@@ -60,20 +60,4 @@ TEST(StartupSwitches, SwitchTable) {
     }
 }
 
-TEST(StartupSwitches, NumbersAreReadLikeTheCLibrary) {
-    struct Case {
-        const wchar_t* text;
-        int base;
-        uint32_t value;
-    };
-    const Case cases[] = {
-        {L"  42", 10, 42},       {L"+42", 10, 42},          {L"0x1F", 10, 0},         {L"0x1F", 16, 0x1F},
-        {L"1fz", 16, 0x1F},      {L"0xz", 16, 0},           {L"", 10, 0},             {L"-2147483649", 10, 0x80000000u},
-        {L"ffffffffff", 16, 0x7FFFFFFFu},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ParseCLong32(c.text, c.base), c.value) << text::EncodeUtf8(c.text);
-    }
-}
-
 }  // namespace

@@ -66,6 +66,35 @@ TEST(WideText, CaseInsensitiveNamesAndWildcards) {
     }
 }
 
+TEST(WideText, NumbersAreReadLikeTheCLibrary) {
+    struct Case {
+        const wchar_t* text;
+        int base;
+        uint32_t asLong;   // wcstol with a 32-bit long, as its bit pattern
+        uint32_t asULong;  // wcstoul with a 32-bit unsigned long
+    };
+    const Case cases[] = {
+        {L"  42", 10, 42, 42},
+        {L"+42", 10, 42, 42},
+        {L"0x1F", 10, 0, 0},
+        {L"0x1F", 16, 0x1F, 0x1F},
+        {L"1fz", 16, 0x1F, 0x1F},
+        {L"0xz", 16, 0, 0},
+        {L"", 10, 0, 0},
+        {L"abc", 10, 0, 0},
+        {L"-2147483649", 10, 0x80000000u, 2147483647u},
+        {L"ffffffffff", 16, 0x7FFFFFFFu, 0xFFFFFFFFu},
+        {L"3000000000", 10, 2147483647u, 3000000000u},  // a tick count after 35 days
+        {L"4294967295", 10, 2147483647u, 4294967295u},
+        {L"4294967296", 10, 2147483647u, 4294967295u},
+        {L"-1", 10, 0xFFFFFFFFu, 4294967295u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::ParseCLong32(c.text, c.base), c.asLong) << text::EncodeUtf8(c.text);
+        EXPECT_EQ(text::ParseCULong32(c.text, c.base), c.asULong) << text::EncodeUtf8(c.text);
+    }
+}
+
 TEST(WideText, FormatUsesWideStringsOnEveryPlatform) {
     EXPECT_EQ(text::Format(L"(%ls%ls) %d 0x%.8X", L"C:\\a.exe", L" /apply 2", -5, 0xABCu),
               L"(C:\\a.exe /apply 2) -5 0x00000ABC");

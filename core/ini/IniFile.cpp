@@ -1,0 +1,313 @@
+#include "core/ini/IniFile.h"
+
+#include <atomic>
+#include <string_view>
+
+#include "core/text/WideText.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/ProcessInfo.h"
+
+namespace {
+
+// Blanks the platform's INI reader drops around names and values (0x1A is the old end-of-file mark).
+bool IsIniBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r') || c == 0x1A; }
+
+std::wstring_view Trim(std::wstring_view textView) {
+    size_t begin = 0, end = textView.size();
+    while (begin < end && IsIniBlank(textView[begin])) ++begin;
+    while (end > begin && IsIniBlank(textView[end - 1])) --end;
+    return textView.substr(begin, end - begin);
+}
+
+std::wstring WithoutLineBreaks(const std::wstring& textValue) {
+    std::wstring out = textValue;
+    for (wchar_t& c : out) {
+        if (c == L'\r' || c == L'\n') c = L' ';
+    }
+    return out;
+}
+
+int HexValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    return -1;
+}
+
+// The decoded text of a file's bytes and the encoding it had.
+std::wstring DecodeFileText(const std::vector<uint8_t>& bytes, CIniFile::Encoding& encoding) {
+    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (view.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        encoding = CIniFile::Encoding::Utf16LE;
+        return text::DecodeUtf16LE(view.substr(2));
+    }
+    encoding = CIniFile::Encoding::EightBit;
+    if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+    return text::IsValidUtf8(view) ? text::DecodeUtf8(view) : text::DecodeWindows1252(view);
+}
+
+// A name for the temporary file of a save: unique in this process, and matching none of the patterns
+// the folder copies use ("profile*.*", "favicon*.*"), so a copy running meanwhile never picks it up.
+std::wstring TemporaryPathBeside(const std::wstring& target) {
+    static std::atomic<uint32_t> counter{0};
+    std::wstring folder = platform::FolderOfPath(target);
+    std::wstring name = text::Format(L"~tapforge-%u-%u.tmp", platform::CurrentProcessId(), counter++);
+    return folder.empty() ? name : folder + L"\\" + name;
+}
+
+// Another program that has the target open (a reader, a virus scanner) makes the replacement fail for a
+// moment; a few short retries ride that out.
+bool ReplaceWithRetries(const std::wstring& source, const std::wstring& target) {
+    constexpr int kAttempts = 10;
+    for (int attempt = 1;; ++attempt) {
+        if (platform::ReplaceFile(source, target)) return true;
+        uint32_t error = platform::GetLastErrorCode();
+        bool busy = error == platform::kErrorSharingViolation || error == platform::kErrorAccessDenied;
+        if (!busy || attempt == kAttempts) return false;
+        platform::SleepMilliseconds(20);
+    }
+}
+
+}  // namespace
+
+bool CIniFile::Load(const std::wstring& path) {
+    std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(path);
+    if (!bytes) return false;
+    Parse(*bytes);
+    return true;
+}
+
+void CIniFile::Parse(const std::vector<uint8_t>& bytes) {
+    m_sections.clear();
+    const std::wstring content = DecodeFileText(bytes, m_encoding);
+    const std::wstring_view all(content);
+    Section* current = nullptr;
+    for (size_t pos = 0; pos < all.size();) {
+        size_t end = all.find_first_of(L"\r\n", pos);
+        if (end == std::wstring_view::npos) end = all.size();
+        std::wstring_view line = Trim(all.substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty()) continue;
+
+        if (line.front() == L'[') {
+            size_t close = line.rfind(L']');
+            if (close != std::wstring_view::npos) {
+                m_sections.push_back(Section{std::wstring(line.substr(1, close - 1)), {}, true});
+                current = &m_sections.back();
+                continue;
+            }
+        }
+        if (!current) {
+            m_sections.push_back(Section{std::wstring(), {}, false});
+            current = &m_sections.back();
+        }
+        size_t equals = line.find(L'=');
+        if (equals == std::wstring_view::npos) {
+            current->entries.push_back(Entry{std::wstring(line), std::wstring(), false});
+        } else {
+            current->entries.push_back(
+                Entry{std::wstring(Trim(line.substr(0, equals))), std::wstring(Trim(line.substr(equals + 1))), true});
+        }
+    }
+}
+
+const CIniFile::Section* CIniFile::FindSection(const std::wstring& name) const {
+    for (const Section& section : m_sections) {
+        if (text::EqualsIgnoreCase(section.name, name)) return &section;
+    }
+    return nullptr;
+}
+
+CIniFile::Section* CIniFile::FindSection(const std::wstring& name) {
+    return const_cast<Section*>(static_cast<const CIniFile*>(this)->FindSection(name));
+}
+
+// Only the first section of a name is searched, as the platform's reader does.
+const CIniFile::Entry* CIniFile::FindKey(const std::wstring& section, const std::wstring& key) const {
+    const Section* found = FindSection(section);
+    if (!found) return nullptr;
+    for (const Entry& entry : found->entries) {
+        if (entry.isKey && text::EqualsIgnoreCase(entry.key, key)) return &entry;
+    }
+    return nullptr;
+}
+
+std::wstring CIniFile::GetString(const std::wstring& section, const std::wstring& key,
+                                 const std::wstring& fallback) const {
+    const Entry* entry = FindKey(section, key);
+    std::wstring_view value = entry ? std::wstring_view(entry->value) : std::wstring_view(fallback);
+    if (entry && value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return text::CutToUtf16Units(value, kValueBufferUnits - 1);
+}
+
+bool CIniFile::HasKey(const std::wstring& section, const std::wstring& key) const {
+    return FindKey(section, key) != nullptr;
+}
+
+bool CIniFile::HasSection(const std::wstring& section) const { return FindSection(section) != nullptr; }
+
+std::vector<std::wstring> CIniFile::KeyNames(const std::wstring& section) const {
+    std::vector<std::wstring> names;
+    if (const Section* found = FindSection(section)) {
+        for (const Entry& entry : found->entries) {
+            if (entry.isKey) names.push_back(entry.key);
+        }
+    }
+    return names;
+}
+
+int32_t CIniFile::GetInt(const std::wstring& section, const std::wstring& key, int32_t fallback) const {
+    const Entry* entry = FindKey(section, key);
+    if (!entry || entry->value.empty()) return fallback;
+    return static_cast<int32_t>(text::ParseCLong32(GetString(section, key), 10));
+}
+
+std::optional<std::vector<uint8_t>> CIniFile::GetStruct(const std::wstring& section, const std::wstring& key,
+                                                        size_t size) const {
+    const Entry* entry = FindKey(section, key);
+    if (!entry) return std::nullopt;
+    const std::wstring& value = entry->value;
+    if (size > value.size() / 2 || value.size() != size * 2 + 2) return std::nullopt;
+
+    std::vector<uint8_t> bytes(size);
+    uint8_t checksum = 0;
+    for (size_t i = 0; i <= size; ++i) {
+        int high = HexValue(value[2 * i]), low = HexValue(value[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        uint8_t byte = static_cast<uint8_t>(high << 4 | low);
+        if (i == size) return byte == checksum ? std::optional(std::move(bytes)) : std::nullopt;
+        bytes[i] = byte;
+        checksum = static_cast<uint8_t>(checksum + byte);
+    }
+    return std::nullopt;  // not reached: the loop returns at the checksum byte
+}
+
+void CIniFile::SetString(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
+    Section* found = FindSection(section);
+    if (!found) {
+        m_sections.push_back(Section{WithoutLineBreaks(section), {}, true});
+        found = &m_sections.back();
+    }
+    for (Entry& entry : found->entries) {
+        if (entry.isKey && text::EqualsIgnoreCase(entry.key, key)) {
+            entry.value = WithoutLineBreaks(value);
+            return;
+        }
+    }
+    found->entries.push_back(Entry{WithoutLineBreaks(key), WithoutLineBreaks(value), true});
+}
+
+void CIniFile::SetStruct(const std::wstring& section, const std::wstring& key, const std::vector<uint8_t>& bytes) {
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    std::wstring value;
+    value.reserve(bytes.size() * 2 + 2);
+    uint8_t checksum = 0;
+    auto put = [&value](uint8_t byte) {
+        value.push_back(kDigits[byte >> 4]);
+        value.push_back(kDigits[byte & 0x0F]);
+    };
+    for (uint8_t byte : bytes) {
+        put(byte);
+        checksum = static_cast<uint8_t>(checksum + byte);
+    }
+    put(checksum);
+    SetString(section, key, value);
+}
+
+void CIniFile::DeleteKey(const std::wstring& section, const std::wstring& key) {
+    Section* found = FindSection(section);
+    if (!found) return;
+    for (auto it = found->entries.begin(); it != found->entries.end(); ++it) {
+        if (it->isKey && text::EqualsIgnoreCase(it->key, key)) {
+            found->entries.erase(it);
+            return;
+        }
+    }
+}
+
+// Every section of the name goes, so a rewrite never shows keys of a forgotten duplicate.
+void CIniFile::DeleteSection(const std::wstring& section) {
+    std::erase_if(m_sections, [&section](const Section& s) { return s.hasHeader && text::EqualsIgnoreCase(s.name, section); });
+}
+
+std::vector<uint8_t> CIniFile::Serialize(Encoding encoding) const {
+    std::wstring content;
+    size_t estimate = 0;
+    for (const Section& section : m_sections) {
+        estimate += section.name.size() + 6;
+        for (const Entry& entry : section.entries) estimate += entry.key.size() + entry.value.size() + 3;
+    }
+    content.reserve(estimate);
+    bool first = true;
+    for (const Section& section : m_sections) {
+        if (section.hasHeader) {
+            if (!first) content += L"\r\n";
+            content += L'[';
+            content += section.name;
+            content += L"]\r\n";
+        }
+        for (const Entry& entry : section.entries) {
+            content += entry.key;
+            if (entry.isKey) {
+                content += L'=';
+                content += entry.value;
+            }
+            content += L"\r\n";
+        }
+        first = false;
+    }
+    std::string bytes;
+    if (encoding == Encoding::Utf16LE) {
+        bytes = "\xFF\xFE" + text::EncodeUtf16LE(content);
+    } else {
+        bytes = text::EncodeUtf8(content);
+    }
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool CIniFile::Save(const std::wstring& path, Encoding encoding) const {
+    SaveStep ignored;
+    return Save(path, encoding, ignored);
+}
+
+bool CIniFile::Save(const std::wstring& path, Encoding encoding, SaveStep& failedStep) const {
+    failedStep = SaveStep::None;
+    const std::vector<uint8_t> bytes = Serialize(encoding);
+    const std::wstring temporary = TemporaryPathBeside(path);
+    auto fail = [&temporary, &failedStep](SaveStep step, bool created) {
+        uint32_t error = platform::GetLastErrorCode();
+        if (created) platform::DeleteFileAt(temporary);
+        platform::SetLastErrorCode(error);
+        failedStep = step;
+        return false;
+    };
+
+    platform::File file;
+    if (!file.Open(temporary, platform::File::Mode::CreateAlways)) return fail(SaveStep::Create, false);
+    if (!file.Write(bytes.data(), bytes.size()) || !file.Flush()) {
+        uint32_t error = platform::GetLastErrorCode();
+        file.Close();
+        platform::SetLastErrorCode(error);
+        return fail(SaveStep::Write, true);
+    }
+    file.Close();
+    if (!ReplaceWithRetries(temporary, path)) return fail(SaveStep::Replace, true);
+    return true;
+}
+
+bool CIniFile::Modify(const std::wstring& path, const std::function<void(CIniFile&)>& change, Encoding encoding) {
+    CIniFile ini;
+    if (!ini.Load(path)) {
+        uint32_t error = platform::GetLastErrorCode();
+        if (error != platform::kErrorFileNotFound && error != platform::kErrorPathNotFound) return false;
+        ini = CIniFile();
+    }
+    change(ini);
+    return ini.Save(path, encoding);
+}

@@ -1,0 +1,139 @@
+#include "core/profile/IniSync.h"
+
+#include "core/fileutil/FileUtil.h"
+#include "core/ini/IniFile.h"
+#include "core/log/Log.h"
+#include "core/text/WideText.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+
+std::wstring g_tszUserPathIni;
+platform::NamedEvent g_hCopyIniEvent;
+
+namespace {
+
+constexpr wchar_t kPlace[] = L"CopyIniFiles";
+
+// One file set kept in step, with the log texts of each case.
+struct IniFileSet {
+    const wchar_t* indexFile;
+    const wchar_t* stampSection;
+    const wchar_t* pattern;
+    bool seedWhenOnlyLocal;  // replace a user copy that has no machine-wide counterpart by the installed one
+    const wchar_t* bothMissing;
+    const wchar_t* onlyGlobal;
+    const wchar_t* onlyLocal;
+    const wchar_t* globalNewer;
+    const wchar_t* localNotOlder;
+    const wchar_t* prepareCopy;
+};
+
+constexpr IniFileSet kProfiles = {
+    L"Profile.ini", L"Profile", L"profile*.*", false,
+    L"local/global both not exist !!", L"local not exist, global exist, copy!",
+    L"!!! global not exist, but local exist !!!", L"nLocal < nGlobal, copy!", L"nLocal >= nGlobal, do nothing!",
+    L"Prepare to copy profile*.* !",
+};
+
+constexpr IniFileSet kWebsiteIcons = {
+    L"favicon.ini", L"Website", L"favicon*.*", true,
+    L"local/global both not exist !! - web", L"local not exist, global exist, copy! - web ",
+    L"!!! global not exist, but local exist !!! - web", L"nLocal < nGlobal, copy! - web",
+    L"nLocal >= nGlobal, do nothing! - web", L"Prepare to copy favicon*.* !",
+};
+
+// Makes the set in target an exact image of the set in source.
+void ReplaceSet(const IniFileSet& set, const std::wstring& source, const std::wstring& target) {
+    RemoveFiles(target, set.pattern, false);
+    CopyFiles(source, set.pattern, target, false);
+}
+
+// False when the installation folder is unknown: the whole refresh stops then.
+bool SeedFromInstallation(const IniFileSet& set, const std::wstring& userDir, const IniFolders& folders) {
+    if (folders.install.empty()) {
+        LogMessage(L"GetModuleFileName failed", kPlace, false);
+        return false;
+    }
+    ReplaceSet(set, folders.install, userDir);
+    return true;
+}
+
+bool SyncSet(const IniFileSet& set, const std::wstring& userDir, const IniFolders& folders) {
+    const std::wstring local = userDir + L"\\" + set.indexFile;
+    const std::wstring global = folders.global + L"\\" + set.indexFile;
+    const bool localExists = platform::PathExists(local);
+    const bool globalExists = platform::PathExists(global);
+
+    if (!localExists && !globalExists) {
+        LogMessage(set.bothMissing, kPlace, true);
+        return SeedFromInstallation(set, userDir, folders);
+    }
+    if (!localExists) {
+        LogMessage(set.onlyGlobal, kPlace, true);
+        LogMessage(set.prepareCopy, kPlace, true);
+        ReplaceSet(set, folders.global, userDir);
+        return true;
+    }
+    if (!globalExists) {
+        LogMessage(set.onlyLocal, kPlace, true);
+        return set.seedWhenOnlyLocal ? SeedFromInstallation(set, userDir, folders) : true;
+    }
+    if (ReadChangeStamp(local, set.stampSection) < ReadChangeStamp(global, set.stampSection)) {
+        LogMessage(set.globalNewer, kPlace, true);
+        LogMessage(set.prepareCopy, kPlace, true);
+        ReplaceSet(set, folders.global, userDir);
+    } else {
+        LogMessage(set.localNotOlder, kPlace, true);
+    }
+    return true;
+}
+
+std::wstring FolderBelow(platform::SpecialFolder folder) {
+    std::optional<std::wstring> base = platform::GetSpecialFolderPath(folder);
+    return base ? *base + kIniSubFolder : std::wstring();
+}
+
+}  // namespace
+
+IniFolders SystemIniFolders() {
+    IniFolders folders;
+    folders.user = FolderBelow(platform::SpecialFolder::LocalAppData);
+    folders.global = FolderBelow(platform::SpecialFolder::CommonAppData);
+    std::wstring program = platform::GetRunningModulePath();
+    if (!program.empty()) folders.install = platform::FolderOfPath(program) + L"\\Ini";
+    return folders;
+}
+
+uint32_t ReadChangeStamp(const std::wstring& iniPath, const std::wstring& section) {
+    CIniFile ini;
+    if (!ini.Load(iniPath)) return 0;
+    return text::ParseCULong32(ini.GetString(section, L"Timestamp"), 10);
+}
+
+std::wstring FormatChangeStamp(uint32_t stamp) { return text::Format(L"%lu", static_cast<unsigned long>(stamp)); }
+
+bool WriteUserIniPath(const std::wstring& globalDir, const std::wstring& userDir, const std::wstring& place) {
+    g_tszUserPathIni = globalDir + L"\\UserIniPath.ini";
+    bool written =
+        CIniFile::Modify(g_tszUserPathIni, [&userDir](CIniFile& ini) { ini.SetString(L"Ini", L"Path", userDir); });
+    if (!written) LogMessage(g_tszUserPathIni, L"write UserIniPath.ini failed @ " + place, false);
+    return written;
+}
+
+void CopyIniFiles(const std::wstring& userDir, const IniFolders& folders) {
+    LogMessage(folders.global, L"tszGlobalDir @ CopyIniFiles", true);
+    LogMessage(userDir, L"m_tszIniDir @ CopyIniFiles", true);
+    WriteUserIniPath(folders.global, userDir, kPlace);
+    if (!SyncSet(kProfiles, userDir, folders)) return;
+    SyncSet(kWebsiteIcons, userDir, folders);
+}
+
+bool OpenCopyIniEvent(platform::NamedEvent& event, const std::wstring& place) {
+    if (!event.Open(kCopyIniEventName)) {
+        LogMessage(L"OpenEvent failed !!", place, false);
+        return false;
+    }
+    LogMessage(text::Format(L"g_hCopyIniEvent: 0x%08X", static_cast<unsigned>(event.NativeHandle())), place, true);
+    return true;
+}

@@ -1,0 +1,46 @@
+// The three INI folders and how the program keeps the user's folder in step with the machine-wide copy:
+// change stamps, the refresh at start (CopyIniFiles), the pointer file UserIniPath.ini that tells the
+// service which user folder to mirror, and the named event that asks the service to do it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/NamedEvent.h"
+
+// Below the local / all-users application data folders.
+inline constexpr wchar_t kIniSubFolder[] = L"\\Halvern\\Tapforge\\Ini";
+inline constexpr wchar_t kCopyIniEventName[] = L"Global\\Halvern Tavik Tapforge Copy Ini Event";
+
+struct IniFolders {
+    std::wstring user;     // the user's folder, the one the editor and /apply work in
+    std::wstring global;   // the machine-wide copy the service mirrors
+    std::wstring install;  // "Ini" beside the program, the copy delivered at installation; empty when the
+                           // program's own path is unknown
+};
+
+// The folders of this user and machine.
+IniFolders SystemIniFolders();
+
+// A change stamp: the millisecond tick count of the last change of a file set, written as unsigned
+// decimal. Read as an unsigned 32-bit number (missing or not numeric: 0), so stamps keep growing past
+// 2147483647 after 24.8 days of uptime.
+uint32_t ReadChangeStamp(const std::wstring& iniPath, const std::wstring& section);
+std::wstring FormatChangeStamp(uint32_t stamp);
+
+// "UserIniPath.ini" in the machine-wide folder, as the last CopyIniFiles or WriteUserIniPath named it.
+extern std::wstring g_tszUserPathIni;
+// Writes key "Path" = userDir into section "Ini" of UserIniPath.ini in globalDir (UTF-16LE). A failure
+// is logged under "<what> @ place".
+bool WriteUserIniPath(const std::wstring& globalDir, const std::wstring& userDir, const std::wstring& place);
+
+// Refreshes the user's folder userDir from the machine-wide copy when that is newer, or seeds it from the
+// installation folder; profiles ("profile*.*") and website icons ("favicon*.*") are decided separately.
+// Writes UserIniPath.ini first. Every step is logged under "CopyIniFiles".
+void CopyIniFiles(const std::wstring& userDir, const IniFolders& folders);
+
+// The copy event, opened by the editor at start and signalled when it closes.
+extern platform::NamedEvent g_hCopyIniEvent;
+// Opens the copy event into event; logs "g_hCopyIniEvent: 0x%08X" with the handle, or in the failure
+// form "OpenEvent failed !!", under place.
+bool OpenCopyIniEvent(platform::NamedEvent& event, const std::wstring& place);

@@ -1,0 +1,247 @@
+#include "core/profile/ProfileStore.h"
+
+#include <algorithm>
+
+#include "core/ini/IniFile.h"
+#include "core/log/Log.h"
+#include "core/profile/KeyRecord.h"
+#include "core/text/WideText.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+struct KeyTypeText {
+    int32_t type;
+    const wchar_t* text;
+};
+constexpr KeyTypeText kKeyTypeTexts[] = {
+    {KEYTYPE_MACRO, L"Tapforge"},
+    {KEYTYPE_LAUNCHAPP, L"LaunchAPP"},
+    {KEYTYPE_LAUNCHWEBSITE, L"LaunchWebSite"},
+};
+
+int32_t KeyTypeFromText(const std::wstring& typeText) {
+    for (const KeyTypeText& entry : kKeyTypeTexts) {
+        if (text::EqualsIgnoreCase(typeText, entry.text)) return entry.type;
+    }
+    return KEYTYPE_UNKNOWN;
+}
+
+const wchar_t* TextOfKeyType(int32_t type) {
+    for (const KeyTypeText& entry : kKeyTypeTexts) {
+        if (entry.type == type) return entry.text;
+    }
+    return nullptr;
+}
+
+int32_t ReadDecimal(const CIniFile& ini, const std::wstring& section, const std::wstring& key) {
+    return static_cast<int32_t>(text::ParseCLong32(ini.GetString(section, key), 10));
+}
+
+// The highest n of the "%d_Name" keys of section "Profile" (0 when there are none).
+int32_t HighestNamedProfile(const CIniFile& index) {
+    int32_t highest = 0;
+    for (const std::wstring& key : index.KeyNames(L"Profile")) {
+        size_t digits = 0;
+        while (digits < key.size() && key[digits] >= L'0' && key[digits] <= L'9') ++digits;
+        if (digits == 0 || !text::EqualsIgnoreCase(std::wstring_view(key).substr(digits), L"_Name")) continue;
+        highest = std::max(highest, static_cast<int32_t>(text::ParseCLong32(key, 10)));
+    }
+    return highest;
+}
+
+// The records of one key's macro section; empty (and logged) when what is stored cannot be trusted.
+std::vector<KEY_RECORD> ReadMacro(const CIniFile& ini, const std::wstring& section) {
+    const int32_t count = ReadDecimal(ini, section, L"Count");
+    if (count < 0 || count > static_cast<int32_t>(MAX_KEY_COUNT)) {
+        LogMessage(section, L"record count out of range, macro loaded empty @ LoadProfileFromIni", false,
+                   static_cast<uint32_t>(count));
+        return {};
+    }
+    if (count == 0) return {};
+    std::optional<std::vector<uint8_t>> bytes =
+        ini.GetStruct(section, L"Info", static_cast<size_t>(count) * KEYINFO_INIDATA_SIZE);
+    if (!bytes) {
+        LogMessage(section, L"Info has the wrong length or checksum, macro loaded empty @ LoadProfileFromIni", false,
+                   static_cast<uint32_t>(count));
+        return {};
+    }
+    return UnpackKeyRecords(*bytes);
+}
+
+}  // namespace
+
+CProfileStore::CProfileStore(IniFolders folders) : m_folders(std::move(folders)) {}
+
+void CProfileStore::LoadProfileListFromIni(bool bApplyMode) {
+    constexpr wchar_t kPlace[] = L"LoadProfileListFromIni";
+    m_tszIniDir = m_folders.user;
+    LogMessage(m_tszIniDir, L"m_tszIniDir @ LoadProfileListFromIni", true);
+    if (bApplyMode) {
+        LogMessage(L"g_bApply, skip checkandcopy ini step", kPlace, true);
+    } else {
+        CopyIniFiles(m_tszIniDir, m_folders);
+    }
+    m_vtProfileList.clear();
+
+    const std::wstring indexPath = m_tszIniDir + L"\\Profile.ini";
+    CIniFile index;
+    index.Load(indexPath);  // a missing Profile.ini reads as an empty list
+    std::wstring countText = index.GetString(L"Profile", L"Count");
+    LogMessage(countText, L"profile count @ LoadProfileListFromIni", true);
+    int32_t count = static_cast<int32_t>(text::ParseCLong32(countText, 10));
+    if (count == 0) {
+        LogMessage(L"profile count is 0, copy file !", kPlace, true);
+        CopyIniFiles(m_tszIniDir, m_folders);
+        index = CIniFile();
+        index.Load(indexPath);
+        countText = index.GetString(L"Profile", L"Count");
+        LogMessage(countText, L"profile count @ LoadProfileListFromIni", true);
+        count = static_cast<int32_t>(text::ParseCLong32(countText, 10));
+    }
+    const std::wstring applyText = index.GetString(L"Profile", L"Apply");
+    LogMessage(applyText, L"profile Apply @ LoadProfileListFromIni", true);
+    const int32_t applyNumber = static_cast<int32_t>(text::ParseCLong32(applyText, 10));
+
+    // Numbers above the last "%d_Name" have no file name: a damaged Count of two billion must not keep
+    // the program busy testing them one by one.
+    const int32_t lastNumber = std::min(count, HighestNamedProfile(index));
+    if (lastNumber < count) {
+        LogMessage(text::Format(L"no \"%%d_Name\" above %d, numbers up to Count %d skipped", lastNumber, count), kPlace,
+                   true);
+    }
+    int32_t loaded = 0;
+    for (int32_t n = 1; n <= lastNumber; ++n) {
+        const std::wstring tag = text::Format(L"%d_Name", n);
+        LogMessage(tag, L"profile tag @ LoadProfileListFromIni", true);
+        const std::wstring iniName = index.GetString(L"Profile", tag);
+        LogMessage(iniName, L"profile ini @ LoadProfileListFromIni", true);
+        const std::wstring path = m_tszIniDir + L"\\" + iniName + L".ini";
+        if (platform::PathExists(path) && !platform::IsFolder(path)) {
+            LogMessage(path, L"file exist, parsing it ! @ LoadProfileList", true);
+            LoadProfileFromIni(path, static_cast<uint32_t>(n), applyNumber, iniName);
+            ++loaded;
+        } else {
+            LogMessage(path, L"file not exist @ LoadProfileListFromIni", true);
+        }
+    }
+    if (loaded < count) LogMessage(L"nCount != nProfileCount", L"LoadProfileList", true);
+}
+
+void CProfileStore::LoadProfileFromIni(const std::wstring& path, uint32_t dwIndex, int32_t nApplyNumber,
+                                       const std::wstring& tszIni) {
+    LogMessage(path, L"profile path @ LoadProfileFromIni", true);
+    CIniFile ini;
+    if (!ini.Load(path)) LogMessage(path, L"file cannot be read, profile loaded empty @ LoadProfileFromIni", false);
+
+    PROFILE_RECORD record;
+    record.tszIni = tszIni;
+    record.tszName = ini.GetString(L"Profile", L"Name");
+    record.dwIndex = dwIndex;
+    record.bApply = static_cast<int64_t>(dwIndex) == nApplyNumber;
+    for (size_t k = 0; k < MACRO_KEY_COUNT; ++k) {
+        const int key = static_cast<int>(k + 1);
+        KEY_ASSIGNMENT& assignment = record.stKey[k];
+        const std::wstring section = text::Format(L"m%d", key);
+        const std::wstring typeText = ini.GetString(section, L"Apply");
+        assignment.nKeyType = KeyTypeFromText(typeText);
+        if (assignment.nKeyType == KEYTYPE_UNKNOWN) {
+            LogMessage(section, L"unknown type (tszSec) @ LoadProfileFromIni", true);
+            LogMessage(typeText, L"unknown type (tszReturn) @ LoadProfileFromIni", true);
+        }
+        assignment.vtKeyRecord = ReadMacro(ini, text::Format(L"m%d_Macro", key));
+        const std::wstring appSection = text::Format(L"m%d_LaunchApp", key);
+        assignment.tszPath = ini.GetString(appSection, L"Path");
+        assignment.tszName = ini.GetString(appSection, L"Name");
+        assignment.tszURL = ini.GetString(text::Format(L"m%d_LaunchWebSite", key), L"Url");
+    }
+    m_vtProfileList.push_back(std::move(record));
+    if (m_vtProfileList.back().bApply) m_nApplyIndex = static_cast<int32_t>(m_vtProfileList.size()) - 1;
+}
+
+bool CProfileStore::SaveProfileIni(const PROFILE_RECORD& record) const {
+    constexpr wchar_t kPlace[] = L"SaveProfileIni";
+    const std::wstring path = m_tszIniDir + L"\\" + record.tszIni + L".ini";
+    LogMessage(path, L"tszPath @ SaveProfileIni", true);
+
+    CIniFile ini;
+    ini.SetString(L"Profile", L"Name", record.tszName);
+    for (size_t k = 0; k < MACRO_KEY_COUNT; ++k) {
+        const int key = static_cast<int>(k + 1);
+        const KEY_ASSIGNMENT& assignment = record.stKey[k];
+        const std::wstring section = text::Format(L"m%d", key);
+        LogMessage(section, L"mX - tszPath @ SaveProfileIni", true);
+        const wchar_t* typeText = TextOfKeyType(assignment.nKeyType);
+        if (!typeText) {
+            typeText = L"Unknown";
+            LogMessage(section, L"unknown type @ SaveProfileIni", false, static_cast<uint32_t>(assignment.nKeyType));
+        }
+        ini.SetString(section, L"Apply", typeText);
+
+        // A macro holds at most MAX_KEY_COUNT records; more would be stored in a form no reader accepts.
+        std::vector<KEY_RECORD> records = assignment.vtKeyRecord;
+        if (records.size() > MAX_KEY_COUNT) {
+            LogMessage(section, L"more records than a macro holds, the rest not saved @ SaveProfileIni", false,
+                       static_cast<uint32_t>(records.size()));
+            records.resize(MAX_KEY_COUNT);
+        }
+        const std::wstring macroSection = text::Format(L"m%d_Macro", key);
+        ini.SetString(macroSection, L"Count", text::Format(L"%d", static_cast<int>(records.size())));
+        LogMessage(L"sizeof(KEYINFO_INIDATA) is", kPlace, false, static_cast<uint32_t>(KEYINFO_INIDATA_SIZE));
+        ini.SetStruct(macroSection, L"Info", PackKeyRecords(records));
+
+        const std::wstring appSection = text::Format(L"m%d_LaunchAPP", key);
+        ini.SetString(appSection, L"Path", assignment.tszPath);
+        ini.SetString(appSection, L"Name", assignment.tszName);
+        ini.SetString(text::Format(L"m%d_LaunchWebSite", key), L"Url", assignment.tszURL);
+    }
+
+    CIniFile::SaveStep failedStep = CIniFile::SaveStep::None;
+    if (ini.Save(path, CIniFile::Encoding::Utf16LE, failedStep)) return true;
+    const uint32_t error = platform::GetLastErrorCode();
+    const wchar_t* place = failedStep == CIniFile::SaveStep::Create  ? L"CreateFile failed @ SaveProfileIni"
+                           : failedStep == CIniFile::SaveStep::Write ? L"WriteFile failed @ SaveProfileIni"
+                                                                     : L"ReplaceFile failed @ SaveProfileIni";
+    LogMessage(path, place, false, error);
+    return false;
+}
+
+bool RewriteProfileIndex(const std::wstring& iniDir, const std::vector<ProfileIndexEntry>& entries,
+                         int32_t nApplyNumber, uint32_t dwStamp) {
+    return CIniFile::Modify(iniDir + L"\\Profile.ini", [&](CIniFile& ini) {
+        ini.DeleteSection(L"Profile");
+        ini.SetString(L"Profile", L"Count", text::Format(L"%d", static_cast<int>(entries.size())));
+        ini.SetString(L"Profile", L"Apply", text::Format(L"%d", nApplyNumber));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const int n = static_cast<int>(i + 1);
+            ini.SetString(L"Profile", text::Format(L"%d_Name", n), entries[i].tszIni);
+            ini.SetString(L"Profile", text::Format(L"%d_Display", n), entries[i].tszName);
+        }
+        ini.SetString(L"Profile", L"Timestamp", FormatChangeStamp(dwStamp));
+    });
+}
+
+ProfileNameClock SystemProfileNameClock() {
+    return ProfileNameClock{platform::CurrentLocalTime, platform::SleepMilliseconds};
+}
+
+std::wstring FormatProfileIniName(const platform::LocalTime& time) {
+    return text::Format(L"Profile-%04d%02d%02d%02d%02d%02d%03d", time.year, time.month, time.day, time.hour,
+                        time.minute, time.second, time.milliseconds);
+}
+
+std::wstring CreateProfileIniName(const std::wstring& folder, const std::wstring& operation,
+                                  const ProfileNameClock& clock) {
+    for (;;) {
+        const std::wstring name = FormatProfileIniName(clock.now());
+        const std::wstring path = folder + L"\\" + name + L".ini";
+        LogMessage(path, L"tszChkIni @ " + operation, true);
+        if (!platform::PathExists(path)) {
+            LogMessage(path, L"check not exist ! @ " + operation, true);
+            return name;
+        }
+        LogMessage(path, L"file already exist! sleep then retry @ " + operation, true);
+        clock.sleep(50);
+    }
+}

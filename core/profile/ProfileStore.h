@@ -1,0 +1,70 @@
+// The profile list and its INI files: loading the list named by Profile.ini, loading and saving one
+// profile INI file, rewriting Profile.ini, and naming the file of a new profile.
+//
+// CProfileStore owns the list the editor, /apply and /init work on; it is a plain object that any of them
+// creates. Every step is logged; nothing throws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/profile/IniSync.h"
+#include "core/profile/ProfileTypes.h"
+#include "platform/Clock.h"
+
+class CProfileStore {
+public:
+    explicit CProfileStore(IniFolders folders = SystemIniFolders());
+
+    // Replaces the list with the profiles Profile.ini of the user's folder names. Outside /apply the
+    // folder is first refreshed from the machine-wide copy (CopyIniFiles); an empty list triggers one more
+    // refresh in every mode. Profiles whose files are missing are skipped; the others keep their numbers
+    // in Profile.ini as dwIndex.
+    void LoadProfileListFromIni(bool bApplyMode);
+    // Reads one profile INI file and appends it to the list with the given number and file name; it is
+    // the applied one when dwIndex equals nApplyNumber. A macro whose stored records are unusable (a
+    // "Count" outside 0..MAX_KEY_COUNT, an "Info" of the wrong length or checksum) is loaded empty and
+    // logged.
+    void LoadProfileFromIni(const std::wstring& path, uint32_t dwIndex, int32_t nApplyNumber,
+                            const std::wstring& tszIni);
+    // Writes the profile to "<m_tszIniDir>\<tszIni>.ini" as a new UTF-16LE file with its 21 sections,
+    // replacing the old file in one step. false (logged, the old file intact) on failure.
+    bool SaveProfileIni(const PROFILE_RECORD& record) const;
+
+    const IniFolders& Folders() const { return m_folders; }
+
+    std::vector<PROFILE_RECORD> m_vtProfileList;  // in Profile.ini order
+    int32_t m_nApplyIndex = 0;                    // position of the applied profile; negative: none
+    std::wstring m_tszIniDir;                     // the folder loading and saving work in
+
+private:
+    IniFolders m_folders;
+};
+
+// One line pair of Profile.ini.
+struct ProfileIndexEntry {
+    std::wstring tszIni;   // "%d_Name"
+    std::wstring tszName;  // "%d_Display"
+};
+
+// Rewrites section "Profile" of "<iniDir>\Profile.ini": the section is deleted, then "Count", "Apply",
+// "1_Name", "1_Display", "2_Name" ... and "Timestamp" are written in that order (other sections stay).
+// The file is written as UTF-16LE. false (last error set) on failure.
+bool RewriteProfileIndex(const std::wstring& iniDir, const std::vector<ProfileIndexEntry>& entries,
+                         int32_t nApplyNumber, uint32_t dwStamp);
+
+// Where a new profile's name comes from; tests replace it.
+struct ProfileNameClock {
+    std::function<platform::LocalTime()> now;
+    std::function<void(uint32_t milliseconds)> sleep;
+};
+ProfileNameClock SystemProfileNameClock();
+
+// "Profile-%04d%02d%02d%02d%02d%02d%03d" of a local time.
+std::wstring FormatProfileIniName(const platform::LocalTime& time);
+// The tszIni for a new profile in folder: the current local time's name, formed again after 50 ms while
+// "<folder>\<name>.ini" exists. Logged under "... @ <operation>".
+std::wstring CreateProfileIniName(const std::wstring& folder, const std::wstring& operation,
+                                  const ProfileNameClock& clock = SystemProfileNameClock());

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "core/fileutil/FileUtil.h"
+#include "core/ini/IniFile.h"
+#include "core/profile/IniSync.h"
+#include "core/text/WideText.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+using testing_support::LogCapture;
+using testing_support::ReadBytes;
+using testing_support::ScratchFolder;
+using testing_support::WriteBytes;
+
+TEST(ChangeStamp, IsReadAsAnUnsignedThirtyTwoBitNumber) {
+    ScratchFolder folder;
+    struct Case {
+        const char* value;
+        uint32_t stamp;
+    };
+    const Case cases[] = {
+        {"5000", 5000},
+        {"3000000000", 3000000000u},  // written after 35 days of uptime
+        {"4294967295", 4294967295u},
+        {"4294967296", 4294967295u},
+        {"", 0},
+        {"abc", 0},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(folder / L"Profile.ini", std::string("[profile]\r\ntimestamp=") + c.value + "\r\n");
+        EXPECT_EQ(ReadChangeStamp(folder / L"Profile.ini", L"Profile"), c.stamp) << c.value;
+    }
+    EXPECT_EQ(ReadChangeStamp(folder / L"missing.ini", L"Profile"), 0u);
+    EXPECT_EQ(FormatChangeStamp(4294967295u), L"4294967295");
+}
+
+// Each folder holds both file sets marked with where they came from; the user's folder also has a file of
+// each set that no other folder has, which must go when the set is replaced.
+class CopyIniFilesTest : public ::testing::Test {
+protected:
+    CopyIniFilesTest() : m_folders{m_base / L"user", m_base / L"global", m_base / L"install"} {
+        for (const std::wstring* folder : {&m_folders.user, &m_folders.global, &m_folders.install}) {
+            platform::CreateFolderChain(*folder);
+        }
+        WriteSets(m_folders.install, "install", "1");
+    }
+
+    // stamp: nothing writes no index file (the set is absent), else the index file with that stamp.
+    static void WriteSets(const std::wstring& folder, const std::string& origin, std::optional<std::string> stamp) {
+        if (!stamp) return;
+        WriteBytes(folder + L"\\Profile.ini", "[Profile]\r\nTimestamp=" + *stamp + "\r\nFrom=" + origin + "\r\n");
+        WriteBytes(folder + L"\\Profile-1.ini", origin);
+        WriteBytes(folder + L"\\favicon.ini", "[WebSite]\r\nTimestamp=" + *stamp + "\r\nFrom=" + origin + "\r\n");
+        WriteBytes(folder + L"\\favicon1.ico", origin);
+    }
+
+    std::string Origin(const wchar_t* indexFile) const {
+        CIniFile ini;
+        if (!ini.Load(m_folders.user + L"\\" + indexFile)) return "none";
+        return text::EncodeUtf8(ini.GetString(text::EqualsIgnoreCase(indexFile, L"Profile.ini") ? L"Profile" : L"Website",
+                                              L"From"));
+    }
+
+    ScratchFolder m_base;
+    IniFolders m_folders;
+};
+
+TEST_F(CopyIniFilesTest, TheNewerCopyWinsAndOnlyIconsFallBackToTheInstalledCopy) {
+    struct Case {
+        std::optional<std::string> localStamp, globalStamp;
+        const char* profilesFrom;
+        const char* iconsFrom;
+        const wchar_t* profileLog;
+        const wchar_t* iconLog;
+    };
+    const std::optional<std::string> none;
+    const Case cases[] = {
+        {none, none, "install", "install", L"local/global both not exist !!", L"local/global both not exist !! - web"},
+        {none, "9000", "global", "global", L"local not exist, global exist, copy!",
+         L"local not exist, global exist, copy! - web \r\n"},
+        {"5000", none, "user", "install", L"!!! global not exist, but local exist !!!",
+         L"!!! global not exist, but local exist !!! - web"},
+        {"5000", "9000", "global", "global", L"nLocal < nGlobal, copy!", L"nLocal < nGlobal, copy! - web"},
+        {"9000", "5000", "user", "user", L"nLocal >= nGlobal, do nothing!", L"nLocal >= nGlobal, do nothing! - web"},
+        {"9000", "9000", "user", "user", L"nLocal >= nGlobal, do nothing!", L"nLocal >= nGlobal, do nothing! - web"},
+        // Both stamps past 2147483647: read as signed numbers they would be equal and nothing would move.
+        {"3000000000", "3000000500", "global", "global", L"nLocal < nGlobal, copy!", L"nLocal < nGlobal, copy! - web"},
+        {"3000000500", "3000000000", "user", "user", L"nLocal >= nGlobal, do nothing!",
+         L"nLocal >= nGlobal, do nothing! - web"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.localStamp.value_or("-") + " / " + c.globalStamp.value_or("-"));
+        for (const std::wstring* folder : {&m_folders.user, &m_folders.global}) RemoveFiles(*folder, L"*.*", false);
+        WriteSets(m_folders.user, "user", c.localStamp);
+        WriteSets(m_folders.global, "global", c.globalStamp);
+        WriteBytes(m_folders.user + L"\\profile-only-here.ini", "user");
+        WriteBytes(m_folders.user + L"\\favicon-only-here.ico", "user");
+        LogCapture log;
+
+        CopyIniFiles(m_folders.user, m_folders);
+
+        EXPECT_EQ(Origin(L"Profile.ini"), c.profilesFrom);
+        EXPECT_EQ(ReadBytes(m_folders.user + L"\\Profile-1.ini"), c.profilesFrom);
+        EXPECT_EQ(platform::PathExists(m_folders.user + L"\\profile-only-here.ini"), std::string(c.profilesFrom) == "user");
+        EXPECT_EQ(Origin(L"favicon.ini"), c.iconsFrom);
+        EXPECT_EQ(ReadBytes(m_folders.user + L"\\favicon1.ico"), c.iconsFrom);
+        EXPECT_EQ(platform::PathExists(m_folders.user + L"\\favicon-only-here.ico"), std::string(c.iconsFrom) == "user");
+        EXPECT_TRUE(log.Contains(std::wstring(L"[Tapforge][Notify]CopyIniFiles -> ") + c.profileLog)) << text::EncodeUtf8(log.Text());
+        EXPECT_TRUE(log.Contains(std::wstring(L"[Tapforge][Notify]CopyIniFiles -> ") + c.iconLog));
+    }
+}
+
+TEST_F(CopyIniFilesTest, WritesTheUserFolderIntoUserIniPathAsUtf16) {
+    m_folders.user = m_base / L"J\u00FCrgen \u65E5\u672C";
+    CopyIniFiles(m_folders.user, m_folders);
+
+    EXPECT_EQ(g_tszUserPathIni, m_folders.global + L"\\UserIniPath.ini");
+    EXPECT_EQ(ReadBytes(g_tszUserPathIni), "\xFF\xFE" + text::EncodeUtf16LE(L"[Ini]\r\nPath=" + m_folders.user + L"\r\n"));
+}
+
+TEST_F(CopyIniFilesTest, WithoutTheProgramsPathSeedingStopsTheRefresh) {
+    m_folders.install.clear();
+    LogCapture log;
+    CopyIniFiles(m_folders.user, m_folders);
+    EXPECT_TRUE(log.Contains(L"[Tapforge]CopyIniFiles -> GetModuleFileName failed error: "));
+    EXPECT_FALSE(log.Contains(L"- web"));
+}
+
+TEST(CopyIniEvent, OpensOnlyAnEventThatExistsAndLogsEitherWay) {
+    platform::NamedEvent event;
+    {
+        LogCapture log;
+        EXPECT_FALSE(OpenCopyIniEvent(event, L"OnInitDialog"));
+        EXPECT_TRUE(log.Contains(L"[Tapforge]OnInitDialog -> OpenEvent failed !! error: "));
+    }
+    platform::NamedEvent created;
+    bool existed = true;
+    ASSERT_TRUE(created.Create(kCopyIniEventName, existed));
+    LogCapture log;
+    ASSERT_TRUE(OpenCopyIniEvent(event, L"OnInitDialog"));
+    EXPECT_TRUE(event.Signal());
+    EXPECT_TRUE(log.Contains(text::Format(L"[Tapforge][Notify]OnInitDialog -> g_hCopyIniEvent: 0x%08X\r\n",
+                                          static_cast<unsigned>(event.NativeHandle()))));
+}
+
+}  // namespace
