@@ -1,4 +1,5 @@
 #include <windows.h>
+#undef ReplaceFile  // windows.h maps it to ReplaceFileW; ours is platform::ReplaceFile
 
 #include "platform/FileSystem.h"
 

@@ -114,11 +114,7 @@ TEST_F(UserIniCopyTest, OnlyTheIniFolderOfAKnownUserIsMirrored) {
     for (wchar_t& c : spelled) c = static_cast<wchar_t>(towupper(c));
     PointAt(spelled + L"\\");
     Copy();
-#ifdef _WIN32
     EXPECT_TRUE(platform::PathExists(G + L"\\profile-mine.ini"));
-#else
-    EXPECT_FALSE(platform::PathExists(G + L"\\profile-mine.ini"));  // case names another folder on Linux
-#endif
 }
 
 TEST_F(UserIniCopyTest, AMissingOrEmptyPointerCopiesNothing) {
