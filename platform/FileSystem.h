@@ -16,6 +16,8 @@ namespace platform {
 
 bool PathExists(const std::wstring& path);
 bool IsFolder(const std::wstring& path);
+// True for a symbolic link, junction or other reparse point (the link itself, not what it points to).
+bool IsLink(const std::wstring& path);
 
 // Creates one folder; succeeds when it already exists as a folder.
 bool CreateFolder(const std::wstring& path);
@@ -35,6 +37,7 @@ bool ReplaceFile(const std::wstring& source, const std::wstring& target);
 struct DirectoryEntry {
     std::wstring name;
     bool isFolder = false;
+    bool isLink = false;  // a symbolic link, junction or other reparse point
 };
 
 // Lists the entries of one folder whose names match a wildcard pattern, as FindFirstFileW/FindNextFileW

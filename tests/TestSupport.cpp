@@ -14,8 +14,7 @@
 
 namespace testing_support {
 
-namespace {
-std::filesystem::path Native(const std::wstring& path) {
+std::filesystem::path NativePath(const std::wstring& path) {
     std::wstring copy = path;
     if (std::filesystem::path::preferred_separator == L'/') {
         for (wchar_t& c : copy) {
@@ -24,6 +23,8 @@ std::filesystem::path Native(const std::wstring& path) {
     }
     return std::filesystem::path(copy);
 }
+
+namespace {
 
 std::wstring CorePath(const std::filesystem::path& path) {
     std::wstring text = path.wstring();
@@ -47,11 +48,16 @@ ScratchFolder::ScratchFolder() {
 ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     // Read-only files must become writable before Windows lets them go.
-    for (auto& entry : std::filesystem::recursive_directory_iterator(Native(m_path), ignored)) {
+    for (auto& entry : std::filesystem::recursive_directory_iterator(NativePath(m_path), ignored)) {
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add, ignored);
     }
-    std::filesystem::remove_all(Native(m_path), ignored);
+    std::filesystem::remove_all(NativePath(m_path), ignored);
+}
+
+void RemoveTree(const std::wstring& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(NativePath(path), ignored);
 }
 
 LogCapture::LogCapture() : m_savedWriteFile(g_bWriteFile), m_savedPath(g_tszLogPath) {
@@ -73,14 +79,14 @@ std::wstring LogCapture::Text() const {
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    std::filesystem::create_directories(Native(path).parent_path());
-    std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
+    std::filesystem::create_directories(NativePath(path).parent_path());
+    std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << "cannot write " << text::EncodeUtf8(path);
 }
 
 std::string ReadBytes(const std::wstring& path) {
-    std::ifstream in(Native(path), std::ios::binary);
+    std::ifstream in(NativePath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

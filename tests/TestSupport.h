@@ -2,6 +2,7 @@
 // helper programs beside the test binary, and capturing the program's log.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ private:
     std::wstring m_path;
 };
 
+// The platform's own form of a path (slashes on Linux), for std::filesystem calls in tests.
+std::filesystem::path NativePath(const std::wstring& path);
+// Removes a folder with everything in it; nothing when it is missing.
+void RemoveTree(const std::wstring& path);
 // Sends the program's log lines to a file of its own for the life of the object (the debugger output is
 // unaffected) and gives them back, time stamps included.
 class LogCapture {

@@ -75,6 +75,10 @@ void CopyFiles(const std::wstring& source, const std::wstring& pattern, const st
     }
     platform::DirectoryEntry entry;
     while (listing.Next(entry)) {
+        if (entry.isLink) {  // copies never follow links: they could reach files the caller may not share
+            if (!IsDotEntry(entry.name)) LogMessage(source + L"\\" + entry.name, L"Link skipped @ CopyFiles", true);
+            continue;
+        }
         if (entry.isFolder) {
             if (!IsDotEntry(entry.name)) {
                 CopyFiles(source + L"\\" + entry.name, pattern, target + L"\\" + entry.name, failIfExists);

@@ -49,6 +49,11 @@ bool IsFolder(const std::wstring& path) {
     return StatPath(path, info) && S_ISDIR(info.st_mode);
 }
 
+bool IsLink(const std::wstring& path) {
+    struct stat info {};
+    return ::lstat(NativePath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool CreateFolder(const std::wstring& path) {
     if (::mkdir(NativePath(path).c_str(), 0755) == 0) return true;
     if (errno == EEXIST && IsFolder(path)) return true;
@@ -163,9 +168,11 @@ bool DirectoryListing::Start(const std::wstring& searchPath) {
     while (dirent* entry = ::readdir(dir)) {
         std::wstring name = text::DecodeUtf8(entry->d_name);
         if (!text::MatchesWildcard(name, pattern)) continue;
+        std::string native = base + entry->d_name;
         struct stat info {};
-        bool isFolder = ::stat((base + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        m_pending.push_back(DirectoryEntry{name, isFolder});
+        bool isFolder = ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        bool isLink = ::lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+        m_pending.push_back(DirectoryEntry{name, isFolder, isLink});
     }
     ::closedir(dir);
     if (m_pending.empty()) {

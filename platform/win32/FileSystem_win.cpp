@@ -9,6 +9,11 @@ namespace platform {
 namespace {
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 constexpr intptr_t kNoHandle = -1;  // INVALID_HANDLE_VALUE
+
+DirectoryEntry EntryOf(const WIN32_FIND_DATAW& data) {
+    return DirectoryEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                          (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+}
 }  // namespace
 
 bool PathExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -16,6 +21,11 @@ bool PathExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_s
 bool IsFolder(const std::wstring& path) {
     DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsLink(const std::wstring& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool CreateFolder(const std::wstring& path) {
@@ -60,7 +70,7 @@ bool DirectoryListing::Start(const std::wstring& searchPath) {
     HANDLE find = ::FindFirstFileW(searchPath.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return false;
     m_handle = reinterpret_cast<intptr_t>(find);
-    m_pending.push_back(DirectoryEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    m_pending.push_back(EntryOf(data));
     return true;
 }
 
@@ -75,7 +85,7 @@ bool DirectoryListing::Next(DirectoryEntry& entry) {
     }
     WIN32_FIND_DATAW data{};
     if (!::FindNextFileW(AsHandle(m_handle), &data)) return false;
-    entry = DirectoryEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+    entry = EntryOf(data);
     return true;
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "service/UserIniCopy.h"
+
+class SystemUserIniFolders final : public IUserIniFolders {
+public:
+    std::vector<std::wstring> KnownUserIniFolders() override;
+};

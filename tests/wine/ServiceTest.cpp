@@ -1,0 +1,127 @@
+// TapforgeInst and TapforgeSrv with Wine's real service control manager: create and start, the copy on the
+// program's signal, the refusals, stop with its last copy, delete.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "WineTestSupport.h"
+#include "core/ini/IniFile.h"
+#include "core/profile/IniSync.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+constexpr wchar_t kServiceName[] = L"Halvern Tavik Tapforge";
+constexpr DWORD kWaitMs = 20000;
+
+bool RunInstaller(const std::wstring& command) {
+    std::wstring path = testing_support::ProgramBesideTests(L"TapforgeInst");
+    auto process = platform::SystemProcessStarter().Start(path, L"\"" + path + L"\" " + command);
+    return process && process->Wait(60000) == platform::WaitOutcome::Ended;
+}
+
+// The service's state, or 0 when it is not installed.
+DWORD ServiceState() {
+    SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager) return 0;
+    DWORD state = 0;
+    if (SC_HANDLE service = ::OpenServiceW(manager, kServiceName, SERVICE_QUERY_STATUS)) {
+        SERVICE_STATUS status{};
+        if (::QueryServiceStatus(service, &status)) state = status.dwCurrentState;
+        ::CloseServiceHandle(service);
+    }
+    ::CloseServiceHandle(manager);
+    return state;
+}
+
+std::string Stamped(const char* section, const char* stamp) {
+    return std::string("[") + section + "]\r\nTimestamp=" + stamp + "\r\n";
+}
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        G = *platform::GetSpecialFolderPath(platform::SpecialFolder::CommonAppData) + kIniSubFolder;
+        U = *platform::GetSpecialFolderPath(platform::SpecialFolder::LocalAppData) + kIniSubFolder;
+        RunInstaller(L"-delete");
+        testing_support::RemoveTree(G);
+        testing_support::RemoveTree(U);
+        ASSERT_TRUE(platform::CreateFolderChain(G));
+    }
+    void TearDown() override {
+        RunInstaller(L"-delete");
+        testing_support::RemoveTree(G);
+        testing_support::RemoveTree(U);
+    }
+
+    // Names the folder for the next copy, as the program does when it closes; optionally wakes the service.
+    void PointAndSignal(const std::wstring& folder, bool signal = true) {
+        ASSERT_TRUE(WriteUserIniPath(G, folder, L"ServiceTest"));
+        if (!signal) return;
+        HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, kCopyIniEventName);
+        ASSERT_TRUE(event) << "the service's copy event is missing";
+        ::SetEvent(event);
+        ::CloseHandle(event);
+    }
+    // The service deletes the pointer once it has read it.
+    bool PointerConsumed() {
+        return wine_support::WaitUntil([&] { return !platform::PathExists(G + L"\\UserIniPath.ini"); }, kWaitMs);
+    }
+
+    std::wstring G, U;
+};
+
+TEST_F(ServiceTest, CreateCopyRefuseStopAndDelete) {
+    WriteBytes(G + L"\\Profile.ini", Stamped("Profile", "12345"));
+    ASSERT_TRUE(RunInstaller(L"-create"));
+    ASSERT_TRUE(wine_support::WaitUntil([] { return ServiceState() == SERVICE_RUNNING; }, kWaitMs));
+    EXPECT_EQ(ReadChangeStamp(G + L"\\Profile.ini", L"Profile"), 1u);
+
+    // A newer user store replaces the machine-wide one; no favicon.ini in U leaves the website store.
+    WriteBytes(G + L"\\profile-gone.ini", "only in G");
+    WriteBytes(G + L"\\favicon.ini", Stamped("Website", "7"));
+    WriteBytes(U + L"\\Profile.ini", Stamped("Profile", "500"));
+    WriteBytes(U + L"\\profile-1.ini", "one");
+    PointAndSignal(U);
+    ASSERT_TRUE(wine_support::WaitUntil([&] { return platform::PathExists(G + L"\\profile-1.ini"); }, kWaitMs));
+    EXPECT_FALSE(platform::PathExists(G + L"\\profile-gone.ini"));
+    EXPECT_EQ(ReadBytes(G + L"\\favicon.ini"), Stamped("Website", "7"));
+
+    // Equal stamps copy nothing.
+    WriteBytes(U + L"\\profile-2.ini", "two");
+    PointAndSignal(U);
+    ASSERT_TRUE(PointerConsumed());
+    ::Sleep(300);
+    EXPECT_FALSE(platform::PathExists(G + L"\\profile-2.ini"));
+
+    // A folder that is no user's INI folder is refused.
+    testing_support::ScratchFolder stranger;
+    WriteBytes(stranger / L"Profile.ini", Stamped("Profile", "900"));
+    WriteBytes(stranger / L"profile-x.ini", "x");
+    PointAndSignal(stranger.Path());
+    ASSERT_TRUE(PointerConsumed());
+    ::Sleep(300);
+    EXPECT_FALSE(platform::PathExists(G + L"\\profile-x.ini"));
+
+    // A second -create while it runs succeeds and leaves it running.
+    ASSERT_TRUE(RunInstaller(L"/CREATE"));
+    EXPECT_EQ(ServiceState(), static_cast<DWORD>(SERVICE_RUNNING));
+
+    // Stopping runs one more copy: a newer store named without a signal arrives with the stop.
+    WriteBytes(U + L"\\Profile.ini", Stamped("Profile", "600"));
+    PointAndSignal(U, false);
+    ASSERT_TRUE(RunInstaller(L"-delete"));
+    EXPECT_TRUE(wine_support::WaitUntil([] { return ServiceState() == 0; }, kWaitMs));
+    EXPECT_TRUE(platform::PathExists(G + L"\\profile-2.ini"));
+    EXPECT_EQ(ReadChangeStamp(G + L"\\Profile.ini", L"Profile"), 600u);
+
+    // Deleting what is not installed changes nothing.
+    EXPECT_TRUE(RunInstaller(L"-delete"));
+    EXPECT_EQ(ServiceState(), 0u);
+}
+
+}  // namespace
