@@ -2,17 +2,11 @@
 
 #include "app/StartupState.h"
 #include "core/log/Log.h"
+#include "core/profile/IniSync.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "resources/resource.h"
-
-namespace {
-
-constexpr wchar_t kCopyIniEventName[] = L"Global\\Halvern Tavik Tapforge Copy Ini Event";
-constexpr wchar_t kIniSubFolder[] = L"\\Halvern\\Tapforge\\Ini";
-
-}  // namespace
 
 INT_PTR CTapforgeDlg::DoModal(HINSTANCE instance) {
     return ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_TAPFORGE_DIALOG), nullptr, &CTapforgeDlg::DialogProc,
@@ -78,14 +72,8 @@ bool CTapforgeDlg::InitializeZEPACPIDevice() {
 }
 
 void CTapforgeDlg::InitializeInteractive() {
-    std::optional<std::wstring> localAppData = platform::GetSpecialFolderPath(platform::SpecialFolder::LocalAppData);
-    if (localAppData) m_tszIniDir = *localAppData + kIniSubFolder;
-
-    if (m_copyIniEvent.Open(kCopyIniEventName)) {
-        LogMessage(L"OpenEvent succeed", L"g_hCopyIniEvent @ OnInitDialog", true);
-    } else {
-        LogMessage(L"OpenEvent failed", L"g_hCopyIniEvent @ OnInitDialog", false);
-    }
+    m_tszIniDir = SystemIniFolders().user;
+    OpenCopyIniEvent(g_hCopyIniEvent, L"CTapforgeDlg::OnInitDialog");
 
     ::SetWindowTextW(m_hWnd, kAppWindowTitle);
     ::ShowWindow(m_hWnd, SW_SHOW);
@@ -93,30 +81,21 @@ void CTapforgeDlg::InitializeInteractive() {
 }
 
 void CTapforgeDlg::CancelProgram() {
-    // Step 2: tell the service where this user's INI folder is.
-    std::optional<std::wstring> commonAppData =
-        platform::GetSpecialFolderPath(platform::SpecialFolder::CommonAppData);
-    if (commonAppData) {
-        std::wstring globalIniDir = *commonAppData + kIniSubFolder;
-        std::wstring userPathIni = globalIniDir + L"\\UserIniPath.ini";
-        platform::CreateFolderChain(globalIniDir);
-        if (!::WritePrivateProfileStringW(L"Ini", L"Path", m_tszIniDir.c_str(), userPathIni.c_str())) {
-            LogMessage(userPathIni, L"WritePrivateProfileString failed @ CancelProgram", false);
-        }
-        LogMessage(userPathIni, L"g_tszUserPathIni @ CancelProgram", true);
-    }
+    // Tell the service whose INI folder to mirror, then wake it.
+    std::wstring globalIniDir = SystemIniFolders().global;
+    platform::CreateFolderChain(globalIniDir);
+    WriteUserIniPath(globalIniDir, m_tszIniDir, L"CancelProgram");
+    LogMessage(g_tszUserPathIni, L"g_tszUserPathIni @ CancelProgram", true);
     LogMessage(m_tszIniDir, L"m_tszIniDir @ CancelProgram", true);
-
-    // Step 3: wake the service so it mirrors this user's INI files.
-    if (m_copyIniEvent.IsOpen()) {
-        m_copyIniEvent.Signal();
+    if (g_hCopyIniEvent.IsOpen()) {
+        g_hCopyIniEvent.Signal();
         LogMessage(L"g_hCopyIniEvent done !!", L"CancelProgram", true);
-        m_copyIniEvent.Close();
+        g_hCopyIniEvent.Close();
     } else {
         LogMessage(L"g_hCopyIniEvent NULL!!", L"CancelProgram", true);
     }
 
-    // Step 4: the ACPI device, when it was opened.
+    // The ACPI device, when it was opened.
     if (m_bAcpiOpened) m_bAcpiOpened = false;
 
     ::EndDialog(m_hWnd, IDCANCEL);

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "platform/NamedEvent.h"
 
 class CTapforgeDlg {
 public:
@@ -27,5 +26,4 @@ private:
     HWND m_hWnd = nullptr;
     bool m_bAcpiOpened = false;
     std::wstring m_tszIniDir;
-    platform::NamedEvent m_copyIniEvent;  // g_hCopyIniEvent: the service's copy event, signalled at exit
 };

@@ -138,12 +138,9 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
 void ResetGlobalProfileStamp() {
     std::wstring profileIni = g_globalIniDir + L"\\Profile.ini";
     if (!platform::IsFolder(g_globalIniDir)) return;
-    CIniFile ini;
-    ini.Load(profileIni);
-    ini.SetString(L"Profile", L"Timestamp", L"1");
-    CIniFile::Encoding encoding =
-        platform::PathExists(profileIni) ? ini.LoadedEncoding() : CIniFile::Encoding::Utf16LE;
-    if (!ini.Save(profileIni, encoding)) LogMessage(profileIni, L"Timestamp @ InitInstance", false);
+    if (!CIniFile::Modify(profileIni, [](CIniFile& ini) { ini.SetString(L"Profile", L"Timestamp", L"1"); })) {
+        LogMessage(profileIni, L"Timestamp @ InitInstance", false);
+    }
 }
 
 }  // namespace
