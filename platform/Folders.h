@@ -18,6 +18,9 @@ std::optional<std::wstring> GetSpecialFolderPath(SpecialFolder folder);
 // Full path of the executable or library this code is linked into.
 std::wstring GetRunningModulePath();
 
+// Full path of the running process's executable (for a library: its host program's).
+std::wstring GetProcessExecutablePath();
+
 // The folder part of a path (everything before the last separator), or empty when there is none.
 std::wstring FolderOfPath(const std::wstring& path);
 

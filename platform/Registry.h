@@ -18,4 +18,14 @@ struct RegistryDwordRead {
 // data fits is read as its raw bytes; a larger one fails with ERROR_MORE_DATA.
 RegistryDwordRead ReadMachineDword32(const std::wstring& subKey, const std::wstring& valueName);
 
+struct RegistryStringRead {
+    RegistryDwordRead::Step failedStep = RegistryDwordRead::Step::Done;
+    uint32_t status = 0;
+    std::wstring value;  // up to the first terminator
+};
+
+// Reads a string value into a buffer of maxUnits UTF-16 units, terminator included; a longer value fails
+// with ERROR_MORE_DATA, as RegQueryValueExW does with a fixed buffer.
+RegistryStringRead ReadMachineString32(const std::wstring& subKey, const std::wstring& valueName, size_t maxUnits);
+
 }  // namespace platform

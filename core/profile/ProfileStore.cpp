@@ -39,18 +39,6 @@ int32_t ReadDecimal(const CIniFile& ini, const std::wstring& section, const std:
     return static_cast<int32_t>(text::ParseCLong32(ini.GetString(section, key), 10));
 }
 
-// The highest n of the "%d_Name" keys of section "Profile" (0 when there are none).
-int32_t HighestNamedProfile(const CIniFile& index) {
-    int32_t highest = 0;
-    for (const std::wstring& key : index.KeyNames(L"Profile")) {
-        size_t digits = 0;
-        while (digits < key.size() && key[digits] >= L'0' && key[digits] <= L'9') ++digits;
-        if (digits == 0 || !text::EqualsIgnoreCase(std::wstring_view(key).substr(digits), L"_Name")) continue;
-        highest = std::max(highest, static_cast<int32_t>(text::ParseCLong32(key, 10)));
-    }
-    return highest;
-}
-
 // The records of one key's macro section; empty (and logged) when what is stored cannot be trusted.
 std::vector<KEY_RECORD> ReadMacro(const CIniFile& ini, const std::wstring& section) {
     const int32_t count = ReadDecimal(ini, section, L"Count");
@@ -71,6 +59,17 @@ std::vector<KEY_RECORD> ReadMacro(const CIniFile& ini, const std::wstring& secti
 }
 
 }  // namespace
+
+int32_t HighestNamedProfile(const CIniFile& index) {
+    int32_t highest = 0;
+    for (const std::wstring& key : index.KeyNames(L"Profile")) {
+        size_t digits = 0;
+        while (digits < key.size() && key[digits] >= L'0' && key[digits] <= L'9') ++digits;
+        if (digits == 0 || !text::EqualsIgnoreCase(std::wstring_view(key).substr(digits), L"_Name")) continue;
+        highest = std::max(highest, static_cast<int32_t>(text::ParseCLong32(key, 10)));
+    }
+    return highest;
+}
 
 CProfileStore::CProfileStore(IniFolders folders) : m_folders(std::move(folders)) {}
 

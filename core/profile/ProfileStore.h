@@ -45,6 +45,11 @@ private:
 };
 
 // One line pair of Profile.ini.
+class CIniFile;
+// The highest n of the "%d_Name" keys of section "Profile" of Profile.ini (0 when there are none): numbers
+// above it have no profile, however large "Count" claims to be.
+int32_t HighestNamedProfile(const CIniFile& index);
+
 struct ProfileIndexEntry {
     std::wstring tszIni;   // "%d_Name"
     std::wstring tszName;  // "%d_Display"

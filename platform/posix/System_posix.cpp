@@ -94,6 +94,15 @@ RegistryDwordRead ReadMachineDword32(const std::wstring&, const std::wstring&) {
     return result;
 }
 
+RegistryStringRead ReadMachineString32(const std::wstring&, const std::wstring&, size_t) {
+    RegistryStringRead result;
+    result.failedStep = RegistryDwordRead::Step::OpenKey;
+    result.status = kErrorFileNotFound;
+    return result;
+}
+
+std::wstring GetProcessExecutablePath() { return GetRunningModulePath(); }
+
 void WriteDebugOutput(std::wstring_view textView) {
     std::string bytes = text::EncodeUtf8(textView);
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);

@@ -50,10 +50,10 @@ std::optional<std::wstring> GetSpecialFolderPath(SpecialFolder folder) {
     return std::wstring(path);
 }
 
-std::wstring GetRunningModulePath() {
-    HMODULE module = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&GetRunningModulePath), &module);
+namespace {
+
+// The full path of a loaded module (null: the process's executable), however long.
+std::wstring ModuleFileName(HMODULE module) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
@@ -65,6 +65,17 @@ std::wstring GetRunningModulePath() {
         path.resize(path.size() * 2);
     }
 }
+
+}  // namespace
+
+std::wstring GetRunningModulePath() {
+    HMODULE module = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCWSTR>(&GetRunningModulePath), &module);
+    return ModuleFileName(module);
+}
+
+std::wstring GetProcessExecutablePath() { return ModuleFileName(nullptr); }
 
 RegistryDwordRead ReadMachineDword32(const std::wstring& subKey, const std::wstring& valueName) {
     RegistryDwordRead result;
@@ -85,6 +96,30 @@ RegistryDwordRead ReadMachineDword32(const std::wstring& subKey, const std::wstr
         return result;
     }
     result.value = value;
+    return result;
+}
+
+RegistryStringRead ReadMachineString32(const std::wstring& subKey, const std::wstring& valueName, size_t maxUnits) {
+    RegistryStringRead result;
+    HKEY key = nullptr;
+    LONG status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key);
+    if (status != ERROR_SUCCESS) {
+        result.failedStep = RegistryDwordRead::Step::OpenKey;
+        result.status = static_cast<uint32_t>(status);
+        return result;
+    }
+    std::wstring buffer(maxUnits, L'\0');
+    DWORD size = static_cast<DWORD>(maxUnits * sizeof(wchar_t));
+    status = ::RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size);
+    ::RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        result.failedStep = RegistryDwordRead::Step::QueryValue;
+        result.status = static_cast<uint32_t>(status);
+        return result;
+    }
+    // The stored data need not end with a terminator: stop at the first one or at the data's end.
+    buffer.resize(std::min<size_t>(size / sizeof(wchar_t), maxUnits));
+    result.value = buffer.substr(0, buffer.find(L'\0'));
     return result;
 }
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+using wine_support::ProgramLogPath;
+using wine_support::ReadLog;
+
 constexpr DWORD kStartTimeoutMs = 30000;
 
 std::unique_ptr<platform::IProcess> StartTapforge(const std::wstring& arguments) {
@@ -23,16 +26,6 @@ std::unique_ptr<platform::IProcess> StartTapforge(const std::wstring& arguments)
     std::unique_ptr<platform::IProcess> process = platform::SystemProcessStarter().Start(path, commandLine);
     EXPECT_TRUE(process) << "cannot start " << text::EncodeUtf8(path);
     return process;
-}
-
-std::wstring ProgramLogPath() {
-    return *platform::GetSpecialFolderPath(platform::SpecialFolder::LocalAppData) +
-           L"\\Halvern\\Tapforge\\Tapforge.log";
-}
-
-std::wstring ReadLog(const std::wstring& path) {
-    std::string bytes = testing_support::ReadBytes(path);
-    return bytes.size() > 2 ? text::DecodeUtf16LE(bytes.substr(2)) : std::wstring();
 }
 
 // Closes any editor left by a failed test so the next test starts clean.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "core/log/Log.h"
+#include "core/text/WideText.h"
+#include "platform/Folders.h"
 
 namespace wine_support {
 
@@ -34,6 +37,16 @@ void RemoveLogSwitches() {
     for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
         ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kLogSwitchesKey, view, 0);
     }
+}
+
+std::wstring ProgramLogPath() {
+    return *platform::GetSpecialFolderPath(platform::SpecialFolder::LocalAppData) +
+           L"\\Halvern\\Tapforge\\Tapforge.log";
+}
+
+std::wstring ReadLog(const std::wstring& path) {
+    std::string bytes = testing_support::ReadBytes(path);
+    return bytes.size() > 2 ? text::DecodeUtf16LE(bytes.substr(2)) : std::wstring();
 }
 
 HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) {

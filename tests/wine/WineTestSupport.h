@@ -26,6 +26,11 @@ bool WaitUntil(Condition condition, DWORD timeoutMs) {
     return true;
 }
 
+// The Tapforge program's log file in the user's local application data, and its text (without the
+// byte-order mark; empty when missing).
+std::wstring ProgramLogPath();
+std::wstring ReadLog(const std::wstring& path);
+
 // Waits up to timeoutMs for a top-level window of the class; null when none appears.
 HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs);
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "FakeProcess.h"
 #include "TestSupport.h"
 #include "core/fileutil/FileUtil.h"
 #include "core/log/Log.h"
@@ -10,6 +11,7 @@
 
 namespace {
 
+using testing_support::FakeStarter;
 using testing_support::ReadBytes;
 using testing_support::ScratchFolder;
 using testing_support::WriteBytes;
@@ -88,47 +90,6 @@ TEST(RemoveFiles, RecursionRemovesEmptiedFoldersAndKeepsThoseWithOtherFiles) {
     RemoveFiles(root, L"*", true);
     EXPECT_FALSE(platform::PathExists(root));
 }
-
-// A recording fake of the process starter; what the started process was asked outlives it.
-struct WaitRecord {
-    bool waited = false;
-    std::optional<uint32_t> waitedMs;
-};
-
-class FakeProcess final : public platform::IProcess {
-public:
-    FakeProcess(platform::WaitOutcome outcome, WaitRecord& record) : m_outcome(outcome), m_record(record) {}
-    uint32_t Id() const override { return 0x1234; }
-    platform::WaitOutcome Wait(std::optional<uint32_t> timeoutMs) override {
-        m_record.waited = true;
-        m_record.waitedMs = timeoutMs;
-        return m_outcome;
-    }
-    uint32_t ExitCode() override { return m_outcome == platform::WaitOutcome::Ended ? 7 : 259; }
-
-private:
-    platform::WaitOutcome m_outcome;
-    WaitRecord& m_record;
-};
-
-class FakeStarter final : public platform::IProcessStarter {
-public:
-    std::unique_ptr<platform::IProcess> Start(const std::wstring& path, const std::wstring& commandLine) override {
-        startedPath = path;
-        startedCommandLine = commandLine;
-        if (!succeed) {
-            platform::SetLastErrorCode(platform::kErrorFileNotFound);
-            return nullptr;
-        }
-        started = true;
-        return std::make_unique<FakeProcess>(outcome, record);
-    }
-    bool succeed = true;
-    bool started = false;
-    platform::WaitOutcome outcome = platform::WaitOutcome::Ended;
-    std::wstring startedPath, startedCommandLine;
-    WaitRecord record;
-};
 
 TEST(CreateNormalProcess, CommandLineAndWaitFollowTheArguments) {
     struct Case {

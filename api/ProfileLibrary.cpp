@@ -1,0 +1,200 @@
+#include "api/ProfileLibrary.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/fileutil/FileUtil.h"
+#include "core/ini/IniFile.h"
+#include "core/log/Log.h"
+#include "core/profile/IniSync.h"
+#include "core/profile/ProfileStore.h"
+#include "core/text/WideText.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+
+namespace {
+
+constexpr wchar_t kLoaderPlace[] = L"LoadProfileListFromIni";
+constexpr wchar_t kProgramKey[] = L"Software\\Halvern\\TavikTapforge";
+constexpr uint32_t kApplyWaitMinutes = 10;
+
+// Copies text into a caller's buffer of kProfileTextUnits units, always terminated.
+void CopyProfileText(wchar_t* target, const std::wstring& source) {
+    std::wstring cut = text::CutToUtf16Units(source, kProfileTextUnits - 1);
+    std::copy(cut.begin(), cut.end(), target);
+    target[cut.size()] = L'\0';
+}
+
+// Passes starts on and notes whether the program really started, which the process helper's result does
+// not tell apart from a program that ran past its time.
+struct StartWatcher final : platform::IProcessStarter {
+    explicit StartWatcher(platform::IProcessStarter& inner) : inner(inner) {}
+    std::unique_ptr<platform::IProcess> Start(const std::wstring& path, const std::wstring& commandLine) override {
+        std::unique_ptr<platform::IProcess> process = inner.Start(path, commandLine);
+        started = process != nullptr;
+        return process;
+    }
+    platform::IProcessStarter& inner;
+    bool started = false;
+};
+
+}  // namespace
+
+ProfileLibraryEnvironment ProfileLibraryEnvironment::System() {
+    ProfileLibraryEnvironment environment;
+    environment.iniFolder = [] { return SystemIniFolders().user; };
+    environment.readInstalledDir = [] {
+        return platform::ReadMachineString32(kProgramKey, L"InstalledDir", kProfileTextUnits);
+    };
+    environment.processExecutable = [] { return platform::GetProcessExecutablePath(); };
+    environment.starter = &platform::SystemProcessStarter();
+    return environment;
+}
+
+CProfileLibrary::CProfileLibrary(ProfileLibraryEnvironment environment) : m_environment(std::move(environment)) {}
+
+void CProfileLibrary::Reset() {
+    g_vtProfile.clear();
+    g_dwApply = 0;
+}
+
+void CProfileLibrary::LoadProfileListFromIni() {
+    std::wstring folder = m_environment.iniFolder();
+    LogMessage(folder, L"m_tszIniDir @ LoadProfileListFromIni", true);
+    std::wstring profileIni = folder + L"\\Profile.ini";
+    g_vtProfile.clear();
+
+    CIniFile ini;
+    ini.Load(profileIni);  // a missing file reads as empty
+    std::wstring countText = ini.GetString(L"Profile", L"Count");
+    LogMessage(countText, L"profile count @ LoadProfileListFromIni", true);
+    int32_t count = static_cast<int32_t>(text::ParseCLong32(countText, 10));
+    if (count == 0) {
+        LogMessage(L"profile count is 0, copy file !", kLoaderPlace, true);
+        return;
+    }
+    std::wstring applyText = ini.GetString(L"Profile", L"Apply");
+    LogMessage(applyText, L"profile Apply @ LoadProfileListFromIni", true);
+    g_dwApply = text::ParseCLong32(applyText, 10);
+    if (static_cast<int32_t>(g_dwApply) <= 0 || static_cast<int32_t>(g_dwApply) > count) {
+        LogMessage(L"g_dwApply <= 0 || g_dwApply > nProfileCount", kLoaderPlace, true);
+    }
+    // A damaged Count far above the last "%d_Name" would fill memory with empty entries.
+    const int32_t lastNumber = std::min(count, HighestNamedProfile(ini));
+    for (int32_t n = 1; n <= lastNumber; ++n) {
+        PROFILE_ITEM item{};
+        std::wstring displayKey = text::Format(L"%d_Display", n);
+        LogMessage(displayKey, L"profile tag @ LoadProfileListFromIni", true);
+        std::wstring display = ini.GetString(L"Profile", displayKey);
+        LogMessage(display, L"Display @ LoadProfileListFromIni", true);
+        std::wstring nameKey = text::Format(L"%d_Name", n);
+        LogMessage(nameKey, L"profile tag @ LoadProfileListFromIni", true);
+        std::wstring name = ini.GetString(L"Profile", nameKey);
+        LogMessage(name, L"Name @ LoadProfileListFromIni", true);
+        CopyProfileText(item.tszName, display);
+        CopyProfileText(item.tszIni, name);
+        g_vtProfile.push_back(item);
+    }
+}
+
+bool CProfileLibrary::GetProfileCount(int* count) {
+    if (count) *count = 0;
+    LoadProfileListFromIni();
+    if (count) *count = static_cast<int>(g_vtProfile.size());
+    return true;
+}
+
+bool CProfileLibrary::GetProfileName(uint32_t index, wchar_t* name, wchar_t* ini) {
+    if (g_vtProfile.empty()) {
+        LogMessage(L"Empty profile list, refresh!", L"GetProfileName", true);
+        LoadProfileListFromIni();
+        if (g_vtProfile.empty()) {
+            LogMessage(L"nSize still 0!", L"GetProfileName", true);
+            return false;
+        }
+    }
+    if (index == 0 || index > g_vtProfile.size() || !name || !ini) return false;
+    const PROFILE_ITEM& item = g_vtProfile[index - 1];
+    CopyProfileText(name, item.tszName);
+    CopyProfileText(ini, item.tszIni);
+    return true;
+}
+
+bool CProfileLibrary::GetApplyProfileIndex(uint32_t* index, wchar_t* ini) {
+    if (g_vtProfile.empty()) {
+        LogMessage(L"Empty profile list, refresh!", L"GetApplyProfileIndex", true);
+        LoadProfileListFromIni();
+        if (g_vtProfile.empty()) {
+            LogMessage(L"nSize still 0!", L"GetApplyProfileIndex", true);
+            return false;
+        }
+    }
+    if (g_dwApply < 1 || g_dwApply > g_vtProfile.size()) {
+        LogMessage(L"g_dwApply < 1 || g_dwApply > nSize", L"GetApplyProfileIndex", true);
+        return false;
+    }
+    if (!index || !ini) return false;
+    *index = g_dwApply;
+    CopyProfileText(ini, g_vtProfile[g_dwApply - 1].tszIni);
+    return true;
+}
+
+std::wstring CProfileLibrary::FindProgram() {
+    std::wstring path;
+    platform::RegistryStringRead installed = m_environment.readInstalledDir();
+    if (installed.failedStep == platform::RegistryDwordRead::Step::OpenKey) {
+        LogMessage(L"RegOpenKeyEx failed", L"SetApplyProfile", false, installed.status);
+    } else if (installed.failedStep == platform::RegistryDwordRead::Step::QueryValue) {
+        LogMessage(L"RegQueryValueEx failed", L"SetApplyProfile", false, installed.status);
+    } else {
+        path = installed.value + L"Tapforge.exe";
+        LogMessage(path, L"path @ SetApplyProfile", true);
+    }
+    if (!path.empty() && platform::PathExists(path) && !platform::IsFolder(path)) return path;
+
+    LogMessage(path, L"file not exist, look for self folder ! @ SetApplyProfile", true);
+    path = platform::FolderOfPath(m_environment.processExecutable()) + L"\\Tapforge.exe";
+    LogMessage(path, L"path @ SetApplyProfile", true);
+    if (platform::PathExists(path) && !platform::IsFolder(path)) return path;
+    LogMessage(path, L"file still not exist, return ! @ SetApplyProfile", true);
+    return std::wstring();
+}
+
+bool CProfileLibrary::SetApplyProfile(const wchar_t* ini) {
+    std::wstring wanted = ini ? ini : L"";
+    if (g_vtProfile.empty()) {
+        LogMessage(wanted, L"SetApplyProfile - Empty profile list, refresh !", true);
+        LoadProfileListFromIni();
+        if (g_vtProfile.empty()) {
+            LogMessage(L"nSize still 0!", L"SetApplyProfile", true);
+            return false;
+        }
+    }
+    auto match = std::find_if(g_vtProfile.begin(), g_vtProfile.end(), [&](const PROFILE_ITEM& item) {
+        return text::EqualsIgnoreCase(item.tszIni, wanted);
+    });
+    if (match == g_vtProfile.end()) {
+        LogMessage(wanted, L"Not found in profile list !", true);
+        return false;
+    }
+    uint32_t number = static_cast<uint32_t>(match - g_vtProfile.begin()) + 1;
+    LogMessage(wanted, L"Profile index is ", false, number);
+
+    std::wstring program = FindProgram();
+    if (program.empty()) return false;
+    std::wstring arguments = text::Format(L"/apply %u", number);
+    StartWatcher watcher(*m_environment.starter);
+    CreateNormalProcessForLibrary(program.c_str(), arguments.c_str(), kApplyWaitMinutes, watcher);
+    if (!watcher.started) return false;  // nothing ran: the caller must not believe a profile was applied
+
+    uint32_t lastApply = g_dwApply;
+    LoadProfileListFromIni();
+    LogMessage(text::Format(L"last apply: %d, set apply: %d, current apply: %d", lastApply, number, g_dwApply),
+               L"SetApplyProfile", true);
+    return true;
+}
+
+CProfileLibrary& TheProfileLibrary() {
+    static CProfileLibrary library(ProfileLibraryEnvironment::System());
+    return library;
+}
