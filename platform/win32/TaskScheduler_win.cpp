@@ -1,0 +1,213 @@
+// Scheduled tasks through the Task Scheduler 2.0 interfaces. Each operation initialises COM for its
+// thread, connects to the local task service, works in the root folder and uninitialises COM again.
+#include <windows.h>
+#include <oleauto.h>
+#include <sddl.h>
+#include <taskschd.h>
+
+#include "platform/DebugOutput.h"
+#include "platform/Errors.h"
+#include "platform/TaskScheduler.h"
+
+namespace platform {
+
+namespace {
+
+// Holds one COM interface pointer and releases it.
+template <typename T>
+class ComRef {
+public:
+    ComRef() = default;
+    ~ComRef() { Reset(); }
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    T** Out() {
+        Reset();
+        return &m_pointer;
+    }
+    T* operator->() const { return m_pointer; }
+    T* Get() const { return m_pointer; }
+    void Reset() {
+        if (m_pointer) m_pointer->Release();
+        m_pointer = nullptr;
+    }
+
+private:
+    T* m_pointer = nullptr;
+};
+
+// A BSTR for the length of a call.
+class Bstr {
+public:
+    explicit Bstr(const std::wstring& value) : m_value(::SysAllocStringLen(value.data(), static_cast<UINT>(value.size()))) {}
+    ~Bstr() { ::SysFreeString(m_value); }
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+    operator BSTR() const { return m_value; }
+
+private:
+    BSTR m_value;
+};
+
+VARIANT EmptyVariant() {
+    VARIANT value;
+    ::VariantInit(&value);
+    return value;
+}
+
+// COM for this thread and the connected task service's root folder; ok() tells whether both are there.
+class TaskServiceSession {
+public:
+    TaskServiceSession() {
+        m_comStarted = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        if (!m_comStarted) return;
+        // Fails harmlessly when the process has set its security already.
+        ::CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY,
+                               RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, 0, nullptr);
+        if (FAILED(::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                                      reinterpret_cast<void**>(m_service.Out())))) {
+            return;
+        }
+        VARIANT none = EmptyVariant();
+        if (FAILED(m_service->Connect(none, none, none, none))) return;
+        Bstr root(L"\\");
+        if (FAILED(m_service->GetFolder(root, m_folder.Out()))) return;
+        m_ready = true;
+    }
+    ~TaskServiceSession() {
+        m_folder.Reset();
+        m_service.Reset();
+        if (m_comStarted) ::CoUninitialize();
+    }
+    TaskServiceSession(const TaskServiceSession&) = delete;
+    TaskServiceSession& operator=(const TaskServiceSession&) = delete;
+
+    bool ok() const { return m_ready; }
+    ITaskService* service() const { return m_service.Get(); }
+    ITaskFolder* folder() const { return m_folder.Get(); }
+    void ReleaseService() { m_service.Reset(); }
+
+private:
+    bool m_comStarted = false;
+    bool m_ready = false;
+    ComRef<ITaskService> m_service;
+    ComRef<ITaskFolder> m_folder;
+};
+
+// The local name of a group given by SID, e.g. "Users" or its translation; empty when unknown.
+std::wstring LocalGroupName(const std::wstring& sidText) {
+    PSID sid = nullptr;
+    if (!::ConvertStringSidToSidW(sidText.c_str(), &sid)) return std::wstring();
+    wchar_t name[256] = {};
+    wchar_t domain[256] = {};
+    DWORD nameLength = 256;
+    DWORD domainLength = 256;
+    SID_NAME_USE use;
+    BOOL found = ::LookupAccountSidW(nullptr, sid, name, &nameLength, domain, &domainLength, &use);
+    ::LocalFree(sid);
+    return found ? std::wstring(name) : std::wstring();
+}
+
+bool FillDefinition(ITaskDefinition* task, const ScheduledTaskDefinition& definition) {
+    ComRef<IRegistrationInfo> info;
+    if (FAILED(task->get_RegistrationInfo(info.Out())) || FAILED(info->put_Author(Bstr(definition.author)))) {
+        return false;
+    }
+
+    ComRef<ITaskSettings> settings;
+    if (FAILED(task->get_Settings(settings.Out()))) return false;
+    auto flag = [](bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; };
+    if (FAILED(settings->put_StartWhenAvailable(flag(definition.startWhenAvailable))) ||
+        FAILED(settings->put_StopIfGoingOnBatteries(flag(definition.stopIfGoingOnBatteries))) ||
+        FAILED(settings->put_DisallowStartIfOnBatteries(flag(definition.disallowStartIfOnBatteries))) ||
+        FAILED(settings->put_MultipleInstances(static_cast<TASK_INSTANCES_POLICY>(definition.multipleInstances)))) {
+        return false;
+    }
+    if (FAILED(settings->put_ExecutionTimeLimit(Bstr(definition.executionTimeLimit)))) {
+        WriteDebugOutput(L"AddTaskSchedule - put_ExecutionTimeLimit failed !");
+        return false;
+    }
+    if (FAILED(settings->put_Priority(definition.priority))) return false;
+
+    ComRef<ITriggerCollection> triggers;
+    ComRef<ITrigger> trigger;
+    if (FAILED(task->get_Triggers(triggers.Out())) ||
+        FAILED(triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(definition.triggerType), trigger.Out())) ||
+        FAILED(trigger->put_Id(Bstr(definition.triggerId)))) {
+        return false;
+    }
+
+    ComRef<IPrincipal> principal;
+    if (FAILED(task->get_Principal(principal.Out())) || FAILED(principal->put_Id(Bstr(definition.principalId))) ||
+        FAILED(principal->put_RunLevel(static_cast<TASK_RUNLEVEL_TYPE>(definition.runLevel)))) {
+        return false;
+    }
+
+    ComRef<IActionCollection> actions;
+    ComRef<IAction> action;
+    ComRef<IExecAction> exec;
+    if (FAILED(task->get_Actions(actions.Out())) ||
+        FAILED(actions->Create(static_cast<TASK_ACTION_TYPE>(definition.actionType), action.Out())) ||
+        FAILED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.Out()))) ||
+        FAILED(exec->put_Path(Bstr(definition.actionPath))) ||
+        FAILED(exec->put_Arguments(Bstr(definition.actionArguments)))) {
+        return false;
+    }
+    return true;
+}
+
+class SystemScheduler final : public ITaskScheduler {
+public:
+    bool Register(const std::wstring& name, const ScheduledTaskDefinition& definition) override {
+        TaskServiceSession session;
+        if (!session.ok()) return false;
+        session.folder()->DeleteTask(Bstr(name), 0);  // create or update, after an explicit delete
+
+        ComRef<ITaskDefinition> task;
+        if (FAILED(session.service()->NewTask(0, task.Out()))) return false;
+        session.ReleaseService();
+        if (!FillDefinition(task.Get(), definition)) return false;
+
+        std::wstring group = LocalGroupName(definition.registrationGroupSid);
+        if (group.empty()) return false;
+        VARIANT user = EmptyVariant();
+        user.vt = VT_BSTR;
+        user.bstrVal = ::SysAllocString(group.c_str());
+        VARIANT sddl = EmptyVariant();
+        sddl.vt = VT_BSTR;
+        sddl.bstrVal = ::SysAllocString(L"");
+        ComRef<IRegisteredTask> registered;
+        HRESULT result = session.folder()->RegisterTaskDefinition(
+            Bstr(name), task.Get(), definition.registrationFlags, user, EmptyVariant(),
+            static_cast<TASK_LOGON_TYPE>(definition.logonType), sddl, registered.Out());
+        ::VariantClear(&user);
+        ::VariantClear(&sddl);
+        return SUCCEEDED(result);
+    }
+
+    bool Delete(const std::wstring& name) override {
+        TaskServiceSession session;
+        return session.ok() && SUCCEEDED(session.folder()->DeleteTask(Bstr(name), 0));
+    }
+
+    bool Run(const std::wstring& name) override {
+        TaskServiceSession session;
+        if (!session.ok()) return false;
+        ComRef<IRegisteredTask> task;
+        if (FAILED(session.folder()->GetTask(Bstr(name), task.Out()))) return false;
+        TASK_STATE state = TASK_STATE_UNKNOWN;
+        task->get_State(&state);
+        if (state == TASK_STATE_RUNNING) return true;
+        ComRef<IRunningTask> running;
+        return SUCCEEDED(task->Run(EmptyVariant(), running.Out()));
+    }
+};
+
+}  // namespace
+
+ITaskScheduler& SystemTaskScheduler() {
+    static SystemScheduler scheduler;
+    return scheduler;
+}
+
+}  // namespace platform
