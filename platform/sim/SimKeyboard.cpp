@@ -1,6 +1,7 @@
 #include "platform/sim/SimKeyboard.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/ini/IniFile.h"
@@ -356,7 +357,11 @@ private:
         for (int key = 0; key < EC_MAX_KEYS; ++key) {
             std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(ImagePath(key));
             if (!bytes) continue;
-            dump += "M" + std::to_string(key + 1) + ": " + DescribeEntries(*bytes) + "\n";
+            char name[8];
+            std::snprintf(name, sizeof(name), "M%d: ", key + 1);
+            dump += name;
+            dump += DescribeEntries(*bytes);
+            dump += '\n';
         }
         WriteWholeFile(InFolder(m_folder, kImageDumpFile), dump);
     }
