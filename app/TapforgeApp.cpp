@@ -16,6 +16,7 @@ public:
 private:
     bool RegisterMainWindowClass();
     HINSTANCE m_hInstance;
+    int m_nExitCode = 0;  // an unattended job's result: 0 done, 1 not done
 };
 
 BOOL CTapforgeApp::InitInstance() {
@@ -41,12 +42,13 @@ BOOL CTapforgeApp::InitInstance() {
 
     CTapforgeDlg dialog;
     dialog.DoModal(m_hInstance);
+    m_nExitCode = dialog.JobExitCode();
     return FALSE;
 }
 
 int CTapforgeApp::ExitInstance() {
     g_hAppEvent.Close();
-    return 0;
+    return m_nExitCode;
 }
 
 // A copy of the system dialog class under the editor's own name, so other programs can find the editor.

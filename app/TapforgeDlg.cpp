@@ -1,6 +1,7 @@
 #include "app/TapforgeDlg.h"
 
 #include "app/StartupState.h"
+#include "app/UnattendedHandlers.h"
 #include "core/device/BiosSwitch.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
@@ -55,8 +56,14 @@ BOOL CTapforgeDlg::OnInitDialog() {
 
     // The unattended jobs end the dialog from inside its initialisation, so the window is never shown.
     if (g_bInit || g_bUninit || g_bApply) {
-        const wchar_t* mode = g_bInit ? L"/init selected" : g_bUninit ? L"/uninit selected" : L"/apply selected";
-        LogMessage(mode, kPlace, true);
+        const UnattendedSeams seams = SystemUnattendedSeams();
+        if (g_bInit) {
+            InstallHandler(seams);
+        } else if (g_bUninit) {
+            UninstallHandler(reinterpret_cast<uintptr_t>(m_hWnd), seams);
+        } else {
+            m_nJobExitCode = ApplyHandler(g_dwApplyIndex, seams);
+        }
         ::EndDialog(m_hWnd, IDCANCEL);
         return TRUE;
     }

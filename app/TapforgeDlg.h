@@ -15,6 +15,8 @@ public:
 
     // Runs the dialog modally; returns when it has ended.
     INT_PTR DoModal(HINSTANCE instance);
+    // The unattended job's exit code (0 for the editor and for a job that did its work).
+    int JobExitCode() const { return m_nJobExitCode; }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -25,4 +27,5 @@ private:
 
     HWND m_hWnd = nullptr;
     std::wstring m_tszIniDir;
+    int m_nJobExitCode = 0;
 };

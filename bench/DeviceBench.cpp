@@ -55,15 +55,10 @@ public:
     int64_t reports = 0;
 };
 
-class NoWindows final : public platform::IWindowMessages {
-public:
-    bool PostToWindow(const std::wstring&, const std::wstring&, uint32_t, uintptr_t, intptr_t) override { return false; }
-};
-
 void Apply(benchmark::State& state, platform::IHidBus& bus, const int64_t* reportCounter) {
     const PROFILE_RECORD profile = BenchProfile(1);
-    NoWindows windows;
-    ApplySeams seams{bus, platform::SystemClock(), windows, platform::SystemProcessStarter()};
+    // Natively there are no windows: the listener is never found.
+    ApplySeams seams{bus, platform::SystemClock(), platform::SystemWindowMessages(), platform::SystemProcessStarter()};
     int64_t before = reportCounter ? *reportCounter : 0;
     for (auto _ : state) {
         if (ApplyProfile2EC(profile, seams) != ApplyOutcome::Applied) state.SkipWithError("not applied");

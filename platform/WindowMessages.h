@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,12 @@ public:
     // is no such window (last error kErrorWindowNotFound) or the post failed.
     virtual bool PostToWindow(const std::wstring& windowClass, const std::wstring& title, uint32_t message,
                               uintptr_t wParam, intptr_t lParam) = 0;
+    // The top-level windows of a class (any title), in the system's order, as handle values.
+    virtual std::vector<uintptr_t> WindowsOfClass(const std::wstring& windowClass) = 0;
+    // Posts to one window by handle value; false when it is gone or the post failed.
+    virtual bool PostToHandle(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+    // Registers the message name (or finds it registered) and posts it to every top-level window.
+    virtual bool BroadcastRegistered(const std::wstring& messageName, uintptr_t wParam, intptr_t lParam) = 0;
 };
 
 IWindowMessages& SystemWindowMessages();

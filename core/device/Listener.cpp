@@ -4,8 +4,8 @@
 #include "core/log/Log.h"
 #include "platform/Folders.h"
 
-std::wstring ListenerProgramPath() {
-    return platform::FolderOfPath(platform::GetRunningModulePath()) + L"\\Harkener.exe";
+std::wstring ListenerProgramPath(const std::wstring& programPath) {
+    return platform::FolderOfPath(programPath) + L"\\Harkener.exe";
 }
 
 bool StopListener(platform::IWindowMessages& windows) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/WindowMessages.h"
 
@@ -11,7 +12,7 @@
 inline constexpr wchar_t LISTENER_WINDOW_NAME[] = L"Halvern Tavik Tapforge Listener Proc Invisible Window";
 
 // The listener's program file in the running program's folder.
-std::wstring ListenerProgramPath();
+std::wstring ListenerProgramPath(const std::wstring& programPath = platform::GetRunningModulePath());
 
 // Posts WM_CLOSE to the listener's hidden window; false when there is none (nothing is done then).
 bool StopListener(platform::IWindowMessages& windows = platform::SystemWindowMessages());

@@ -33,6 +33,12 @@ public:
         SetLastErrorCode(kErrorWindowNotFound);
         return false;
     }
+    std::vector<uintptr_t> WindowsOfClass(const std::wstring&) override { return {}; }
+    bool PostToHandle(uintptr_t, uint32_t, uintptr_t, intptr_t) override {
+        SetLastErrorCode(kErrorWindowNotFound);
+        return false;
+    }
+    bool BroadcastRegistered(const std::wstring&, uintptr_t, intptr_t) override { return true; }  // nobody listens
 };
 
 }  // namespace

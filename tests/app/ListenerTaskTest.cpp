@@ -1,28 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "RecordingScheduler.h"
 #include "app/ListenerTask.h"
 
 namespace {
 
-class RecordingScheduler final : public platform::ITaskScheduler {
-public:
-    bool Register(const std::wstring& name, const platform::ScheduledTaskDefinition& definition) override {
-        registeredName = name;
-        registered = definition;
-        return answer;
-    }
-    bool Delete(const std::wstring& name) override {
-        deletedName = name;
-        return answer;
-    }
-    bool Run(const std::wstring& name) override {
-        ranName = name;
-        return answer;
-    }
-    bool answer = true;
-    std::wstring registeredName, deletedName, ranName;
-    platform::ScheduledTaskDefinition registered;
-};
+using testing_support::RecordingScheduler;
 
 TEST(ListenerTask, DefinitionRunsTheQuotedListenerAtEveryLogonAsTheUsersGroup) {
     RecordingScheduler scheduler;

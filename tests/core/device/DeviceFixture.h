@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,19 +25,36 @@ public:
 };
 
 struct PostedMessage {
-    std::wstring windowClass;
+    std::wstring windowClass;  // the class, or for a broadcast the registered message's name
     std::wstring title;
     uint32_t message = 0;
+    uintptr_t window = 0;      // set for posts by handle
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
 };
 
+// Records every message; windows of a class are what the test puts into windowsOfClass.
 class RecordingWindows final : public platform::IWindowMessages {
 public:
-    bool PostToWindow(const std::wstring& windowClass, const std::wstring& title, uint32_t message, uintptr_t,
-                      intptr_t) override {
-        posted.push_back({windowClass, title, message});
+    bool PostToWindow(const std::wstring& windowClass, const std::wstring& title, uint32_t message,
+                      uintptr_t wParam, intptr_t lParam) override {
+        posted.push_back({windowClass, title, message, 0, wParam, lParam});
+        return true;
+    }
+    std::vector<uintptr_t> WindowsOfClass(const std::wstring& windowClass) override {
+        return windowsOfClass[windowClass];
+    }
+    bool PostToHandle(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        posted.push_back({L"", L"", message, window, wParam, lParam});
+        return true;
+    }
+    bool BroadcastRegistered(const std::wstring& messageName, uintptr_t wParam, intptr_t lParam) override {
+        broadcasts.push_back({messageName, L"", 0, 0, wParam, lParam});
         return true;
     }
     std::vector<PostedMessage> posted;
+    std::vector<PostedMessage> broadcasts;
+    std::map<std::wstring, std::vector<uintptr_t>> windowsOfClass;
 };
 
 // Records the programs it is asked to start and starts none (as if the program file were missing).
