@@ -23,13 +23,7 @@ namespace {
 
 constexpr DWORD kProgramTimeoutMs = 30000;
 
-// Selects the simulated keyboard in a scratch folder for the life of the object.
-class SimulatedKeyboardSelected {
-public:
-    SimulatedKeyboardSelected() { testing_support::SetEnvironment("TAPFORGE_SIMULATED_KEYBOARD", folder.Path()); }
-    ~SimulatedKeyboardSelected() { testing_support::SetEnvironment("TAPFORGE_SIMULATED_KEYBOARD", L""); }
-    testing_support::ScratchFolder folder;
-};
+using wine_support::SimulatedKeyboardSelected;
 
 TEST(DeviceWine, WineOwnHidDevicesAreReadAndSkipped) {
     testing_support::LogCapture log;

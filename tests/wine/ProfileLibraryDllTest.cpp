@@ -90,7 +90,7 @@ TEST_F(ProfileLibraryDllTest, ListsProfilesAndAppliesOneThroughTheProgram) {
     std::wstring logPath = wine_support::ProgramLogPath();
     platform::DeleteFileAt(logPath);
     EXPECT_TRUE(setApply(L"PROFILE-3"));
-    EXPECT_NE(wine_support::ReadLog(logPath).find(L"/apply selected"), std::wstring::npos);
+    EXPECT_NE(wine_support::ReadLog(logPath).find(L"ApplyHandler -> g_dwApplyIndex is"), std::wstring::npos);
     EXPECT_FALSE(setApply(L"Profile-4"));
 }
 

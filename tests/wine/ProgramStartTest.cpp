@@ -16,17 +16,10 @@
 namespace {
 
 using wine_support::ProgramLogPath;
+using wine_support::StartTapforge;
 using wine_support::ReadLog;
 
 constexpr DWORD kStartTimeoutMs = 30000;
-
-std::unique_ptr<platform::IProcess> StartTapforge(const std::wstring& arguments) {
-    std::wstring path = testing_support::ProgramBesideTests(L"Tapforge");
-    std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-    std::unique_ptr<platform::IProcess> process = platform::SystemProcessStarter().Start(path, commandLine);
-    EXPECT_TRUE(process) << "cannot start " << text::EncodeUtf8(path);
-    return process;
-}
 
 // Closes any editor left by a failed test so the next test starts clean.
 void CloseEditors() {
@@ -108,8 +101,8 @@ TEST_F(ProgramStartTest, UnattendedModesRunBesideAnEditorWithoutAWindowAndLog) {
         const wchar_t* arguments;
         const wchar_t* logged;
     };
-    const Case cases[] = {{L"/init", L"/init selected"}, {L"-UNINIT", L"/uninit selected"},
-                          {L"/apply 2", L"/apply selected"}};
+    // (/uninit would close the editor: its own test is with the other unattended jobs.)
+    const Case cases[] = {{L"/init", L"m_tszIniDir @ InstallHandler"}, {L"-APPLY 2", L"ApplyHandler -> g_dwApplyIndex is"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(text::EncodeUtf8(c.arguments));
         auto job = StartTapforge(c.arguments);
@@ -120,8 +113,7 @@ TEST_F(ProgramStartTest, UnattendedModesRunBesideAnEditorWithoutAWindowAndLog) {
         DWORD owner = 0;
         ::GetWindowThreadProcessId(window, &owner);
         EXPECT_EQ(owner, editor->Id());
-        EXPECT_NE(ReadLog(logPath).find(L"[Tapforge][Notify]CTapforgeDlg::OnInitDialog -> " + std::wstring(c.logged)),
-                  std::wstring::npos);
+        EXPECT_NE(ReadLog(logPath).find(c.logged), std::wstring::npos);
     }
     EXPECT_EQ(editor->ExitCode(), platform::kStillActiveExitCode);
 

@@ -39,6 +39,22 @@ void RemoveLogSwitches() {
     }
 }
 
+SimulatedKeyboardSelected::SimulatedKeyboardSelected() {
+    testing_support::SetEnvironment("TAPFORGE_SIMULATED_KEYBOARD", folder.Path());
+}
+
+SimulatedKeyboardSelected::~SimulatedKeyboardSelected() {
+    testing_support::SetEnvironment("TAPFORGE_SIMULATED_KEYBOARD", L"");
+}
+
+std::unique_ptr<platform::IProcess> StartTapforge(const std::wstring& arguments) {
+    std::wstring path = testing_support::ProgramBesideTests(L"Tapforge");
+    std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    std::unique_ptr<platform::IProcess> process = platform::SystemProcessStarter().Start(path, commandLine);
+    EXPECT_TRUE(process) << "cannot start " << text::EncodeUtf8(path);
+    return process;
+}
+
 std::wstring ProgramLogPath() {
     return *platform::GetSpecialFolderPath(platform::SpecialFolder::LocalAppData) +
            L"\\Halvern\\Tapforge\\Tapforge.log";

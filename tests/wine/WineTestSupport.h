@@ -4,8 +4,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "TestSupport.h"
+#include "platform/Process.h"
 
 namespace wine_support {
 
@@ -30,6 +34,19 @@ bool WaitUntil(Condition condition, DWORD timeoutMs) {
 // byte-order mark; empty when missing).
 std::wstring ProgramLogPath();
 std::wstring ReadLog(const std::wstring& path);
+
+// Selects the simulated keyboard in a scratch folder for the life of the object (programs started
+// meanwhile inherit the choice).
+class SimulatedKeyboardSelected {
+public:
+    SimulatedKeyboardSelected();
+    ~SimulatedKeyboardSelected();
+    testing_support::ScratchFolder folder;
+};
+
+// Starts the Tapforge program built beside the tests with the argument text; null (and a test failure)
+// when it cannot start.
+std::unique_ptr<platform::IProcess> StartTapforge(const std::wstring& arguments);
 
 // Waits up to timeoutMs for a top-level window of the class; null when none appears.
 HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs);
