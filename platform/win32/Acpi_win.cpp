@@ -1,7 +1,8 @@
 // The system device class through SetupDi, and the maker's ACPI device object through CreateFileW and
 // DeviceIoControl.
-#include <setupapi.h>
 #include <windows.h>
+
+#include <setupapi.h>
 
 #include <vector>
 

@@ -1,11 +1,14 @@
 // The HID class on Windows: SetupDi enumeration of the HID interface class, the HID class driver's
 // functions for properties and feature reports, and overlapped ReadFile for one input report with a bound.
-#include <setupapi.h>
 #include <windows.h>
 
+#include <setupapi.h>
+
+// The HID headers lack their own extern "C" guards.
 extern "C" {
-#include <hidpi.h>
 #include <hidsdi.h>
+
+#include <hidpi.h>
 }
 
 #include <vector>
