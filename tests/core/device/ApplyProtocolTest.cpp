@@ -119,6 +119,23 @@ TEST_F(ApplyProtocolTest, AtMostSevenEntriesPerDataReportWhateverItsLength) {
     }
 }
 
+// The entry number travels in one byte: more records than a key holds are cut rather than wrapped over
+// the start of the key's image.
+TEST_F(ApplyProtocolTest, RecordsBeyondWhatAKeyHoldsAreNotSent) {
+    PROFILE_RECORD profile = AllEmptyMacros();
+    profile.stKey[0] = PressesOfA(300);
+    EXPECT_EQ(Apply(profile), ApplyOutcome::Applied);
+
+    std::vector<std::string> data;
+    for (const std::string& line : Sent("SET")) {
+        if (line.rfind("SET 5A F2 ", 0) == 0 && line.substr(13, 2) == "00") data.push_back(line);
+    }
+    ASSERT_EQ(data.size(), 37u);  // 256 entries, seven per report
+    EXPECT_EQ(data.back(), Line("SET", DataOfA(252, 0, 4), L32));
+    EXPECT_EQ(testing_support::ReadBytes(folder / L"M1.bin").size(), 256u * 4);
+    EXPECT_TRUE(Logged(L"ApplyProfile2EC -> 300 records, only the first 256 are sent"));
+}
+
 TEST_F(ApplyProtocolTest, ListenerIsNeededOnlyWhenAKeyIsNotAMacro) {
     struct Case {
         int32_t type;
