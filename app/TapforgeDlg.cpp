@@ -1,6 +1,7 @@
 #include "app/TapforgeDlg.h"
 
 #include "app/StartupState.h"
+#include "core/device/BiosSwitch.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
 #include "platform/Errors.h"
@@ -46,8 +47,7 @@ BOOL CTapforgeDlg::OnInitDialog() {
     CheckIfWriteFile();
     StartProgramLogFile();
 
-    m_bAcpiOpened = InitializeZEPACPIDevice();
-    if (m_bAcpiOpened) {
+    if (InitializeZEPACPIDevice()) {
         LogMessage(L"InitializeZEPACPIDevice succeed", kPlace, true);
     } else {
         LogMessage(L"InitializeZEPACPIDevice failed !!", kPlace, false);
@@ -65,10 +65,11 @@ BOOL CTapforgeDlg::OnInitDialog() {
     return TRUE;
 }
 
-// The ACPI device that carries the BIOS macro-key switch is not driven yet: report it as not opened.
+// The ACPI device that carries the BIOS macro-key switch (the simulated one when the simulated keyboard is
+// selected); it stays open for the life of the dialog.
 bool CTapforgeDlg::InitializeZEPACPIDevice() {
-    platform::SetLastErrorCode(platform::kErrorNotSupported);
-    return false;
+    DetectAcpiType();
+    return OpenAcpiDevice();
 }
 
 void CTapforgeDlg::InitializeInteractive() {
@@ -96,7 +97,7 @@ void CTapforgeDlg::CancelProgram() {
     }
 
     // The ACPI device, when it was opened.
-    if (m_bAcpiOpened) m_bAcpiOpened = false;
+    if (!CloseAcpiDevice()) LogMessage(L"UninitializeZEPACPIDevice failed !!", L"CancelProgram", false);
 
     ::EndDialog(m_hWnd, IDCANCEL);
 }

@@ -24,6 +24,5 @@ private:
     void CancelProgram();
 
     HWND m_hWnd = nullptr;
-    bool m_bAcpiOpened = false;
     std::wstring m_tszIniDir;
 };

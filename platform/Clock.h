@@ -24,3 +24,20 @@ LocalTime CurrentLocalTime();
 void SleepMilliseconds(uint32_t milliseconds);
 
 }  // namespace platform
+
+namespace platform {
+
+// The passing of time as code that waits sees it. An interface so that waits of seconds or minutes (the
+// keyboard recovery, acknowledgement time-outs of a simulated device) can be driven by a test clock that
+// advances without sleeping; SystemClock() is the real one.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    // Milliseconds on a monotonic scale (wraps like TickCount).
+    virtual uint32_t Now() = 0;
+    virtual void Sleep(uint32_t milliseconds) = 0;
+};
+
+IClock& SystemClock();
+
+}  // namespace platform

@@ -8,9 +8,10 @@ root="$(cd "$here/.." && pwd)"
 "$here/setup.sh"
 dir="$root/build/bench-native"
 [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" --target profile_store_bench
+cmake --build "$dir" --target profile_store_bench device_bench
 echo "== native (log lines to /dev/null)"
 "$dir/bin/profile_store_bench" 2>/dev/null
+"$dir/bin/device_bench" 2>/dev/null
 
 "$here/build.sh" win64
 echo "== Wine"

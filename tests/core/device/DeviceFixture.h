@@ -1,0 +1,86 @@
+// A simulated keyboard in a scratch folder, driven by a test clock, with recording fakes of the windows
+// and processes an apply touches, and the report log read back as lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "core/device/ApplyProtocol.h"
+#include "core/profile/ProfileTypes.h"
+#include "platform/Errors.h"
+#include "platform/sim/SimKeyboard.h"
+
+namespace device_test {
+
+class FakeClock final : public platform::IClock {
+public:
+    uint32_t Now() override { return now; }
+    void Sleep(uint32_t milliseconds) override { now += milliseconds; }
+    uint32_t now = 5000;
+};
+
+struct PostedMessage {
+    std::wstring windowClass;
+    std::wstring title;
+    uint32_t message = 0;
+};
+
+class RecordingWindows final : public platform::IWindowMessages {
+public:
+    bool PostToWindow(const std::wstring& windowClass, const std::wstring& title, uint32_t message, uintptr_t,
+                      intptr_t) override {
+        posted.push_back({windowClass, title, message});
+        return true;
+    }
+    std::vector<PostedMessage> posted;
+};
+
+// Records the programs it is asked to start and starts none (as if the program file were missing).
+class RecordingStarter final : public platform::IProcessStarter {
+public:
+    std::unique_ptr<platform::IProcess> Start(const std::wstring& path, const std::wstring&) override {
+        started.push_back(path);
+        platform::SetLastErrorCode(2);
+        return nullptr;
+    }
+    std::vector<std::wstring> started;
+};
+
+// One record: usage, press or release, delay in milliseconds.
+KEY_RECORD Record(int32_t usage, bool press, int32_t delay);
+// A macro of n presses of key A (usage 0x04) without delay: every entry is 04 00 00 00.
+KEY_ASSIGNMENT PressesOfA(size_t n);
+KEY_ASSIGNMENT Launch(int32_t type);
+
+// A report log line: tag, the given bytes, then zeros up to length ("SET 5A F1 00 00 ...").
+std::string Line(const char* tag, const std::vector<uint8_t>& bytes, size_t length);
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts afresh (device state, simulator folder, captured log), writes keyboard.ini, makes the simulator
+    // and opens its ACPI device as the program does at start. Tests of several cases call it per case.
+    void Configure(const std::string& keyboardIni);
+    ApplySeams Seams() { return ApplySeams{*keyboard, clock, windows, starter}; }
+    ApplyOutcome Apply(const PROFILE_RECORD& profile) { return ApplyProfile2EC(profile, Seams()); }
+
+    std::vector<std::string> ReportLog() const;            // every line of reports.log
+    std::vector<std::string> Sent(const char* tag) const;  // the lines with this tag
+    bool Logged(const std::wstring& part) const { return log->Contains(part); }
+
+    testing_support::ScratchFolder folder;
+    std::unique_ptr<testing_support::LogCapture> log;
+    FakeClock clock;
+    RecordingWindows windows;
+    RecordingStarter starter;
+    std::unique_ptr<sim::CSimKeyboard> keyboard;
+    std::unique_ptr<sim::CSimAcpi> acpi;
+};
+
+}  // namespace device_test
