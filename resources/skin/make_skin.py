@@ -129,12 +129,13 @@ def texture(svg, x, y, w, h, opacity=0.035, step=6):
     svg.add(rect(x, y, w, h, fill=f"url(#{pid})"))
 
 
-def corner_marks(svg, x, y, w, h, size=10, colour=RED, width=2):
-    """Red L-shaped marks at the four corners of a frame."""
-    d = (f"M{x},{y + size} L{x},{y} L{x + size},{y} "
-         f"M{x + w - size},{y} L{x + w},{y} L{x + w},{y + size} "
-         f"M{x + w},{y + h - size} L{x + w},{y + h} L{x + w - size},{y + h} "
-         f"M{x + size},{y + h} L{x},{y + h} L{x},{y + h - size}")
+def corner_marks(svg, x, y, w, h, size=10, colour=RED, width=2, corners="tl tr br bl"):
+    """L-shaped marks at the named corners of a frame (inside a cut-corner panel: only the square ones)."""
+    marks = {"tl": f"M{x},{y + size} L{x},{y} L{x + size},{y} ",
+             "tr": f"M{x + w - size},{y} L{x + w},{y} L{x + w},{y + size} ",
+             "br": f"M{x + w},{y + h - size} L{x + w},{y + h} L{x + w - size},{y + h} ",
+             "bl": f"M{x + size},{y + h} L{x},{y + h} L{x},{y + h - size}"}
+    d = "".join(marks[c] for c in corners.split())
     svg.add(path(d, fill="none", stroke=colour, stroke_width=width))
 
 
@@ -214,7 +215,7 @@ def msgbox_bg(w, h):
     s.add(path(f"M{w * 0.55 + 6},1.5 L{w * 0.55 + 40},1.5", stroke=CRIMSON, stroke_width=3))
     s.add(rect(18, 42, 4, 40, fill=RED))
     s.add(path(f"M30,142 L{w - 30},142", stroke=EDGE))
-    corner_marks(s, 6, 6, w - 12, h - 12, 8, CRIMSON, 1)
+    corner_marks(s, 6, 6, w - 12, h - 12, 8, CRIMSON, 1, "tl br")
     return s
 
 
@@ -409,7 +410,7 @@ def profile_management_bg(w, h):
     s.add(rect(18, 20, 4, 24, fill=RED))
     s.add(path(f"M18,54.5 L{w - 18},54.5", stroke=EDGE))
     s.add(path(f"M18,{h - 22.5} L{w - 18},{h - 22.5}", stroke=EDGE))
-    corner_marks(s, 6, 6, w - 12, h - 12, 10, CRIMSON, 1)
+    corner_marks(s, 6, 6, w - 12, h - 12, 10, CRIMSON, 1, "tl br")
     return s
 
 
