@@ -8,18 +8,20 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine-env.sh"
 
-stamp="$WINEPREFIX/.tapforge-fonts-1"
+stamp="$WINEPREFIX/.tapforge-fonts-2"
 [ -f "$stamp" ] && exit 0
 
-cjk="/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+# WenQuanYi Micro Hei covers Chinese, Japanese and Korean (the Droid fallback font has no Hangul).
+cjk="/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+cjk_family="WenQuanYi Micro Hei"
 cp "$cjk" "$WINEPREFIX/drive_c/windows/Fonts/"
 replacements='HKCU\Software\Wine\Fonts\Replacements'
 timeout -k 10 60 wine reg add "$replacements" /v "Segoe UI" /d "DejaVu Sans" /f >/dev/null 2>&1
-timeout -k 10 60 wine reg add "$replacements" /v "Meiryo" /d "Droid Sans Fallback" /f >/dev/null 2>&1
+timeout -k 10 60 wine reg add "$replacements" /v "Meiryo" /d "$cjk_family" /f >/dev/null 2>&1
 timeout -k 10 60 wine reg add "$replacements" /v "Microsoft Sans Serif" /d "DejaVu Sans" /f >/dev/null 2>&1
 links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
 for face in "Segoe UI" "DejaVu Sans" "Microsoft Sans Serif"; do
-  timeout -k 10 60 wine reg add "$links" /v "$face" /t REG_MULTI_SZ /d "$(basename "$cjk"),Droid Sans Fallback" /f \
+  timeout -k 10 60 wine reg add "$links" /v "$face" /t REG_MULTI_SZ /d "$(basename "$cjk"),$cjk_family" /f \
     >/dev/null 2>&1
 done
 timeout -k 10 60 wineserver -w || true
