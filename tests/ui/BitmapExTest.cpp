@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ui/toolkit/BitmapEx.h"
@@ -78,16 +79,21 @@ TEST(BoxBlur, SmallPicturesWithClampedEdgesAndTruncation) {
 }
 
 TEST(BoxBlur, RepeatedPassesMatchTheNineNeighbourDefinition) {
-    const int width = 7, height = 5;
+    struct Size {
+        int width, height;
+    };
     std::mt19937 random(7);
-    Bytes pixels(width * height * 4);
-    for (uint8_t& b : pixels) b = static_cast<uint8_t>(random());
-    CBitmapEx bitmap;
-    Assign32(bitmap, width, height, pixels);
-    for (int pass = 0; pass < 3; ++pass) {
-        pixels = ReferenceBlur(pixels, width, height);
-        ASSERT_TRUE(bitmap.BoxBlur());
-        EXPECT_EQ(PixelsOf(bitmap), pixels) << "pass " << pass;
+    for (const Size& size : {Size{7, 5}, Size{2, 3}, Size{1, 4}, Size{5, 1}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        Bytes pixels(size.width * size.height * 4);
+        for (uint8_t& b : pixels) b = static_cast<uint8_t>(random());
+        CBitmapEx bitmap;
+        Assign32(bitmap, size.width, size.height, pixels);
+        for (int pass = 0; pass < 3; ++pass) {
+            pixels = ReferenceBlur(pixels, size.width, size.height);
+            ASSERT_TRUE(bitmap.BoxBlur());
+            EXPECT_EQ(PixelsOf(bitmap), pixels) << "pass " << pass;
+        }
     }
 }
 

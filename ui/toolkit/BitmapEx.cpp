@@ -106,35 +106,34 @@ void CBitmapEx::FlipVertical() {
 
 // The nine-pixel sum is built in two steps: for each column the sum of the three rows (clamped), then for
 // each pixel the sum of three neighbouring column sums (clamped). That is the same sum as adding the nine
-// pixels one by one, with three additions a channel instead of eight.
+// pixels one by one, with three additions a channel instead of eight. The loops run over every byte of a
+// row, the fourth bytes included (their sums are never used), so that the compiler can vectorise them.
 bool CBitmapEx::BoxBlur() {
     if (BitCount() != 32 || m_pPixels.empty()) return false;
     const int width = Width();
     const int height = Height();
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
     m_blurOutput.resize(m_nPixelSize);
-    m_columnSums.resize(static_cast<size_t>(width) * 3);
+    m_columnSums.resize(rowBytes + 8);
+    uint16_t* sums = m_columnSums.data() + 4;  // one pixel of room on each side for the clamped edges
 
     for (int row = 0; row < height; ++row) {
         const uint8_t* above = &m_pPixels[std::max(row - 1, 0) * m_nStride];
         const uint8_t* middle = &m_pPixels[row * m_nStride];
         const uint8_t* below = &m_pPixels[std::min(row + 1, height - 1) * m_nStride];
-        uint16_t* sums = m_columnSums.data();
-        for (int x = 0; x < width; ++x) {
-            for (int channel = 0; channel < 3; ++channel) {
-                const int at = x * 4 + channel;
-                sums[x * 3 + channel] = static_cast<uint16_t>(above[at] + middle[at] + below[at]);
-            }
+        for (size_t i = 0; i < rowBytes; ++i) {
+            sums[i] = static_cast<uint16_t>(above[i] + middle[i] + below[i]);
+        }
+        // The edge columns repeat: the pixel left of the first is the first, right of the last the last.
+        for (int channel = 0; channel < 4; ++channel) {
+            sums[channel - 4] = sums[channel];
+            sums[rowBytes + channel] = sums[rowBytes - 4 + channel];
         }
         uint8_t* out = &m_blurOutput[row * m_nStride];
-        for (int x = 0; x < width; ++x) {
-            const uint16_t* left = &sums[std::max(x - 1, 0) * 3];
-            const uint16_t* centre = &sums[x * 3];
-            const uint16_t* right = &sums[std::min(x + 1, width - 1) * 3];
-            for (int channel = 0; channel < 3; ++channel) {
-                out[x * 4 + channel] = static_cast<uint8_t>((left[channel] + centre[channel] + right[channel]) / 9);
-            }
-            out[x * 4 + 3] = 0;
+        for (size_t i = 0; i < rowBytes; ++i) {
+            out[i] = static_cast<uint8_t>((sums[i - 4] + sums[i] + sums[i + 4]) / 9u);
         }
+        for (size_t i = 3; i < rowBytes; i += 4) out[i] = 0;
     }
     m_pPixels.swap(m_blurOutput);
     return true;

@@ -87,7 +87,8 @@ private:
     int m_nBytesPerPixel = 0;
     size_t m_nPixelSize = 0;
     std::vector<uint8_t> m_pPixels;
-    // Helper buffers kept between passes: the output picture and the column sums of one row.
+    // Helper buffers kept between passes: the output picture and the column sums of one row (with a pixel
+    // of room on each side).
     std::vector<uint8_t> m_blurOutput;
     std::vector<uint16_t> m_columnSums;
 };
