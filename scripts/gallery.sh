@@ -43,7 +43,7 @@ shoot() {  # name width height switches...
   shift 3
   local ready="$work/$name.ready"
   rm -f "$ready" "$ready.done"
-  timeout -k 5 120 wine "$gallery" "$@" /skin "Z:${root//\//\\}\\resources\\skin" /ready "Z:${ready//\//\\}" \
+  timeout -k 5 120 wine "$gallery" "$@" /ready "Z:${ready//\//\\}" \
     >"$work/$name.log" 2>&1 &
   local pid=$!
   for _ in $(seq 1 600); do [ -f "$ready" ] && break; sleep 0.1; done

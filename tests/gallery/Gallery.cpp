@@ -2,12 +2,12 @@
 // screenshots: every skin image of the chosen set, every text style in every language's typeface, or a
 // pop-up editor in use over the skinned value boxes next to a box-blurred background.
 //
-//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor] [/skin <folder>]
-//                        [/ready <file>] [/seconds N]
+//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor] [/ready <file>] [/seconds N]
 //
-// Skin pictures come from the resources of Tapforge.exe beside this program when it has them, otherwise
-// from <folder>\<set>\<name>.png. With /ready the program writes that file once the page is painted and
-// ends when "<file>.done" appears (or after /seconds, 60 by default), so a script can take its screenshot.
+// The skin set is the one the switches choose (the 1920_1080 set unless /force4k, whatever the screen).
+// Skin pictures are loaded from the resources of Tapforge.exe beside this program, as the editor loads them.
+// With /ready the program writes that file once the page is painted and ends when "<file>.done" appears
+// (or after /seconds, 60 by default), so a script can take its screenshot.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -21,7 +21,9 @@
 
 #include "core/text/WideText.h"
 #include "ui/main/SkinImageTable.h"
+#include "ui/main/SkinScaling.h"
 #include "ui/main/UiGlobals.h"
+#include "ui/main/win32/SkinImages.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/win32/GdiOwners.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
@@ -34,7 +36,6 @@ struct Options {
     bool force4k = false;
     int dpiRate = 0;
     std::wstring page = L"images";
-    std::wstring skinFolder;
     std::wstring readyFile;
     int seconds = 60;
 };
@@ -48,10 +49,10 @@ struct Language {
 
 // Each language with its word for "Apply", the label of the editor's first command button.
 const Language kLanguages[] = {
-    {0x409, 1, L"English", L"Apply"},      {0x404, 2, L"繁體中文", L"套用"},  {0x804, 3, L"简体中文", L"应用"},
-    {0x401, 4, L"العربية", L"تطبيق"},      {0x407, 5, L"Deutsch", L"Anwenden"}, {0x40A, 6, L"Español", L"Aplicar"},
-    {0x40C, 7, L"Français", L"Appliquer"}, {0x410, 8, L"Italiano", L"Applica"}, {0x411, 9, L"日本語", L"適用する"},
-    {0x412, 10, L"한국어", L"적용"},        {0x416, 11, L"Português", L"Aplicar"}, {0x419, 12, L"Русский", L"Применить"},
+    {0x409, 1, L"English", L"Apply"},      {0x404, 2, L"繁體中文", L"套用"},      {0x804, 3, L"简体中文", L"应用"},
+    {0x401, 4, L"العربية", L"تطبيق"},      {0x407, 5, L"Deutsch", L"Anwenden"},   {0x40A, 6, L"Español", L"Aplicar"},
+    {0x40C, 7, L"Français", L"Appliquer"}, {0x410, 8, L"Italiano", L"Applica"},   {0x411, 9, L"日本語", L"適用する"},
+    {0x412, 10, L"한국어", L"적용"},       {0x416, 11, L"Português", L"Aplicar"}, {0x419, 12, L"Русский", L"Применить"},
 };
 
 const int kStyles[] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
@@ -71,8 +72,6 @@ Options ParseOptions() {
             options.dpiRate = static_cast<int>(text::ParseCULong32(args[++i], 10));
         } else if (text::EqualsIgnoreCase(arg, L"/page") && hasValue) {
             options.page = args[++i];
-        } else if (text::EqualsIgnoreCase(arg, L"/skin") && hasValue) {
-            options.skinFolder = args[++i];
         } else if (text::EqualsIgnoreCase(arg, L"/ready") && hasValue) {
             options.readyFile = args[++i];
         } else if (text::EqualsIgnoreCase(arg, L"/seconds") && hasValue) {
@@ -85,36 +84,20 @@ Options ParseOptions() {
 
 // The skin set and rates as the editor would set them for these switches.
 void ApplyScaling(const Options& options) {
-    g_tszSkinSet = options.force4k ? L"4k" : L"1920_1080";
-    g_fSkinRate = options.force4k ? 2.5f : 1.0f;
-    g_fDpiRateX = g_fDpiRateY = options.dpiRate ? static_cast<float>(options.dpiRate) / 100.0f : 1.0f;
-    g_fTextDpiRate = g_fDpiRateY;
+    ApplySkinSetChoice(ChooseSkinSet(0, 0, options.force4k));
+    ApplyDpiRate(ApplyDpiRateSwitch(1.0f, static_cast<uint32_t>(options.dpiRate)));
 }
 
-// Design units to pixels, as the editor's layout conversion does it.
-int Scale(int designUnits) {
-    const int skinPixels = static_cast<int>(static_cast<float>(designUnits) * g_fSkinRate);
-    return static_cast<int>(static_cast<float>(skinPixels) * g_fDpiRateX + 0.5f);
-}
-
-std::unique_ptr<Gdiplus::Bitmap> CopyOf(Gdiplus::Bitmap& decoded) {
-    const INT width = static_cast<INT>(decoded.GetWidth());
-    const INT height = static_cast<INT>(decoded.GetHeight());
-    if (decoded.GetLastStatus() != Gdiplus::Ok || width <= 0 || height <= 0) return nullptr;
-    auto copy = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
-    Gdiplus::Graphics graphics(copy.get());
-    graphics.DrawImage(&decoded, 0, 0, width, height);
-    return copy;
-}
-
+// Skin pictures from the resources of Tapforge.exe, loaded as the editor loads them.
 class CSkinSource {
 public:
-    explicit CSkinSource(const Options& options) : m_folder(options.skinFolder) {
+    CSkinSource() {
         wchar_t path[MAX_PATH] = {};
         ::GetModuleFileNameW(nullptr, path, MAX_PATH);
         ::PathRemoveFileSpecW(path);
-        std::wstring program = std::wstring(path) + L"\\Tapforge.exe";
-        m_program = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        const std::wstring program = std::wstring(path) + L"\\Tapforge.exe";
+        m_program =
+            ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }
     ~CSkinSource() {
         if (m_program) ::FreeLibrary(m_program);
@@ -123,46 +106,12 @@ public:
     CSkinSource& operator=(const CSkinSource&) = delete;
 
     std::unique_ptr<Gdiplus::Bitmap> Load(const wchar_t* name) const {
-        if (m_program) {
-            if (HRSRC found = ::FindResourceW(m_program, name, g_tszSkinSet.c_str())) {
-                HGLOBAL loaded = ::LoadResource(m_program, found);
-                const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
-                const DWORD size = ::SizeofResource(m_program, found);
-                if (bytes && size) {
-                    IStream* stream = ::SHCreateMemStream(static_cast<const BYTE*>(bytes), size);
-                    if (stream) {
-                        std::unique_ptr<Gdiplus::Bitmap> copy;
-                        {
-                            Gdiplus::Bitmap decoded(stream);
-                            copy = CopyOf(decoded);
-                        }
-                        stream->Release();
-                        if (copy) {
-                            ++m_fromResources;
-                            return copy;
-                        }
-                    }
-                }
-            }
-        }
-        if (m_folder.empty()) return nullptr;
-        const std::wstring set = g_fSkinRate == 2.5f ? L"4K" : L"1920_1080";
-        std::unique_ptr<Gdiplus::Bitmap> picture = LoadImageFile((m_folder + L"\\" + set + L"\\" + name + L".png").c_str());
-        if (picture) ++m_fromFiles;
-        return picture;
+        return m_program ? LoadSkinImage(m_program, name, g_tszSkinSet.c_str()) : nullptr;
     }
-    // Where the pictures shown so far came from.
-    const wchar_t* Origin() const {
-        if (m_fromResources && m_fromFiles) return L"Tapforge.exe resources and PNG files";
-        if (m_fromResources) return L"Tapforge.exe resources";
-        return m_fromFiles ? L"PNG files (not in Tapforge.exe)" : L"none";
-    }
+    const wchar_t* Origin() const { return m_program ? L"Tapforge.exe resources" : L"none (no Tapforge.exe)"; }
 
 private:
     HMODULE m_program = nullptr;
-    std::wstring m_folder;
-    mutable int m_fromResources = 0;
-    mutable int m_fromFiles = 0;
 };
 
 void FillRect(Gdiplus::Graphics& graphics, Gdiplus::ARGB colour, const Gdiplus::RectF& rect) {
@@ -202,23 +151,27 @@ void DrawImagesPage(Gdiplus::Graphics& graphics, int width, int height, const CS
         const SkinImageSpec& spec = kSkinImages[i];
         const float x = static_cast<float>(i % columns) * cellWidth;
         const float y = header + static_cast<float>(i / columns) * cellHeight;
-        FillRect(graphics, (i + i / columns) % 2 ? 0xFF3A3A40 : 0xFF46464C, Gdiplus::RectF(x, y, cellWidth, cellHeight));
+        FillRect(graphics, (i + i / columns) % 2 ? 0xFF3A3A40 : 0xFF46464C,
+                 Gdiplus::RectF(x, y, cellWidth, cellHeight));
         std::unique_ptr<Gdiplus::Bitmap> picture = skin.Load(spec.name);
         std::wstring caption = spec.name;
         if (picture) {
             ++loaded;
             // Shown at the size the editor would (picture size x DPI rate), reduced to fit the cell.
             const float natural = g_fDpiRateX;
-            const float fit = std::min((cellWidth - 6) / picture->GetWidth(), (cellHeight - labelHeight - 6) / picture->GetHeight());
+            const float fit =
+                std::min((cellWidth - 6) / picture->GetWidth(), (cellHeight - labelHeight - 6) / picture->GetHeight());
             const float scale = std::min(natural, fit);
             const float w = picture->GetWidth() * scale;
             const float h = picture->GetHeight() * scale;
-            graphics.DrawImage(picture.get(), Gdiplus::RectF(x + (cellWidth - w) / 2, y + 3 + (cellHeight - labelHeight - 6 - h) / 2, w, h));
+            graphics.DrawImage(picture.get(), Gdiplus::RectF(x + (cellWidth - w) / 2,
+                                                             y + 3 + (cellHeight - labelHeight - 6 - h) / 2, w, h));
             caption += text::Format(L" %ux%u", picture->GetWidth(), picture->GetHeight());
         } else {
             caption += L" (missing)";
         }
-        Label(graphics, caption, Gdiplus::RectF(x + 2, y + cellHeight - labelHeight - 1, cellWidth - 4, labelHeight), 10 * unit);
+        Label(graphics, caption, Gdiplus::RectF(x + 2, y + cellHeight - labelHeight - 1, cellWidth - 4, labelHeight),
+              10 * unit);
     }
     Label(graphics, Heading(skin) + text::Format(L"   images: %d of %d", loaded, static_cast<int>(kSkinImageCount)),
           Gdiplus::RectF(8, 0, static_cast<float>(width) - 16, header), 18 * unit, 0xFFFFFFFF);
@@ -252,9 +205,10 @@ void DrawTextPage(Gdiplus::Graphics& graphics, int width, int height, const CSki
             const bool callerColour = row == rows - 1;
             const int style = callerColour ? kCallerColourStyle : kStyles[row];
             const float y = header + columnHeader + row * cellHeight;
-            std::optional<TextStyle> look =
-                ChooseTextStyle(style, language.langId, callerColour ? std::optional<uint32_t>(kValueBoxColour) : std::nullopt);
-            FillRect(graphics, look ? CellColourFor(look->argb) : 0xFF000000, Gdiplus::RectF(x, y, cellWidth - 1, cellHeight - 1));
+            std::optional<TextStyle> look = ChooseTextStyle(
+                style, language.langId, callerColour ? std::optional<uint32_t>(kValueBoxColour) : std::nullopt);
+            FillRect(graphics, look ? CellColourFor(look->argb) : 0xFF000000,
+                     Gdiplus::RectF(x, y, cellWidth - 1, cellHeight - 1));
             DrawStyledText(graphics, language.sample, Gdiplus::RectF(x + 3, y, cellWidth - 6, cellHeight - 1), 3, style,
                            nullptr, callerColour ? std::optional<Gdiplus::ARGB>(kValueBoxColour) : std::nullopt);
         }
@@ -287,19 +241,20 @@ void DrawEditorPage(Gdiplus::Graphics& graphics, int width, int height, const CS
     const float unit = static_cast<float>(height) / 1080.0f;
     const float header = 34 * unit;
     std::unique_ptr<Gdiplus::Bitmap> background = skin.Load(L"MAIN_BG");
-    const float mainWidth = static_cast<float>(Scale(1100));
-    const float mainHeight = static_cast<float>(Scale(619));
+    const float mainWidth = static_cast<float>(ScaleLayout(1100));
+    const float mainHeight = static_cast<float>(ScaleLayout(619));
     if (background) graphics.DrawImage(background.get(), Gdiplus::RectF(0, header, mainWidth, mainHeight));
 
     for (const ValueBox& box : kValueBoxes) {
-        const Gdiplus::RectF frame(static_cast<float>(Scale(box.x)), header + Scale(box.y), static_cast<float>(Scale(box.width)),
-                                   static_cast<float>(Scale(box.height)));
+        const Gdiplus::RectF frame(static_cast<float>(ScaleLayout(box.x)), header + ScaleLayout(box.y),
+                                   static_cast<float>(ScaleLayout(box.width)),
+                                   static_cast<float>(ScaleLayout(box.height)));
         if (std::unique_ptr<Gdiplus::Bitmap> picture = skin.Load(box.frame)) graphics.DrawImage(picture.get(), frame);
-        Gdiplus::RectF textArea(frame.X + Scale(8), frame.Y, frame.Width - Scale(16), frame.Height);
+        Gdiplus::RectF textArea(frame.X + ScaleLayout(8), frame.Y, frame.Width - ScaleLayout(16), frame.Height);
         DrawStyledText(graphics, box.value, textArea, 3, kCallerColourStyle, nullptr, kValueBoxColour);
     }
-    Gdiplus::RectF caption(static_cast<float>(Scale(80)), header + Scale(120), static_cast<float>(Scale(700)),
-                           static_cast<float>(Scale(36)));
+    Gdiplus::RectF caption(static_cast<float>(ScaleLayout(80)), header + ScaleLayout(120),
+                           static_cast<float>(ScaleLayout(700)), static_cast<float>(ScaleLayout(36)));
     DrawStyledText(graphics, L"Pop-up editor: Esc restores, Enter keeps", caption, 3, 38);
 
     // The blurred backdrop: the background at 0.3 of its size, 10 box-blur passes, stretched back.
@@ -313,7 +268,7 @@ void DrawEditorPage(Gdiplus::Graphics& graphics, int width, int height, const CS
             {
                 Gdiplus::Graphics smallGraphics(small.Dc());
                 smallGraphics.DrawImage(background.get(), Gdiplus::RectF(0, 0, static_cast<float>(smallWidth),
-                                                                          static_cast<float>(smallHeight)));
+                                                                         static_cast<float>(smallHeight)));
             }
             CBitmapHandle blurred = BlurBitmap(small.Bitmap(), 10);
             if (blurred) {
@@ -342,9 +297,10 @@ Gallery* g_gallery = nullptr;
 
 void OpenPopupEditor(Gallery& gallery, int header) {
     const ValueBox& box = kValueBoxes[2];
-    gallery.popup.Create(gallery.window, Scale(box.x) + Scale(8), header + Scale(box.y) + Scale(4),
-                         Scale(box.width) - Scale(16), Scale(box.height) - Scale(8), 0);
-    gallery.popup.SetFont(-Scale(16), RGB(177, 169, 165), FALSE, RGB(61, 0, 1));
+    gallery.popup.Create(gallery.window, ScaleLayout(box.x) + ScaleLayout(8),
+                         header + ScaleLayout(box.y) + ScaleLayout(4), ScaleLayout(box.width) - ScaleLayout(16),
+                         ScaleLayout(box.height) - ScaleLayout(8), 0);
+    gallery.popup.SetFont(-ScaleLayout(16), RGB(177, 169, 165), FALSE, RGB(61, 0, 1));
     gallery.popup.SetText(L"https://tapforge.example/profiles/arena-night");
     gallery.popup.Show(TRUE);
     // In use: the caret after the typed text instead of the whole text selected.
@@ -382,11 +338,8 @@ LRESULT CALLBACK GalleryProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE) ::DestroyWindow(window);
             return 0;
-        case WM_DESTROY:
-            ::PostQuitMessage(0);
-            return 0;
-        default:
-            return ::DefWindowProcW(window, message, wParam, lParam);
+        case WM_DESTROY: ::PostQuitMessage(0); return 0;
+        default: return ::DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -400,8 +353,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     g_wLangID = 0x409;
     g_nLanguageIndex = 1;
     CGdiplusSession gdiplus;
-    if (!gdiplus.IsStarted()) return 1;
-    CSkinSource skin(gallery.options);
+    if (!gdiplus.IsRunning()) return 1;
+    CSkinSource skin;
 
     // The 1920_1080 set is reviewed on a 1920 x 1080 window, the 4k set on a 3840 x 2160 one (or the screen).
     const int width = std::min(::GetSystemMetrics(SM_CXSCREEN), g_fSkinRate == 2.5f ? 3840 : 1920);

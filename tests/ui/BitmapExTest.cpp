@@ -154,10 +154,10 @@ TEST(CBitmapEx, FlipVerticalSwapsPaddedRows) {
 TEST(CBitmapEx, AssignRefusesWhatItCannotHold) {
     const Bytes bytes(64, 0);
     CBitmapEx bitmap;
-    EXPECT_FALSE(bitmap.Assign(2, 2, 4, bytes.data(), 4));    // 4-bit pixels
-    EXPECT_FALSE(bitmap.Assign(0, 2, 32, bytes.data(), 8));   // no width
-    EXPECT_FALSE(bitmap.Assign(2, -1, 32, bytes.data(), 8));  // no height
-    EXPECT_FALSE(bitmap.Assign(3, 2, 32, bytes.data(), 8));   // stride shorter than a row
+    EXPECT_FALSE(bitmap.Assign(2, 2, 4, bytes.data(), 4));                // 4-bit pixels
+    EXPECT_FALSE(bitmap.Assign(0, 2, 32, bytes.data(), 8));               // no width
+    EXPECT_FALSE(bitmap.Assign(2, -1, 32, bytes.data(), 8));              // no height
+    EXPECT_FALSE(bitmap.Assign(3, 2, 32, bytes.data(), 8));               // stride shorter than a row
     EXPECT_FALSE(bitmap.Assign(40000, 40000, 32, bytes.data(), 160000));  // beyond the 32-bit file size
     EXPECT_FALSE(bitmap.ConvertTo32Bpp());
 }

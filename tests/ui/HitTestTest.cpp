@@ -13,13 +13,13 @@ TEST(HitTest, EdgesOfTheClientAreaAndOfTheAreas) {
         int x, y, expected;
     };
     const Case cases[] = {
-        {0, 0, 0},      {49, 24, 0},   {50, 0, 1},    // left and top edges belong to the area
-        {100, 10, 1},                                  // on the client's right edge, inside the wider area
-        {101, 10, -1},                                 // past the client area, although the area goes on
-        {99, 30, 2},    {100, 30, -1},                 // the strip ends at x = 100: its right edge is outside
-        {10, 25, 2},                                   // a shared edge belongs to the lower area
-        {10, 50, 3},                                   // on the client's bottom edge, inside the taller strip
-        {10, 51, -1},   {-1, 5, -1},   {5, -1, -1},
+        {0, 0, 0},     {49, 24, 0},   {50, 0, 1},  // left and top edges belong to the area
+        {100, 10, 1},                              // on the client's right edge, inside the wider area
+        {101, 10, -1},                             // past the client area, although the area goes on
+        {99, 30, 2},   {100, 30, -1},              // the strip ends at x = 100: its right edge is outside
+        {10, 25, 2},                               // a shared edge belongs to the lower area
+        {10, 50, 3},                               // on the client's bottom edge, inside the taller strip
+        {10, 51, -1},  {-1, 5, -1},   {5, -1, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HitTestAreas(areas, 4, 100, 50, c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";

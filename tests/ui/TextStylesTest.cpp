@@ -30,7 +30,8 @@ TEST(TextStyles, CallerColourDrawsOnlyStyle50AtItsLanguageSize) {
 }
 
 TEST(TextStyles, UnknownNumbersDrawNothing) {
-    for (int style : {0, 30, 53, 58, 59, 60, 66, -50}) EXPECT_FALSE(ChooseTextStyle(style, 0x409, std::nullopt)) << style;
+    for (int style : {0, 30, 53, 58, 59, 60, 66, -50})
+        EXPECT_FALSE(ChooseTextStyle(style, 0x409, std::nullopt)) << style;
 }
 
 TEST(TextStyles, LanguageDependentSizes) {
@@ -69,10 +70,9 @@ TEST(TextStyles, WeightColourAndLineLimit) {
 
 TEST(TextStyles, AlignmentCodes) {
     using A = TextAlign;
-    const TextAlignment expected[] = {{A::Near, A::Near},   {A::Center, A::Near}, {A::Far, A::Near},
-                                      {A::Near, A::Center}, {A::Center, A::Center}, {A::Far, A::Center},
-                                      {A::Near, A::Far},    {A::Center, A::Far},  {A::Far, A::Far},
-                                      {A::Center, A::Near}};
+    const TextAlignment expected[] = {
+        {A::Near, A::Near},  {A::Center, A::Near}, {A::Far, A::Near},   {A::Near, A::Center}, {A::Center, A::Center},
+        {A::Far, A::Center}, {A::Near, A::Far},    {A::Center, A::Far}, {A::Far, A::Far},     {A::Center, A::Near}};
     for (int code = 0; code <= 9; ++code) {
         TextAlignment got = AlignmentFromCode(code);
         EXPECT_EQ(got.horizontal, expected[code].horizontal) << code;
@@ -87,9 +87,7 @@ TEST(TextStyles, AlignmentCodes) {
 
 class CurrentTextLookTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = {g_fSkinRate, g_fTextDpiRate, g_wLangID, g_nLanguageIndex};
-    }
+    void SetUp() override { m_saved = {g_fSkinRate, g_fTextDpiRate, g_wLangID, g_nLanguageIndex}; }
     void TearDown() override {
         g_fSkinRate = m_saved.skinRate;
         g_fTextDpiRate = m_saved.textDpiRate;

@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "ui/main/UiGlobals.h"
+#include "ui/main/win32/SkinImages.h"
 #include "ui/toolkit/win32/GdiOwners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
@@ -21,7 +22,7 @@ namespace {
 class DrawingHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_gdiplus.IsStarted());
+        ASSERT_TRUE(m_gdiplus.IsRunning());
         m_savedLangId = g_wLangID;
         m_savedIndex = g_nLanguageIndex;
         g_wLangID = 0x409;

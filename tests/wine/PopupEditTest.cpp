@@ -106,13 +106,13 @@ protected:
         windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(DKGRAY_BRUSH));
         windowClass.lpszClassName = L"PopupEditTestHost";
         ::RegisterClassExW(&windowClass);
-        m_host = ::CreateWindowExW(0, L"PopupEditTestHost", L"host", WS_POPUP | WS_VISIBLE, 100, 100, 500, 300,
-                                   nullptr, nullptr, windowClass.hInstance, nullptr);
+        m_host = ::CreateWindowExW(0, L"PopupEditTestHost", L"host", WS_POPUP | WS_VISIBLE, 100, 100, 500, 300, nullptr,
+                                   nullptr, windowClass.hInstance, nullptr);
         ASSERT_TRUE(m_host);
         ::SetWindowLongPtrW(m_host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_record));
         // The box being edited: a child of the host, as the skinned value boxes are.
-        m_box = ::CreateWindowExW(0, L"PopupEditTestHost", L"", WS_CHILD | WS_VISIBLE, 40, 60, 300, 40, m_host,
-                                  nullptr, windowClass.hInstance, nullptr);
+        m_box = ::CreateWindowExW(0, L"PopupEditTestHost", L"", WS_CHILD | WS_VISIBLE, 40, 60, 300, 40, m_host, nullptr,
+                                  windowClass.hInstance, nullptr);
         ASSERT_TRUE(m_box);
         ::SetWindowLongPtrW(m_box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_record));
         ::SetForegroundWindow(m_host);
@@ -169,7 +169,8 @@ TEST_F(PopupEditTest, EscRestoresTheOpeningTextAndEndsTheEdit) {
     EXPECT_EQ(m_record.lastSender, m_popup.GetSafeHwnd());
     EXPECT_FALSE(::IsWindowVisible(m_popup.GetSafeHwnd()));
     EXPECT_FALSE(m_popup.IsShown());
-    PumpUntil(m_host, [] { return false; }, 200);
+    PumpUntil(
+        m_host, [] { return false; }, 200);
     EXPECT_EQ(m_record.editHideCount, 1) << "one edit, one report";
 }
 
@@ -206,7 +207,8 @@ TEST_F(PopupEditTest, ClickingElsewhereEndsTheEditKeepingTheText) {
 TEST_F(PopupEditTest, EditKeyFromAnotherWindowThanTheRootOwnerIsIgnored) {
     OpenWith(L"Keep");
     ::PostMessageW(m_popup.GetSafeHwnd(), WM_ACTION_EDITKEY, reinterpret_cast<WPARAM>(m_box), 0);
-    PumpUntil(m_host, [] { return false; }, 300);
+    PumpUntil(
+        m_host, [] { return false; }, 300);
     EXPECT_TRUE(::IsWindowVisible(m_popup.GetSafeHwnd()));
     EXPECT_EQ(m_record.editHideCount, 0);
     EXPECT_EQ(::GetFocus(), m_popup.GetEditHwnd());
@@ -215,9 +217,9 @@ TEST_F(PopupEditTest, EditKeyFromAnotherWindowThanTheRootOwnerIsIgnored) {
 TEST_F(PopupEditTest, EditColoursComeFromTheBoxNotTheSystem) {
     OpenWith(L"colours");
     HDC dc = ::GetDC(m_popup.GetEditHwnd());
-    auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(m_popup.GetSafeHwnd(), WM_CTLCOLOREDIT,
-                                                         reinterpret_cast<WPARAM>(dc),
-                                                         reinterpret_cast<LPARAM>(m_popup.GetEditHwnd())));
+    auto brush =
+        reinterpret_cast<HBRUSH>(::SendMessageW(m_popup.GetSafeHwnd(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                                                reinterpret_cast<LPARAM>(m_popup.GetEditHwnd())));
     EXPECT_EQ(::GetTextColor(dc), RGB(177, 169, 165));
     EXPECT_EQ(::GetBkColor(dc), RGB(61, 0, 1));
     LOGBRUSH logBrush{};

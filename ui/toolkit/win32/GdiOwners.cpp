@@ -1,8 +1,5 @@
 #include "ui/toolkit/win32/GdiOwners.h"
 
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include "core/log/Log.h"
 
 bool CBitmapDC::Attach(HDC dc, HBITMAP bitmap, int width, int height, void* bits) {
@@ -48,17 +45,4 @@ void CBitmapDC::MoveFrom(CBitmapDC& other) noexcept {
     m_bits = std::exchange(other.m_bits, nullptr);
     m_width = std::exchange(other.m_width, 0);
     m_height = std::exchange(other.m_height, 0);
-}
-
-CGdiplusSession::CGdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::Status status = Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
-    if (status != Gdiplus::Ok) {
-        LogMessage(L"GdiplusStartup failed", L"CGdiplusSession", false, static_cast<uint32_t>(status));
-        m_token = 0;
-    }
-}
-
-CGdiplusSession::~CGdiplusSession() {
-    if (m_token) Gdiplus::GdiplusShutdown(m_token);
 }

@@ -1,6 +1,7 @@
-// Move-only owners of the GDI and GDI+ resources the drawing code makes: a GDI object (bitmap, brush,
-// font, region), an object selected into a DC for a scope, a memory DC together with the bitmap selected
-// into it, and the process's GDI+ session. Each destructor has all it needs to give its resource back.
+// Move-only owners of the GDI resources the drawing code makes: a GDI object (bitmap, brush, font,
+// region), an object selected into a DC for a scope, and a memory DC together with the bitmap selected into
+// it. Each destructor has all it needs to give its resource back. (The GDI+ session is CGdiplusSession in
+// ui/main/win32/SkinImages.h.)
 #pragma once
 
 #include <windows.h>
@@ -93,17 +94,4 @@ private:
     void* m_bits = nullptr;
     int m_width = 0;
     int m_height = 0;
-};
-
-// The GDI+ session of the process (or of a test): started by the constructor, shut down by the destructor.
-class CGdiplusSession {
-public:
-    CGdiplusSession();
-    ~CGdiplusSession();
-    CGdiplusSession(const CGdiplusSession&) = delete;
-    CGdiplusSession& operator=(const CGdiplusSession&) = delete;
-    bool IsStarted() const { return m_token != 0; }
-
-private:
-    ULONG_PTR m_token = 0;
 };

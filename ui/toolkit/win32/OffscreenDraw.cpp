@@ -86,8 +86,8 @@ BOOL CaptureScreenBehind(HDC hdcDest, HWND hWnd) {
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const wchar_t* path) {
     if (!path || !*path) return nullptr;
     IStream* stream = nullptr;
-    HRESULT opened = ::SHCreateStreamOnFileEx(path, STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL,
-                                              FALSE, nullptr, &stream);
+    HRESULT opened = ::SHCreateStreamOnFileEx(path, STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
+                                              nullptr, &stream);
     if (FAILED(opened) || !stream) return nullptr;
 
     std::unique_ptr<Gdiplus::Bitmap> copy;
@@ -128,8 +128,8 @@ CBitmapHandle BlurBitmap(HBITMAP bitmap, int passes) {
     BITMAPINFO request = DibInfo(width, -height, bitCount);
     {
         CScreenDC screen;
-        if (!screen.Get() || ::GetDIBits(screen.Get(), bitmap, 0, height, bits.data(), &request, DIB_RGB_COLORS) !=
-                                 height) {
+        if (!screen.Get() ||
+            ::GetDIBits(screen.Get(), bitmap, 0, height, bits.data(), &request, DIB_RGB_COLORS) != height) {
             LogMessage(L"GetDIBits failed", kPlace, false);
             return {};
         }

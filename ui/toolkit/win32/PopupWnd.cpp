@@ -84,8 +84,7 @@ LRESULT CALLBACK CColorEdit::SubclassProc(HWND window, UINT message, WPARAM wPar
             ::RemoveWindowSubclass(window, &CColorEdit::SubclassProc, id);
             if (self) self->m_hWnd = nullptr;
             break;
-        default:
-            break;
+        default: break;
     }
     return ::DefSubclassProc(window, message, wParam, lParam);
 }
@@ -106,8 +105,8 @@ BOOL CPopupWnd::Create(HWND owner, int xOffset, int yOffset, int width, int heig
     m_nYOffset = yOffset;
     // A child window given as owner makes its top-level window the system owner; m_hOwner keeps the child,
     // which is where the end of the edit is reported and from which the pop-up is placed.
-    HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, kPopupClass, L"", WS_POPUP, 0, 0, width, height, owner,
-                                    nullptr, instance, this);
+    HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, kPopupClass, L"", WS_POPUP, 0, 0, width, height, owner, nullptr,
+                                    instance, this);
     if (!window) {
         LogMessage(L"CreateWindowEx of the pop-up failed", kPlace, false);
         return FALSE;

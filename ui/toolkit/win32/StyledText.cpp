@@ -63,8 +63,8 @@ void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdip
     if (measured) graphics.MeasureString(text, -1, &font, layout, &format, measured);
 }
 
-void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align,
-                    int style, Gdiplus::RectF* measured, std::optional<Gdiplus::ARGB> colour) {
+void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align, int style,
+                    Gdiplus::RectF* measured, std::optional<Gdiplus::ARGB> colour) {
     const Gdiplus::RectF floating(static_cast<Gdiplus::REAL>(layout.X), static_cast<Gdiplus::REAL>(layout.Y),
                                   static_cast<Gdiplus::REAL>(layout.Width), static_cast<Gdiplus::REAL>(layout.Height));
     DrawStyledText(graphics, text, floating, align, style, measured, colour);

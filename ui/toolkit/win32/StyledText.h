@@ -14,11 +14,9 @@
 // laid out in that rectangle. With a caller colour only style 50 is drawn (in that colour); a style that
 // is not in the table, or any other style with a caller colour, draws nothing.
 void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout, int align,
-                    int style, Gdiplus::RectF* measured = nullptr,
-                    std::optional<Gdiplus::ARGB> colour = std::nullopt);
-void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align,
-                    int style, Gdiplus::RectF* measured = nullptr,
-                    std::optional<Gdiplus::ARGB> colour = std::nullopt);
+                    int style, Gdiplus::RectF* measured = nullptr, std::optional<Gdiplus::ARGB> colour = std::nullopt);
+void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align, int style,
+                    Gdiplus::RectF* measured = nullptr, std::optional<Gdiplus::ARGB> colour = std::nullopt);
 
 // The font family DrawStyledText uses for a typeface: the family of that name, or the generic sans-serif
 // family when the system has none of that name. Null only when neither exists.
