@@ -108,8 +108,11 @@ TEST_F(DrawingHelpersTest, StyledTextDrawsOnlyTheStylesThatExistInTheirColourAnd
         for (uint32_t pixel : pixels) ASSERT_EQ(pixel & ~c.channelMask, 0u) << std::hex << pixel;
         EXPECT_GT(measured.Width, 10.0f);
         EXPECT_LE(measured.GetRight(), kWidth + 0.5f);
-        if (c.align == 3) EXPECT_LT(ink.left, 20);
-        if (c.align == 5) EXPECT_GT(ink.right, kWidth - 20);
+        if (c.align == 3) {
+            EXPECT_LT(ink.left, 20);
+        } else if (c.align == 5) {
+            EXPECT_GT(ink.right, kWidth - 20);
+        }
     }
 }
 
@@ -157,9 +160,20 @@ TEST_F(DrawingHelpersTest, MemoryDCsOfBothKinds) {
 }
 
 // A DIB section of the given depth, width x height, rows given top-down.
-CBitmapHandle MakeDib(int width, int height, int bitCount, const std::vector<uint8_t>& topDownRows) {
+// A top-down DIB description of the given size and depth.
+BITMAPINFO TopDownInfo(int width, int height, int bitCount) {
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, static_cast<WORD>(bitCount), BI_RGB};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+CBitmapHandle MakeDib(int width, int height, int bitCount, const std::vector<uint8_t>& topDownRows) {
+    BITMAPINFO info = TopDownInfo(width, height, bitCount);
     void* bits = nullptr;
     CBitmapHandle bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (bitmap) std::copy(topDownRows.begin(), topDownRows.end(), static_cast<uint8_t*>(bits));
@@ -167,8 +181,7 @@ CBitmapHandle MakeDib(int width, int height, int bitCount, const std::vector<uin
 }
 
 std::vector<uint8_t> ReadTopDown32(HBITMAP bitmap, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    BITMAPINFO info = TopDownInfo(width, height, 32);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     HDC screen = ::GetDC(nullptr);
     const int rows = ::GetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);

@@ -126,8 +126,7 @@ std::optional<TextLook> CurrentTextLook(int style, int alignCode, std::optional<
     look.weight = chosen->weight;
     look.argb = chosen->argb;
     look.lineLimit = chosen->lineLimit;
-    // Japanese takes its own typeface and no right-to-left flag; the two never meet (index 9 versus 4).
-    look.rightToLeft = g_nLanguageIndex != 9 && IsRightToLeftLanguage(g_nLanguageIndex);
+    look.rightToLeft = IsRightToLeftLanguage(g_nLanguageIndex);
     look.alignment = AlignmentFromCode(alignCode);
     return look;
 }
