@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WineTestSupport.h"
 #include "ui/main/UiGlobals.h"
 #include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/win32/GdiOwners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
@@ -77,13 +79,14 @@ TEST_F(DrawingHelpersTest, StyledTextDrawsOnlyTheStylesThatExistInTheirColourAnd
         std::optional<Gdiplus::ARGB> colour;
         bool draws;
         uint32_t channelMask;  // the colour channels the ink may have
+        int side;              // where the ink must be: -1 near the left edge, 1 near the right edge, 0 anywhere
     };
     const Case cases[] = {
-        {"white bold, left", 33, 3, std::nullopt, true, 0xFFFFFF},
-        {"crimson, right", 32, 5, std::nullopt, true, 0xFFFFFF},
-        {"caller colour on style 50", 50, 4, 0xFF00FF00u, true, 0x00FF00},
-        {"caller colour on style 33", 33, 4, 0xFF00FF00u, false, 0},
-        {"style 53 is not in the table", 53, 4, std::nullopt, false, 0},
+        {"white bold, left", 33, 3, std::nullopt, true, 0xFFFFFF, -1},
+        {"crimson, right", 32, 5, std::nullopt, true, 0xFFFFFF, 1},
+        {"caller colour on style 50", 50, 4, 0xFF00FF00u, true, 0x00FF00, 0},
+        {"caller colour on style 33", 33, 4, 0xFF00FF00u, false, 0, 0},
+        {"style 53 is not in the table", 53, 4, std::nullopt, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,11 +111,41 @@ TEST_F(DrawingHelpersTest, StyledTextDrawsOnlyTheStylesThatExistInTheirColourAnd
         for (uint32_t pixel : pixels) ASSERT_EQ(pixel & ~c.channelMask, 0u) << std::hex << pixel;
         EXPECT_GT(measured.Width, 10.0f);
         EXPECT_LE(measured.GetRight(), kWidth + 0.5f);
-        if (c.align == 3) {
+        if (c.side < 0) {
             EXPECT_LT(ink.left, 20);
-        } else if (c.align == 5) {
+            EXPECT_LT(ink.right, kWidth / 2);
+        } else if (c.side > 0) {
             EXPECT_GT(ink.right, kWidth - 20);
+            EXPECT_GT(ink.left, kWidth / 2);
         }
+    }
+}
+
+// Wine's GDI+ keeps the near side on the left for right-to-left text, so the flags are checked on the format.
+TEST_F(DrawingHelpersTest, TextFormatCarriesTrimmingAlignmentDirectionAndLineLimit) {
+    struct Case {
+        int style, align, languageIndex;
+        Gdiplus::StringAlignment horizontal, vertical;
+        bool rightToLeft, lineLimit;
+    };
+    using SA = Gdiplus::StringAlignment;
+    const Case cases[] = {
+        {33, 5, 1, SA::StringAlignmentFar, SA::StringAlignmentCenter, false, false},
+        {33, 9, 4, SA::StringAlignmentCenter, SA::StringAlignmentNear, true, false},  // Arabic
+        {47, 7, 9, SA::StringAlignmentCenter, SA::StringAlignmentFar, false, true},   // Japanese
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style * 100 + c.align);
+        g_nLanguageIndex = c.languageIndex;
+        std::optional<TextLook> look = CurrentTextLook(c.style, c.align, std::nullopt);
+        ASSERT_TRUE(look);
+        Gdiplus::StringFormat format;
+        SetUpTextFormat(format, *look);
+        EXPECT_EQ(format.GetTrimming(), Gdiplus::StringTrimmingEllipsisCharacter);
+        EXPECT_EQ(format.GetAlignment(), c.horizontal);
+        EXPECT_EQ(format.GetLineAlignment(), c.vertical);
+        EXPECT_EQ((format.GetFormatFlags() & Gdiplus::StringFormatFlagsDirectionRightToLeft) != 0, c.rightToLeft);
+        EXPECT_EQ((format.GetFormatFlags() & Gdiplus::StringFormatFlagsLineLimit) != 0, c.lineLimit);
     }
 }
 
@@ -241,6 +274,54 @@ TEST_F(DrawingHelpersTest, MemoryDCCopiesPartOfAnotherDC) {
     EXPECT_EQ(::GetPixel(copy.GetSafeHdc(), 9, 3) & 0xFFFFFF, ::GetPixel(source.Dc(), 14, 5) & 0xFFFFFF);
     EXPECT_FALSE(copy.CopyFrom(source.Dc(), RECT{5, 5, 5, 9}));
     EXPECT_FALSE(copy.m_bValid);
+}
+
+TEST_F(DrawingHelpersTest, DoubleBufferKeepsTheTargetsCoordinates) {
+    CBitmapDC target;
+    ASSERT_TRUE(CreateMemoryDC(40, 30, target, TRUE));
+    std::fill_n(static_cast<uint32_t*>(target.Bits()), 40 * 30, 0u);
+    const RECT area{10, 5, 30, 25};
+    {
+        CMemDC2 buffer(target.Dc(), &area);
+        ASSERT_NE(buffer.GetSafeHdc(), target.Dc()) << "drawing must go to the memory DC";
+        CBrushHandle red(::CreateSolidBrush(RGB(255, 0, 0)));
+        const RECT square{12, 7, 16, 11};  // in the target's coordinates
+        ::FillRect(buffer, &square, red.Get());
+        EXPECT_EQ(::GetPixel(target.Dc(), 12, 7) & 0xFFFFFF, 0u) << "nothing reaches the target before the end";
+    }
+    EXPECT_EQ(::GetPixel(target.Dc(), 12, 7) & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_EQ(::GetPixel(target.Dc(), 15, 10) & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_EQ(::GetPixel(target.Dc(), 16, 11) & 0xFFFFFF, 0u);
+    EXPECT_EQ(::GetPixel(target.Dc(), 5, 5) & 0xFFFFFF, 0u) << "outside the rectangle the target is untouched";
+}
+
+TEST_F(DrawingHelpersTest, CaptureScreenBehindCopiesTheWindowsRectangle) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    CBrushHandle green(::CreateSolidBrush(RGB(0, 200, 0)));
+    windowClass.hbrBackground = green.Get();
+    windowClass.lpszClassName = L"CaptureScreenBehindTest";
+    ::RegisterClassExW(&windowClass);
+    HWND window = ::CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 50, 60, 64,
+                                    48, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_TRUE(window);
+    ::UpdateWindow(window);
+    CBitmapDC copy;
+    ASSERT_TRUE(CreateMemoryDC(64, 48, copy, TRUE));
+    const bool captured = wine_support::WaitUntil(
+        [&] {
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+            return CaptureScreenBehind(copy.Dc(), window) &&
+                   (::GetPixel(copy.Dc(), 32, 24) & 0xFFFFFF) == RGB(0, 200, 0) &&
+                   (::GetPixel(copy.Dc(), 63, 47) & 0xFFFFFF) == RGB(0, 200, 0);
+        },
+        5000);
+    EXPECT_TRUE(captured) << "the window's colour never showed in the capture";
+    ::DestroyWindow(window);
+    ::UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
 }
 
 TEST_F(DrawingHelpersTest, LoadImageFileDecodesWithoutHoldingOrCreatingTheFile) {

@@ -22,6 +22,16 @@ INT FontStyleOf(FontWeight weight) {
 
 }  // namespace
 
+void SetUpTextFormat(Gdiplus::StringFormat& format, const TextLook& look) {
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    format.SetAlignment(ToGdiplus(look.alignment.horizontal));
+    format.SetLineAlignment(ToGdiplus(look.alignment.vertical));
+    INT flags = format.GetFormatFlags();
+    if (look.rightToLeft) flags |= Gdiplus::StringFormatFlagsDirectionRightToLeft;
+    if (look.lineLimit) flags |= Gdiplus::StringFormatFlagsLineLimit;
+    format.SetFormatFlags(flags);
+}
+
 // The generic family is asked for by name each time rather than kept: a family object outlives no GDI+
 // session, and tests start and end several.
 std::unique_ptr<Gdiplus::FontFamily> CreateTextFontFamily(const wchar_t* typeface) {
@@ -45,13 +55,7 @@ void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdip
     if (!look || !text) return;
 
     Gdiplus::StringFormat format;
-    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    format.SetAlignment(ToGdiplus(look->alignment.horizontal));
-    format.SetLineAlignment(ToGdiplus(look->alignment.vertical));
-    INT flags = format.GetFormatFlags();
-    if (look->rightToLeft) flags |= Gdiplus::StringFormatFlagsDirectionRightToLeft;
-    if (look->lineLimit) flags |= Gdiplus::StringFormatFlagsLineLimit;
-    format.SetFormatFlags(flags);
+    SetUpTextFormat(format, *look);
 
     std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(look->typeface);
     if (!family) return;

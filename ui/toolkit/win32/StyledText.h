@@ -18,6 +18,11 @@ void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdip
 void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align, int style,
                     Gdiplus::RectF* measured = nullptr, std::optional<Gdiplus::ARGB> colour = std::nullopt);
 
+struct TextLook;
+// The string format DrawStyledText uses for a look: ellipsis trimming, the alignment of its code, the
+// right-to-left flag for Arabic and the line-limit flag of style 47.
+void SetUpTextFormat(Gdiplus::StringFormat& format, const TextLook& look);
+
 // The font family DrawStyledText uses for a typeface: the family of that name, or the generic sans-serif
 // family when the system has none of that name. Null only when neither exists.
 std::unique_ptr<Gdiplus::FontFamily> CreateTextFontFamily(const wchar_t* typeface);
