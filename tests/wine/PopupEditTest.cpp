@@ -195,6 +195,7 @@ TEST_F(PopupEditTest, ClickingElsewhereEndsTheEditKeepingTheText) {
     ASSERT_TRUE(WaitForEditEnd());
     EXPECT_EQ(m_popup.GetText(), L"950");
     EXPECT_FALSE(::IsWindowVisible(m_popup.GetSafeHwnd()));
+    EXPECT_FALSE(m_popup.IsShown()) << "an edit ended by focus loss must let the owner open it again";
 
     // It opens again for the next edit, remembering the new text for Esc.
     OpenWith(m_popup.GetText());
