@@ -129,12 +129,13 @@ def texture(svg, x, y, w, h, opacity=0.035, step=6):
     svg.add(rect(x, y, w, h, fill=f"url(#{pid})"))
 
 
-def corner_marks(svg, x, y, w, h, size=10, colour=RED, width=2):
-    """Red L-shaped marks at the four corners of a frame."""
-    d = (f"M{x},{y + size} L{x},{y} L{x + size},{y} "
-         f"M{x + w - size},{y} L{x + w},{y} L{x + w},{y + size} "
-         f"M{x + w},{y + h - size} L{x + w},{y + h} L{x + w - size},{y + h} "
-         f"M{x + size},{y + h} L{x},{y + h} L{x},{y + h - size}")
+def corner_marks(svg, x, y, w, h, size=10, colour=RED, width=2, corners="tl tr br bl"):
+    """L-shaped marks at the named corners of a frame (inside a cut-corner panel: only the square ones)."""
+    marks = {"tl": f"M{x},{y + size} L{x},{y} L{x + size},{y} ",
+             "tr": f"M{x + w - size},{y} L{x + w},{y} L{x + w},{y + size} ",
+             "br": f"M{x + w},{y + h - size} L{x + w},{y + h} L{x + w - size},{y + h} ",
+             "bl": f"M{x + size},{y + h} L{x},{y + h} L{x},{y + h - size}"}
+    d = "".join(marks[c] for c in corners.split())
     svg.add(path(d, fill="none", stroke=colour, stroke_width=width))
 
 
@@ -214,7 +215,7 @@ def msgbox_bg(w, h):
     s.add(path(f"M{w * 0.55 + 6},1.5 L{w * 0.55 + 40},1.5", stroke=CRIMSON, stroke_width=3))
     s.add(rect(18, 42, 4, 40, fill=RED))
     s.add(path(f"M30,142 L{w - 30},142", stroke=EDGE))
-    corner_marks(s, 6, 6, w - 12, h - 12, 8, CRIMSON, 1)
+    corner_marks(s, 6, 6, w - 12, h - 12, 8, CRIMSON, 1, "tl br")
     return s
 
 
@@ -275,23 +276,25 @@ def chevron_down(w, h, colour, backdrop=None):
 
 def command_button(w, h, state):
     # Body in the top 44 rows (the cross-fade height is 42), a soft shadow below.
+    # Buttons stand 162 design units apart (180 wide), so the body keeps 10 units clear on each side.
     s = Svg(w, h)
-    body = chamfer(1, 1, w - 2, 42, 10, "tr bl")
+    left, right = 10, w - 10
+    body = chamfer(left, 1, right - left, 42, 10, "tr bl")
     if state == "disable":
         s.add(path(body, fill=s.vgrad([(0, "#2C2C33", 1), (1, "#222228", 1)]), stroke="#3A3A42"))
         return s
     fills = {"normal": (RED, CRIMSON), "hover": (RED_HOT, RED), "click": ("#6A0012", MAROON)}
     top, bottom = fills[state]
-    s.add(rect(6, 40, w - 12, 6, fill="#000000", fill_opacity=0.5, filter=s.blur(2.2)))
+    s.add(rect(left + 5, 40, right - left - 10, 6, fill="#000000", fill_opacity=0.5, filter=s.blur(2.2)))
     s.add(path(body, fill=s.vgrad([(0, top, 1), (1, bottom, 1)]), stroke="#1A0004", stroke_opacity=0.8))
     if state == "click":
-        s.add(path(f"M3,4 L{w - 13},4", stroke="#000000", stroke_opacity=0.45, stroke_width=2))
+        s.add(path(f"M{left + 2},4 L{right - 12},4", stroke="#000000", stroke_opacity=0.45, stroke_width=2))
     else:
-        s.add(path(f"M3,2.5 L{w - 12},2.5", stroke=WHITE, stroke_opacity=0.45 if state == "hover" else 0.3))
-        s.add(path(f"M12,{42.5} L{w - 2},{42.5}", stroke="#000000", stroke_opacity=0.3))
+        s.add(path(f"M{left + 2},2.5 L{right - 11},2.5", stroke=WHITE, stroke_opacity=0.45 if state == "hover" else 0.3))
+        s.add(path(f"M{left + 11},42.5 L{right - 1},42.5", stroke="#000000", stroke_opacity=0.3))
     if state == "hover":
         s.add(path(body, fill="none", stroke="#FF8A92", stroke_opacity=0.8))
-    s.add(path(f"M{w - 22},6 L{w - 10},6", stroke=WHITE, stroke_opacity=0.5, stroke_width=2))
+    s.add(path(f"M{right - 22},6 L{right - 10},6", stroke=WHITE, stroke_opacity=0.5, stroke_width=2))
     return s
 
 
@@ -407,7 +410,7 @@ def profile_management_bg(w, h):
     s.add(rect(18, 20, 4, 24, fill=RED))
     s.add(path(f"M18,54.5 L{w - 18},54.5", stroke=EDGE))
     s.add(path(f"M18,{h - 22.5} L{w - 18},{h - 22.5}", stroke=EDGE))
-    corner_marks(s, 6, 6, w - 12, h - 12, 10, CRIMSON, 1)
+    corner_marks(s, 6, 6, w - 12, h - 12, 10, CRIMSON, 1, "tl br")
     return s
 
 
@@ -606,13 +609,16 @@ def web_tab(w, h, focus, hover):
         top, bottom = ("#FFFFFF", SILVER_HI) if hover else ("#FAFAFB", "#E1E1E6")
     else:
         top, bottom = ("#D6D6DC", "#C3C3CA") if hover else ("#C4C4CB", "#AFAFB7")
-    body = chamfer(0.5, 0.5, w - 1, h - 1, 12, "tr bl")
+    # Tiles stand 129 design units apart (170 wide): the card keeps to x 22..150, the rest stays clear.
+    left, right = 22, 150
+    body = chamfer(left + 0.5, 0.5, right - left - 1, h - 1, 12, "tr bl")
     s.add(path(body, fill=s.vgrad([(0, top, 1), (1, bottom, 1)]), stroke=RED if focus else ("#FF4A56" if hover else "#55555E"),
                stroke_width=2 if focus else 1))
-    s.add(rect(34, 3, 34, 26, rx=3, fill="#000000", fill_opacity=0.06))
-    s.add(rect(22, 33, 116, 1, fill=MAROON, fill_opacity=0.25))
+    s.add(rect(39, 2, 24, 23, rx=3, fill="#000000", fill_opacity=0.07))
+    s.add(rect(left + 6, 33, right - left - 12, 1, fill=MAROON, fill_opacity=0.25))
     if focus:
-        s.add(path(f"M1,{h - 20} L1,{h - 12} L12,{h - 1} L20,{h - 1}", fill="none", stroke=RED, stroke_width=3))
+        s.add(path(f"M{left + 1},{h - 20} L{left + 1},{h - 12} L{left + 12},{h - 1} L{left + 20},{h - 1}",
+                   fill="none", stroke=RED, stroke_width=3))
     return s
 
 

@@ -108,20 +108,23 @@ TEST_F(SkinImageLoadTest, ScalesIntoAMemoryDCByTheDpiRate) {
 }
 
 TEST_F(SkinImageLoadTest, ScaleImageCoversTheWholeTarget) {
-    std::unique_ptr<Gdiplus::Bitmap> image = LoadSkinImage(m_program.Get(), L"BTN_NORMAL", L"1920_1080");
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadSkinImage(m_program.Get(), L"MAIN_BG", L"1920_1080");
     ASSERT_TRUE(image);
-    std::unique_ptr<Gdiplus::Bitmap> same = ScaleImage(image.get(), 180, 50);
+    std::unique_ptr<Gdiplus::Bitmap> same = ScaleImage(image.get(), 1100, 619);
     ASSERT_TRUE(same);
-    EXPECT_EQ(same->GetWidth(), 180u);
+    EXPECT_EQ(same->GetWidth(), 1100u);
 
-    std::unique_ptr<Gdiplus::Bitmap> larger = ScaleImage(image.get(), 225, 63);
+    std::unique_ptr<Gdiplus::Bitmap> larger = ScaleImage(image.get(), 1375, 774);
     ASSERT_TRUE(larger);
-    EXPECT_EQ(larger->GetWidth(), 225u);
-    EXPECT_EQ(larger->GetHeight(), 63u);
-    // The body of the button reaches the right edge of the copy: the source is drawn one pixel larger.
-    Gdiplus::Color edge;
-    ASSERT_EQ(larger->GetPixel(224, 30, &edge), Gdiplus::Ok);
-    EXPECT_GT(edge.GetA(), 128);
+    EXPECT_EQ(larger->GetWidth(), 1375u);
+    EXPECT_EQ(larger->GetHeight(), 774u);
+    // The opaque background reaches the right and bottom edges of the copy: the source is drawn one pixel
+    // larger than the target.
+    Gdiplus::Color right, bottom;
+    ASSERT_EQ(larger->GetPixel(1374, 387, &right), Gdiplus::Ok);
+    ASSERT_EQ(larger->GetPixel(687, 773, &bottom), Gdiplus::Ok);
+    EXPECT_GT(right.GetA(), 250);
+    EXPECT_GT(bottom.GetA(), 250);
     EXPECT_FALSE(ScaleImage(image.get(), 0, 10));
 }
 

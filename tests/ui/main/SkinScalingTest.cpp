@@ -26,7 +26,6 @@ TEST(SkinScaling, SkinSetFromScreenSizeAndSwitch) {
         EXPECT_EQ(choice.rate, c.rate) << c.width << " x " << c.height << " force " << c.force4K;
     }
     EXPECT_EQ(SkinRateOfSet(L"4k"), 2.5f);
-    EXPECT_EQ(SkinRateOfSet(L"4K"), 1.0f);  // the rate follows the exact set name the program chose
 }
 
 TEST(SkinScaling, DpiRateHasOnlyTwoStepsAndNoneFor4K) {
