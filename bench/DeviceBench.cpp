@@ -22,8 +22,8 @@ class EchoDevice final : public platform::IHidDevice {
 public:
     explicit EchoDevice(int64_t& reports) : m_reports(reports) {}
     bool GetProperties(platform::HidProperties& properties) override {
-        properties = {EC_USAGE_PAGE, EC_USAGE_FIRST_MODEL, kReportLength, kReportLength, KEYBOARD_VENDOR_ID,
-                      EC_PRODUCT_FIRST_MODEL};
+        properties = {EC_USAGE_PAGE, EC_USAGE_FIRST_MODEL, kReportLength,
+                      kReportLength, KEYBOARD_VENDOR_ID,   EC_PRODUCT_FIRST_MODEL};
         return true;
     }
     bool SetFeature(const uint8_t* report, size_t) override {

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-inline constexpr uint32_t kWmClose = 0x0010;  // WM_CLOSE
+inline constexpr uint32_t kWmClose = 0x0010;            // WM_CLOSE
 inline constexpr uint32_t kErrorWindowNotFound = 1400;  // ERROR_INVALID_WINDOW_HANDLE
 
 class IWindowMessages {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the profile store benchmarks (never part of the tests): natively from an optimised build without
-# sanitizers (Google Benchmark), then under Wine the load ours versus the system's INI functions.
+# Runs the profile store and box blur benchmarks (never part of the tests): natively from an optimised
+# build without sanitizers (Google Benchmark), then under Wine the load ours versus the system's INI functions.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -8,10 +8,12 @@ root="$(cd "$here/.." && pwd)"
 "$here/setup.sh"
 dir="$root/build/bench-native"
 [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" --target profile_store_bench device_bench
+cmake --build "$dir" --target profile_store_bench device_bench blur_bench
 echo "== native (log lines to /dev/null)"
 "$dir/bin/profile_store_bench" 2>/dev/null
 "$dir/bin/device_bench" 2>/dev/null
+echo "== native box blur, one pass (medians of 9 runs)"
+"$dir/bin/blur_bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
 "$here/build.sh" win64
 echo "== Wine"

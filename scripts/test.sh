@@ -62,5 +62,8 @@ rm -rf "$root/build/win64/test-results" && mkdir -p "$root/build/win64/test-resu
 (cd "$root/build/win64" && ctest --output-on-failure) 2>&1 | tee "$log_wine"
 count_results "$root/build/win64" "$log_wine"
 
+echo "== gallery screenshots under Wine"
+if "$here/gallery.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -6,7 +6,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine-env.sh"
 
 stamp="$WINEPREFIX/.tapforge-ready"
-[ -f "$stamp" ] && exit 0
+[ -f "$stamp" ] && exec "$here/wine-fonts.sh"
 
 echo "wine-prefix: creating $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
@@ -22,3 +22,4 @@ timeout -k 10 60 wine reg add "$substitutes" /v "Meiryo" /d "Droid Sans Fallback
 timeout -k 10 60 wine reg add "$substitutes" /v "Meiryo UI" /d "Droid Sans Fallback" /f >/dev/null 2>&1
 timeout -k 10 60 wineserver -w || true
 touch "$stamp"
+exec "$here/wine-fonts.sh"

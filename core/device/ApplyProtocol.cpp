@@ -33,30 +33,34 @@ struct ExchangeTexts {
     const wchar_t* notAcknowledgedAgain;
 };
 
-constexpr ExchangeTexts kSyncTexts = {
-    L"SetFeature (0x5A 0x41) succeed.",           L"SetFeature (0x5A 0x41) failed !!!",
-    L"FetchECSync (0x5A 0x41) succeed.",          L"FetchECSync (0x5A 0x41) failed !!!",
-    L"FetchECSync check again (0x5A 0x41) succeed.", L"FetchECSync check again (0x5A 0x41) failed !!!"};
-constexpr ExchangeTexts kBeginTexts = {
-    L"SetFeature (0x5A 0xF1) succeed.",           L"SetFeature (0x5A 0xF1) failed !!!",
-    L"FetchECSync (0x5A 0xF1) succeed.",          L"FetchECSync (0x5A 0xF1) failed !!!",
-    L"FetchECSync check again (0x5A 0xF1) succeed.", L"FetchECSync check again (0x5A 0xF1) failed !!!"};
+constexpr ExchangeTexts kSyncTexts = {L"SetFeature (0x5A 0x41) succeed.",
+                                      L"SetFeature (0x5A 0x41) failed !!!",
+                                      L"FetchECSync (0x5A 0x41) succeed.",
+                                      L"FetchECSync (0x5A 0x41) failed !!!",
+                                      L"FetchECSync check again (0x5A 0x41) succeed.",
+                                      L"FetchECSync check again (0x5A 0x41) failed !!!"};
+constexpr ExchangeTexts kBeginTexts = {L"SetFeature (0x5A 0xF1) succeed.",
+                                       L"SetFeature (0x5A 0xF1) failed !!!",
+                                       L"FetchECSync (0x5A 0xF1) succeed.",
+                                       L"FetchECSync (0x5A 0xF1) failed !!!",
+                                       L"FetchECSync check again (0x5A 0xF1) succeed.",
+                                       L"FetchECSync check again (0x5A 0xF1) failed !!!"};
 constexpr ExchangeTexts kMarkerTexts = {
     L"SetFeature (0x5A 0xF2 - 0xA7) succeed.", L"SetFeature (0x5A 0xF2 - 0xA7) failed !!!",
     L"FetchECSync (0x5A 0xF2) succeed.",       L"FetchECSync (0x5A 0xF2) failed !!!",
     L"FetchECSync (0x5A 0xF2) succeed.",       L"FetchECSync (0x5A 0xF2) failed !!!"};
-constexpr ExchangeTexts kDataTexts = {
-    L"SetFeature (0x5A 0xF2) succeed.",  L"SetFeature (0x5A 0xF2) failed !!!",
-    L"FetchECSync (0x5A 0xF2) succeed.", L"FetchECSync (0x5A 0xF2) failed !!!",
-    L"FetchECSync (0x5A 0xF2) succeed.", L"FetchECSync (0x5A 0xF2) failed !!!"};
-constexpr ExchangeTexts kEndTexts = {
-    L"SetFeature (0x5A 0xF3) succeed.",  L"SetFeature (0x5A 0xF3) failed !!!",
-    L"FetchECSync (0x5A 0xF3) succeed.", L"FetchECSync (0x5A 0xF3) failed !!!",
-    L"check again (0x5A 0xF3) succeed.", L"check again (0x5A 0xF3) failed !!!"};
-constexpr ExchangeTexts kCommitTexts = {
-    L"SetFeature (0x5A 0xFF) succeed.",           L"SetFeature (0x5A 0xFF) failed !!!",
-    L"FetchECSync (0x5A 0xFF) succeed.",          L"FetchECSync (0x5A 0xFF) failed !!!",
-    L"FetchECSync check again (0x5A 0xFF) succeed.", L"FetchECSync check again (0x5A 0xFF) failed !!!"};
+constexpr ExchangeTexts kDataTexts = {L"SetFeature (0x5A 0xF2) succeed.",  L"SetFeature (0x5A 0xF2) failed !!!",
+                                      L"FetchECSync (0x5A 0xF2) succeed.", L"FetchECSync (0x5A 0xF2) failed !!!",
+                                      L"FetchECSync (0x5A 0xF2) succeed.", L"FetchECSync (0x5A 0xF2) failed !!!"};
+constexpr ExchangeTexts kEndTexts = {L"SetFeature (0x5A 0xF3) succeed.",  L"SetFeature (0x5A 0xF3) failed !!!",
+                                     L"FetchECSync (0x5A 0xF3) succeed.", L"FetchECSync (0x5A 0xF3) failed !!!",
+                                     L"check again (0x5A 0xF3) succeed.", L"check again (0x5A 0xF3) failed !!!"};
+constexpr ExchangeTexts kCommitTexts = {L"SetFeature (0x5A 0xFF) succeed.",
+                                        L"SetFeature (0x5A 0xFF) failed !!!",
+                                        L"FetchECSync (0x5A 0xFF) succeed.",
+                                        L"FetchECSync (0x5A 0xFF) failed !!!",
+                                        L"FetchECSync check again (0x5A 0xFF) succeed.",
+                                        L"FetchECSync check again (0x5A 0xFF) failed !!!"};
 
 void SearchInterface(platform::IHidBus& bus) {
     ClearHidDeviceState();

@@ -22,9 +22,9 @@ inline constexpr uint32_t kInputReportTimeoutMs = 100;
 extern std::wstring g_tszHidPath;
 extern uint32_t g_dwFeatureReportByteLength;
 extern uint32_t g_dwInputReportByteLength;
-extern uint8_t g_byReportID;      // byte 0 of every report; starts as 0x5A
-extern bool g_bQueryKeyCount;     // the second keyboard model was found; once set, stays set
-extern int32_t g_nKeyCount;       // macro keys of the controller; starts as 5
+extern uint8_t g_byReportID;   // byte 0 of every report; starts as 0x5A
+extern bool g_bQueryKeyCount;  // the second keyboard model was found; once set, stays set
+extern int32_t g_nKeyCount;    // macro keys of the controller; starts as 5
 
 void ClearHidDeviceState();
 

@@ -158,13 +158,19 @@ const CIniFile::Entry* CIniFile::FindKey(const std::wstring& section, const std:
 
 std::wstring CIniFile::GetString(const std::wstring& section, const std::wstring& key,
                                  const std::wstring& fallback) const {
+    return GetString(section, key, fallback, kValueBufferUnits);
+}
+
+std::wstring CIniFile::GetString(const std::wstring& section, const std::wstring& key, const std::wstring& fallback,
+                                 size_t bufferUnits) const {
+    if (bufferUnits == 0) return std::wstring();
     const Entry* entry = FindKey(section, key);
     std::wstring_view value = entry ? std::wstring_view(entry->value) : std::wstring_view(fallback);
     if (entry && value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    return text::CutToUtf16Units(value, kValueBufferUnits - 1);
+    return text::CutToUtf16Units(value, bufferUnits - 1);
 }
 
 bool CIniFile::HasKey(const std::wstring& section, const std::wstring& key) const {

@@ -41,6 +41,10 @@ public:
     // The value as the platform's readers give it: cut to 259 units; fallback when the key is missing.
     std::wstring GetString(const std::wstring& section, const std::wstring& key,
                            const std::wstring& fallback = std::wstring()) const;
+    // The same read into a buffer of bufferUnits units (cut at bufferUnits - 1): the language texts are read
+    // into larger buffers than the usual 260 units.
+    std::wstring GetString(const std::wstring& section, const std::wstring& key, const std::wstring& fallback,
+                           size_t bufferUnits) const;
     bool HasKey(const std::wstring& section, const std::wstring& key) const;
     bool HasSection(const std::wstring& section) const;
     // The names of the sections with a header, in file order (a name may occur more than once).

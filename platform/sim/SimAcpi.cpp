@@ -18,7 +18,8 @@ constexpr uint32_t kErrorGenFailure = 31;
 
 class CSimAcpiDevice final : public platform::IAcpiDevice {
 public:
-    CSimAcpiDevice(std::wstring folder, const SimSettings& settings) : m_folder(std::move(folder)), m_settings(settings) {}
+    CSimAcpiDevice(std::wstring folder, const SimSettings& settings)
+        : m_folder(std::move(folder)), m_settings(settings) {}
 
     bool Control(uint32_t code, const void* input, size_t inputSize, void* output, size_t outputSize,
                  size_t& returned) override {

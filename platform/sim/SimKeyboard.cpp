@@ -85,7 +85,11 @@ std::string DescribeEntries(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
+// Leaves a file that already holds the bytes alone: rewriting it unchanged after every commit would only
+// cost the disk's time.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+    std::optional<std::vector<uint8_t>> existing = platform::ReadWholeFile(path);
+    if (existing && std::string(existing->begin(), existing->end()) == bytes) return true;
     platform::File file;
     return file.Open(path, platform::File::Mode::CreateAlways) && file.Write(bytes.data(), bytes.size());
 }
@@ -148,7 +152,8 @@ bool ReadBiosSwitch(const std::wstring& folder) {
 
 bool WriteBiosSwitch(const std::wstring& folder, bool on) {
     return CIniFile::Modify(
-        InFolder(folder, kBiosFile), [on](CIniFile& ini) { ini.SetString(L"Bios", L"MacroKeySwitch", on ? L"1" : L"0"); },
+        InFolder(folder, kBiosFile),
+        [on](CIniFile& ini) { ini.SetString(L"Bios", L"MacroKeySwitch", on ? L"1" : L"0"); },
         CIniFile::Encoding::EightBit);
 }
 
@@ -380,8 +385,8 @@ private:
     platform::IClock& m_clock;
     std::mutex m_mutex;
     uint8_t m_reportId = EC_REPORT_ID_FIRST_MODEL;
-    std::deque<Pending> m_pending;              // acknowledgements not yet read
-    std::vector<uint8_t> m_capability;          // the answer to the last query
+    std::deque<Pending> m_pending;                           // acknowledgements not yet read
+    std::vector<uint8_t> m_capability;                       // the answer to the last query
     std::array<std::vector<uint8_t>, EC_MAX_KEYS> m_staged;  // entries received since the sync
     std::array<bool, EC_MAX_KEYS> m_begun{};
     uint32_t m_reportsReceived = 0;

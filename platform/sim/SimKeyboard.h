@@ -49,11 +49,11 @@ struct SimInterface {
 // blanks or commas ("F2 FF"), or "all".
 struct SimSettings {
     // [Keyboard]
-    bool present = true;               // Present: 0 = no interface at all
-    int model = 1;                     // Model: 1 (usage 0x76, product 0x1819, report ID 0x5A) or 2 (0x78,
-                                       // 0x1837, 0x5C)
-    int keyCount = 5;                  // KeyCount: the controller's keys, given in the capability answer
-    bool macroSupport = true;          // MacroSupport: bit 4 of byte 6 of the capability answer
+    bool present = true;       // Present: 0 = no interface at all
+    int model = 1;             // Model: 1 (usage 0x76, product 0x1819, report ID 0x5A) or 2 (0x78,
+                               // 0x1837, 0x5C)
+    int keyCount = 5;          // KeyCount: the controller's keys, given in the capability answer
+    bool macroSupport = true;  // MacroSupport: bit 4 of byte 6 of the capability answer
     // The interfaces in enumeration order: sections [Interface1], [Interface2], ... with UsagePage, Usage,
     // VendorId, ProductId, FeatureReportLength, InputReportLength, each defaulting to the model's value and
     // to [Keyboard] FeatureReportLength / InputReportLength (32 / 32). Without [Interface1], one interface.
@@ -67,12 +67,12 @@ struct SimSettings {
     uint32_t vanishAfterReports = 0;         // VanishAfterReports: gone after this many feature reports (0 never)
     uint32_t answerDelayMs = 0;              // AnswerDelayMs: each acknowledgement arrives this much later
     // [Acpi]
-    bool acpiPresent = true;                                  // Present
-    std::wstring acpiEnumerator = L"ACPI";                     // Enumerator
-    std::wstring acpiInstanceId = L"ACPI\\PNP0C14\\ZEP";       // InstanceId
-    uint32_t acpiStatus = 0x00010000;                          // Status: the "DSTS" answer
-    uint32_t acpiStatusBytes = 4;                              // StatusBytes: bytes returned (0..4)
-    bool acpiSwitchFails = false;                              // SwitchFails: "DEVS" fails
+    bool acpiPresent = true;                              // Present
+    std::wstring acpiEnumerator = L"ACPI";                // Enumerator
+    std::wstring acpiInstanceId = L"ACPI\\PNP0C14\\ZEP";  // InstanceId
+    uint32_t acpiStatus = 0x00010000;                     // Status: the "DSTS" answer
+    uint32_t acpiStatusBytes = 4;                         // StatusBytes: bytes returned (0..4)
+    bool acpiSwitchFails = false;                         // SwitchFails: "DEVS" fails
 };
 
 // Reads folder\keyboard.ini; a missing file or key gives the defaults above.

@@ -1,6 +1,7 @@
 // The system device class through SetupDi, and the maker's ACPI device object through CreateFileW and
 // DeviceIoControl.
 #include <windows.h>
+
 #include <setupapi.h>
 
 #include <vector>

@@ -1,10 +1,13 @@
 // The HID class on Windows: SetupDi enumeration of the HID interface class, the HID class driver's
 // functions for properties and feature reports, and overlapped ReadFile for one input report with a bound.
 #include <windows.h>
+
 #include <setupapi.h>
 
+// The HID headers lack their own extern "C" guards.
 extern "C" {
 #include <hidsdi.h>
+
 #include <hidpi.h>
 }
 
@@ -93,8 +96,8 @@ class WinHidBus final : public IHidBus {
 public:
     std::vector<std::wstring> InterfacePaths() override {
         std::vector<std::wstring> paths;
-        HDEVINFO set = ::SetupDiGetClassDevsW(&kHidInterfaceClass, nullptr, nullptr,
-                                              DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+        HDEVINFO set =
+            ::SetupDiGetClassDevsW(&kHidInterfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
         if (set == INVALID_HANDLE_VALUE) return paths;
         SP_DEVICE_INTERFACE_DATA interfaceData{};
         interfaceData.cbSize = sizeof(interfaceData);
@@ -117,9 +120,9 @@ public:
     }
 
     std::unique_ptr<IHidDevice> Open(const std::wstring& path, bool readWrite) override {
-        HANDLE handle = ::CreateFileW(path.c_str(), readWrite ? GENERIC_READ | GENERIC_WRITE : 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_OVERLAPPED, nullptr);
+        HANDLE handle =
+            ::CreateFileW(path.c_str(), readWrite ? GENERIC_READ | GENERIC_WRITE : 0,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return nullptr;
         HANDLE readEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (!readEvent) {

@@ -46,7 +46,8 @@ TEST(DeviceWine, WineOwnHidDevicesAreReadAndSkipped) {
     EXPECT_EQ(g_dwInputReportByteLength, 0u);
     EXPECT_FALSE(log.Contains(L"Pass check !"));
     for (const std::wstring& path : paths) {
-        EXPECT_EQ(log.Contains(L"pdp->szPath @ GetHidDeviceHandle -> " + path), described > 0) << text::EncodeUtf8(path);
+        EXPECT_EQ(log.Contains(L"pdp->szPath @ GetHidDeviceHandle -> " + path), described > 0)
+            << text::EncodeUtf8(path);
     }
 }
 
@@ -114,7 +115,8 @@ TEST(DeviceWine, SimulatedKeyboardIsSelectedByTheEnvironment) {
     std::string reports = testing_support::ReadBytes(selected.folder / L"reports.log");
     EXPECT_EQ(reports.find("SET 5A 41 48 61 6C 76 65 72 6E 20 43 6F 72 70 2E 00"), 0u);
     EXPECT_NE(reports.find("SET 5A F2 00 00 04 00 00 00 04 10 00 78 00"), std::string::npos);
-    EXPECT_EQ(testing_support::ReadBytes(selected.folder / L"M1.bin"), std::string("\x04\x00\x00\x00\x04\x10\x00\x78", 8));
+    EXPECT_EQ(testing_support::ReadBytes(selected.folder / L"M1.bin"),
+              std::string("\x04\x00\x00\x00\x04\x10\x00\x78", 8));
     EXPECT_NE(testing_support::ReadBytes(selected.folder / L"image.txt").find("M1: 04 press 0 ms, 04 release 120 ms"),
               std::string::npos);
 

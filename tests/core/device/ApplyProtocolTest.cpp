@@ -42,16 +42,18 @@ TEST_F(ApplyProtocolTest, ExampleProfileIsSentReportByReportAndCommitted) {
 
     EXPECT_EQ(Apply(profile), ApplyOutcome::Applied);
 
-    std::vector<std::string> expected = {Line("SET", kSync, L32), Line("IN", Ack(0x02), L32),
-                                         Line("SET", {0x5A, 0xF1, 0, 0}, L32), Line("IN", Ack(0xF1), L32),
-                                         Line("SET",
-                                              {0x5A, 0xF2, 0, 0, 0x04, 0, 0, 0, 0x05, 0x10, 0, 0, 0x06, 0, 0, 0, 0x07,
-                                               0x10, 0, 0, 0x08, 0, 0, 0, 0x09, 0x10, 0, 0, 0x0A, 0, 0, 0},
+    std::vector<std::string> expected = {Line("SET", kSync, L32),
+                                         Line("IN", Ack(0x02), L32),
+                                         Line("SET", {0x5A, 0xF1, 0, 0}, L32),
+                                         Line("IN", Ack(0xF1), L32),
+                                         Line("SET", {0x5A, 0xF2, 0, 0, 0x04, 0, 0, 0, 0x05, 0x10, 0, 0, 0x06, 0, 0, 0,
+                                                      0x07, 0x10, 0, 0, 0x08, 0, 0, 0, 0x09, 0x10, 0, 0, 0x0A, 0, 0, 0},
                                               L32),
                                          Line("IN", Ack(0xF2), L32),
                                          Line("SET", {0x5A, 0xF2, 7, 0, 0x0B, 0x10, 0, 0, 0x0C, 0, 0, 0}, L32),
                                          Line("IN", Ack(0xF2), L32),
-                                         Line("SET", {0x5A, 0xF3, 0, 0}, L32), Line("IN", Ack(0xF3), L32)};
+                                         Line("SET", {0x5A, 0xF3, 0, 0}, L32),
+                                         Line("IN", Ack(0xF3), L32)};
     for (uint8_t key = 1; key < 5; ++key) {
         expected.push_back(Line("SET", {0x5A, 0xF1, 0, key}, L32));
         expected.push_back(Line("IN", Ack(0xF1), L32));
@@ -67,8 +69,9 @@ TEST_F(ApplyProtocolTest, ExampleProfileIsSentReportByReportAndCommitted) {
     EXPECT_TRUE(g_bApplyNeedListen);
     // Entry bytes 72 (usages) + 4 x 0x10 (releases), plus 15 for each of the four markers.
     EXPECT_TRUE(Logged(L"ApplyProfile2EC -> F2 total value is 196 (0x000000C4)"));
-    EXPECT_TRUE(Logged(L"[Tapforge][Notify]0xF2 debug dump @ ApplyProfile2EC -> flashdata - 0x5A 0xF2 0x07 0x00 "
-                       L"0x0B 0x10 0x00 0x00 0x0C 0x00 0x00 0x00\r\n"));
+    EXPECT_TRUE(
+        Logged(L"[Tapforge][Notify]0xF2 debug dump @ ApplyProfile2EC -> flashdata - 0x5A 0xF2 0x07 0x00 "
+               L"0x0B 0x10 0x00 0x00 0x0C 0x00 0x00 0x00\r\n"));
     EXPECT_TRUE(Logged(L"[Tapforge]ApplyProfile2EC -> Prepare to exit !!!"));
 
     // The controller keeps what was committed, per key and as a readable dump.
@@ -116,13 +119,30 @@ TEST_F(ApplyProtocolTest, AtMostSevenEntriesPerDataReportWhateverItsLength) {
     }
 }
 
+// The entry number travels in one byte: more records than a key holds are cut rather than wrapped over
+// the start of the key's image.
+TEST_F(ApplyProtocolTest, RecordsBeyondWhatAKeyHoldsAreNotSent) {
+    PROFILE_RECORD profile = AllEmptyMacros();
+    profile.stKey[0] = PressesOfA(300);
+    EXPECT_EQ(Apply(profile), ApplyOutcome::Applied);
+
+    std::vector<std::string> data;
+    for (const std::string& line : Sent("SET")) {
+        if (line.rfind("SET 5A F2 ", 0) == 0 && line.substr(13, 2) == "00") data.push_back(line);
+    }
+    ASSERT_EQ(data.size(), 37u);  // 256 entries, seven per report
+    EXPECT_EQ(data.back(), Line("SET", DataOfA(252, 0, 4), L32));
+    EXPECT_EQ(testing_support::ReadBytes(folder / L"M1.bin").size(), 256u * 4);
+    EXPECT_TRUE(Logged(L"ApplyProfile2EC -> 300 records, only the first 256 are sent"));
+}
+
 TEST_F(ApplyProtocolTest, ListenerIsNeededOnlyWhenAKeyIsNotAMacro) {
     struct Case {
         int32_t type;
         bool needListen;
     };
-    for (const Case& c : {Case{KEYTYPE_MACRO, false}, Case{KEYTYPE_LAUNCHWEBSITE, true}, Case{KEYTYPE_UNKNOWN, true},
-                          Case{42, true}}) {
+    for (const Case& c :
+         {Case{KEYTYPE_MACRO, false}, Case{KEYTYPE_LAUNCHWEBSITE, true}, Case{KEYTYPE_UNKNOWN, true}, Case{42, true}}) {
         SCOPED_TRACE(c.type);
         Configure("");
         g_bApplyNeedListen = !c.needListen;  // a transfer clears the earlier value
@@ -147,7 +167,8 @@ TEST_F(ApplyProtocolTest, SecondModelSwitchesReportIdAndSendsOnlyItsKeys) {
     std::vector<std::string> sent = Sent("SET");
     ASSERT_EQ(sent.size(), 2 + 1 + 3 * 3 + 1u);  // count query: sync and query; then the transfer
     EXPECT_EQ(sent[1], Line("SET", {0x5C, 0x05, 0x20, 0x31, 0x00, 0x08}, L32));
-    EXPECT_EQ(Sent("GET"), std::vector<std::string>{Line("GET", {0x5C, 0x05, 0x20, 0x31, 0x00, 0x08, 0x10, 0, 3}, L32)});
+    EXPECT_EQ(Sent("GET"),
+              std::vector<std::string>{Line("GET", {0x5C, 0x05, 0x20, 0x31, 0x00, 0x08, 0x10, 0, 3}, L32)});
     EXPECT_EQ(sent[3], Line("SET", {0x5C, 0xF1, 0, 0}, L32));
     EXPECT_EQ(sent[9], Line("SET", {0x5C, 0xF1, 0, 2}, L32));
     EXPECT_EQ(sent.back(), Line("SET", {0x5C, 0xFF}, L32));
@@ -175,7 +196,8 @@ TEST_F(ApplyProtocolTest, FaultsGiveAFailedOutcomeInBoundedTime) {
          L"[Tapforge]ApplyProfile2EC -> SetFeature (0x5A 0xF1) failed !!!"},
         {"[Keyboard]\nFeatureReportLength=16\n", ApplyOutcome::ReportTooShort,
          L"[Tapforge]ApplyProfile2EC -> g_dwFeatureReportByteLength too small !!"},
-        {"[Keyboard]\nPresent=0\n[Acpi]\nStatus=0\n", ApplyOutcome::NoKeyboard, L"[Tapforge]ApplyProfile2EC -> Not found device !!"},
+        {"[Keyboard]\nPresent=0\n[Acpi]\nStatus=0\n", ApplyOutcome::NoKeyboard,
+         L"[Tapforge]ApplyProfile2EC -> Not found device !!"},
         // A slow answer that arrives during the second read is still an acknowledgement.
         {"[Faults]\nAnswerDelayMs=150\n", ApplyOutcome::Applied,
          L"[Tapforge][Notify]ApplyProfile2EC -> FetchECSync check again (0x5A 0x41) succeed."},
@@ -208,7 +230,7 @@ TEST_F(ApplyProtocolTest, MissingInterfaceComesBackThroughTheBiosSwitch) {
     };
     const Case cases[] = {
         {"Status=0x00010000\n", true},
-        {"Status=0x00000001\n", false},             // only bit 16 counts
+        {"Status=0x00000001\n", false},                 // only bit 16 counts
         {"Status=0x00010000\nStatusBytes=3\n", false},  // fewer than 4 bytes: the value is 0
     };
     for (const Case& c : cases) {

@@ -90,8 +90,9 @@ TEST_F(BiosSwitchTest, ControlCallsSendTheExactWords) {
               (std::vector<uint8_t>{'D', 'E', 'V', 'S', 8, 0, 0, 0, 0x54, 0, 0x10, 0, 2, 0, 0, 0}));
     EXPECT_TRUE(g_bBiosKeySwitch);
     // Value and name are swapped on this line.
-    EXPECT_TRUE(Logged(L"[Tapforge][Notify](One_WMIMethod_INT) Tapforge value: 65536 (0x00010000) -> "
-                       L"GetBIOSTapforgeStatus\r\n"));
+    EXPECT_TRUE(
+        Logged(L"[Tapforge][Notify](One_WMIMethod_INT) Tapforge value: 65536 (0x00010000) -> "
+               L"GetBIOSTapforgeStatus\r\n"));
     EXPECT_TRUE(Logged(L"[Tapforge][Notify]SetBIOSTapforgeStatus -> Two_WMIMethod_INT (Tapforge)  succeed.\r\n"));
 }
 

@@ -53,8 +53,8 @@ void DeviceTest::Configure(const std::string& keyboardIni) {
     acpi.reset();
     log.reset();
     log = std::make_unique<testing_support::LogCapture>();
-    for (const wchar_t* name : {L"reports.log", L"bios.ini", L"image.txt", L"M1.bin", L"M2.bin", L"M3.bin", L"M4.bin",
-                                L"M5.bin"}) {
+    for (const wchar_t* name :
+         {L"reports.log", L"bios.ini", L"image.txt", L"M1.bin", L"M2.bin", L"M3.bin", L"M4.bin", L"M5.bin"}) {
         testing_support::RemoveTree(folder / name);
     }
     ClearHidDeviceState();

@@ -88,8 +88,8 @@ protected:
     ApplySeams Seams() { return ApplySeams{*keyboard, clock, windows, starter}; }
     ApplyOutcome Apply(const PROFILE_RECORD& profile) { return ApplyProfile2EC(profile, Seams()); }
 
-    std::vector<std::string> ReportLog() const;             // every line of reports.log
-    std::vector<std::string> Sent(const char* tag) const;   // the lines with this tag
+    std::vector<std::string> ReportLog() const;            // every line of reports.log
+    std::vector<std::string> Sent(const char* tag) const;  // the lines with this tag
     bool Logged(const std::wstring& part) const { return log->Contains(part); }
 
     testing_support::ScratchFolder folder;

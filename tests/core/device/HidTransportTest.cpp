@@ -39,8 +39,8 @@ TEST_F(HidTransportTest, SearchTakesTheFirstRecognisedInterfaceWithBothLengths) 
             EXPECT_TRUE(Logged(L"[Tapforge][Notify]HidDevice.szPath @ GetHidDeviceHandle -> " + g_tszHidPath));
         }
     }
-    EXPECT_TRUE(Logged(L"[Tapforge]report byte length is 0 !! @ GetHidDeviceHandle -> " +
-                       sim::CSimKeyboard::InterfacePath(0)));
+    EXPECT_TRUE(
+        Logged(L"[Tapforge]report byte length is 0 !! @ GetHidDeviceHandle -> " + sim::CSimKeyboard::InterfacePath(0)));
 }
 
 TEST_F(HidTransportTest, SecondModelKeyCountIsTakenOnlyFrom1To5) {

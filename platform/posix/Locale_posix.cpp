@@ -1,0 +1,7 @@
+#include "platform/Locale.h"
+
+namespace platform {
+
+uint16_t UserDefaultUiLanguage() { return 0x409; }
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Screenshots of the gallery test program for review: the skin images, the text styles and the pop-up
+# editor, for the 1920_1080 set, the 4k set and the 1920_1080 set at /dpirate 125. They are saved as
+# build/screenshots/gallery-<config>-<page>.png. Runs on its own 3840 x 2160 virtual display (room for
+# the 4k set) with a Wine session of its own; ends any Wine session of the project's prefix first.
+# Usage: scripts/gallery.sh   (after scripts/build.sh win64; exit status 0 when every screenshot was saved)
+set -uo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+source "$here/wine-env.sh"
+"$here/wine-prefix.sh" || exit 1
+
+gallery="$root/build/win64/bin/tapforge_gallery.exe"
+shots="$root/build/screenshots"
+work="$root/build/gallery-run"
+[ -f "$gallery" ] || { echo "gallery: $gallery is missing (scripts/build.sh win64)" >&2; exit 1; }
+mkdir -p "$shots" "$work"
+
+timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
+xvfb_pid=""
+for number in $(seq 121 160); do
+  [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
+  Xvfb ":$number" -screen 0 3840x2160x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$number"
+  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 && break
+  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "gallery: no virtual display" >&2; exit 1; }
+cleanup() {
+  timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+timeout -k 5 30 wineserver -p
+
+saved=0
+missing=0
+shoot() {  # name width height switches...
+  local name="$1" width="$2" height="$3"
+  shift 3
+  local ready="$work/$name.ready"
+  rm -f "$ready" "$ready.done"
+  timeout -k 5 120 wine "$gallery" "$@" /ready "Z:${ready//\//\\}" \
+    >"$work/$name.log" 2>&1 &
+  local pid=$!
+  for _ in $(seq 1 600); do [ -f "$ready" ] && break; sleep 0.1; done
+  if [ -f "$ready" ] && sleep 1 && import -window root -crop "${width}x${height}+0+0" "$shots/gallery-$name.png"; then
+    echo "gallery: saved build/screenshots/gallery-$name.png"
+    saved=$((saved + 1))
+  else
+    echo "gallery: no screenshot for $name" >&2
+    missing=$((missing + 1))
+  fi
+  touch "$ready.done"
+  wait "$pid" 2>/dev/null
+}
+
+for page in images text editor; do
+  shoot "1920_1080-$page" 1920 1080 /page "$page"
+  shoot "4k-$page" 3840 2160 /force4k /page "$page"
+  shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"
+done
+echo "gallery: $saved screenshots saved, $missing missing"
+[ "$missing" -eq 0 ]

@@ -1,0 +1,44 @@
+// Saves the process-wide skin, scaling and language values and the start-up switches they depend on, and
+// puts them back when the test ends.
+#pragma once
+
+#include "app/StartupState.h"
+#include "ui/main/UiGlobals.h"
+
+class UiGlobalsGuard {
+public:
+    UiGlobalsGuard()
+        : m_skinSet(g_tszSkinSet), m_skinRate(g_fSkinRate), m_dpiX(g_fDpiRateX), m_dpiY(g_fDpiRateY),
+          m_textDpi(g_fTextDpiRate), m_langId(g_wLangID), m_langText(g_tszLangID), m_index(g_nLanguageIndex),
+          m_iniPath(g_tszINIPath), m_macro(g_tszMacroText), m_app(g_tszAppText), m_web(g_tszWebText),
+          m_assign(g_dwAssignLangID), m_dpiSwitch(g_dwDpiRate), m_force4K(g_bForce4K) {}
+    ~UiGlobalsGuard() {
+        g_tszSkinSet = m_skinSet;
+        g_fSkinRate = m_skinRate;
+        g_fDpiRateX = m_dpiX;
+        g_fDpiRateY = m_dpiY;
+        g_fTextDpiRate = m_textDpi;
+        g_wLangID = m_langId;
+        g_tszLangID = m_langText;
+        g_nLanguageIndex = m_index;
+        g_tszINIPath = m_iniPath;
+        g_tszMacroText = m_macro;
+        g_tszAppText = m_app;
+        g_tszWebText = m_web;
+        g_dwAssignLangID = m_assign;
+        g_dwDpiRate = m_dpiSwitch;
+        g_bForce4K = m_force4K;
+    }
+    UiGlobalsGuard(const UiGlobalsGuard&) = delete;
+    UiGlobalsGuard& operator=(const UiGlobalsGuard&) = delete;
+
+private:
+    std::wstring m_skinSet;
+    float m_skinRate, m_dpiX, m_dpiY, m_textDpi;
+    uint16_t m_langId;
+    std::wstring m_langText;
+    int m_index;
+    std::wstring m_iniPath, m_macro, m_app, m_web;
+    uint32_t m_assign, m_dpiSwitch;
+    bool m_force4K;
+};

@@ -1,0 +1,386 @@
+// The drawing helpers on the real GDI and GDI+: styled text reaches the pixels in the right colour and
+// place (and not at all for styles that draw nothing), the font family falls back to the generic
+// sans-serif one, memory DCs, the box-blurred copy of bitmaps of each depth keeps its orientation, window
+// captures, pictures loaded from files, and hit testing with regions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "WineTestSupport.h"
+#include "ui/main/UiGlobals.h"
+#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/TextStyles.h"
+#include "ui/toolkit/win32/GdiOwners.h"
+#include "ui/toolkit/win32/MouseEventCtrl.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/StyledText.h"
+
+namespace {
+
+class DrawingHelpersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_gdiplus.IsRunning());
+        m_savedLangId = g_wLangID;
+        m_savedIndex = g_nLanguageIndex;
+        g_wLangID = 0x409;
+        g_nLanguageIndex = 1;
+    }
+    void TearDown() override {
+        g_wLangID = m_savedLangId;
+        g_nLanguageIndex = m_savedIndex;
+    }
+    CGdiplusSession m_gdiplus;
+    uint16_t m_savedLangId = 0;
+    int m_savedIndex = 0;
+};
+
+// Pixels of a 32-bit DIB DC (bottom-up rows) as 0xRRGGBB values, top row first.
+std::vector<uint32_t> TopDownPixels(const CBitmapDC& dc) {
+    ::GdiFlush();
+    std::vector<uint32_t> pixels(static_cast<size_t>(dc.Width()) * dc.Height());
+    const auto* bits = static_cast<const uint32_t*>(dc.Bits());
+    for (int y = 0; y < dc.Height(); ++y) {
+        for (int x = 0; x < dc.Width(); ++x) {
+            pixels[y * dc.Width() + x] = bits[(dc.Height() - 1 - y) * dc.Width() + x] & 0xFFFFFF;
+        }
+    }
+    return pixels;
+}
+
+struct Ink {
+    int count = 0;
+    int left = 1 << 30, right = -1;
+};
+
+// How many pixels differ from the background, and from which column to which.
+Ink InkOf(const std::vector<uint32_t>& pixels, int width, uint32_t background) {
+    Ink ink;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] == background) continue;
+        ++ink.count;
+        const int x = static_cast<int>(i % width);
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+    }
+    return ink;
+}
+
+TEST_F(DrawingHelpersTest, StyledTextDrawsOnlyTheStylesThatExistInTheirColourAndPlace) {
+    constexpr int kWidth = 300, kHeight = 60;
+    struct Case {
+        const char* name;
+        int style;
+        int align;
+        std::optional<Gdiplus::ARGB> colour;
+        bool draws;
+        uint32_t channelMask;  // the colour channels the ink may have
+        int side;              // where the ink must be: -1 near the left edge, 1 near the right edge, 0 anywhere
+    };
+    const Case cases[] = {
+        {"white bold, left", 33, 3, std::nullopt, true, 0xFFFFFF, -1},
+        {"crimson, right", 32, 5, std::nullopt, true, 0xFFFFFF, 1},
+        {"caller colour on style 50", 50, 4, 0xFF00FF00u, true, 0x00FF00, 0},
+        {"caller colour on style 33", 33, 4, 0xFF00FF00u, false, 0, 0},
+        {"style 53 is not in the table", 53, 4, std::nullopt, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBitmapDC target;
+        ASSERT_TRUE(CreateMemoryDC(kWidth, kHeight, target, TRUE));
+        std::fill_n(static_cast<uint32_t*>(target.Bits()), kWidth * kHeight, 0u);
+        Gdiplus::RectF measured;
+        {
+            Gdiplus::Graphics graphics(target.Dc());
+            graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            graphics.SetTextContrast(0);
+            DrawStyledText(graphics, L"Apply", Gdiplus::Rect(0, 0, kWidth, kHeight), c.align, c.style, &measured,
+                           c.colour);
+        }
+        std::vector<uint32_t> pixels = TopDownPixels(target);
+        Ink ink = InkOf(pixels, kWidth, 0);
+        if (!c.draws) {
+            EXPECT_EQ(ink.count, 0);
+            continue;
+        }
+        EXPECT_GT(ink.count, 20);
+        for (uint32_t pixel : pixels) ASSERT_EQ(pixel & ~c.channelMask, 0u) << std::hex << pixel;
+        EXPECT_GT(measured.Width, 10.0f);
+        EXPECT_LE(measured.GetRight(), kWidth + 0.5f);
+        if (c.side < 0) {
+            EXPECT_LT(ink.left, 20);
+            EXPECT_LT(ink.right, kWidth / 2);
+        } else if (c.side > 0) {
+            EXPECT_GT(ink.right, kWidth - 20);
+            EXPECT_GT(ink.left, kWidth / 2);
+        }
+    }
+}
+
+// Wine's GDI+ keeps the near side on the left for right-to-left text, so the flags are checked on the format.
+TEST_F(DrawingHelpersTest, TextFormatCarriesTrimmingAlignmentDirectionAndLineLimit) {
+    struct Case {
+        int style, align, languageIndex;
+        Gdiplus::StringAlignment horizontal, vertical;
+        bool rightToLeft, lineLimit;
+    };
+    using SA = Gdiplus::StringAlignment;
+    const Case cases[] = {
+        {33, 5, 1, SA::StringAlignmentFar, SA::StringAlignmentCenter, false, false},
+        {33, 9, 4, SA::StringAlignmentCenter, SA::StringAlignmentNear, true, false},  // Arabic
+        {47, 7, 9, SA::StringAlignmentCenter, SA::StringAlignmentFar, false, true},   // Japanese
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style * 100 + c.align);
+        g_nLanguageIndex = c.languageIndex;
+        std::optional<TextLook> look = CurrentTextLook(c.style, c.align, std::nullopt);
+        ASSERT_TRUE(look);
+        Gdiplus::StringFormat format;
+        SetUpTextFormat(format, *look);
+        EXPECT_EQ(format.GetTrimming(), Gdiplus::StringTrimmingEllipsisCharacter);
+        EXPECT_EQ(format.GetAlignment(), c.horizontal);
+        EXPECT_EQ(format.GetLineAlignment(), c.vertical);
+        EXPECT_EQ((format.GetFormatFlags() & Gdiplus::StringFormatFlagsDirectionRightToLeft) != 0, c.rightToLeft);
+        EXPECT_EQ((format.GetFormatFlags() & Gdiplus::StringFormatFlagsLineLimit) != 0, c.lineLimit);
+    }
+}
+
+TEST_F(DrawingHelpersTest, TextThatDoesNotFitEndsInAnEllipsis) {
+    CBitmapDC target;
+    ASSERT_TRUE(CreateMemoryDC(80, 30, target, TRUE));
+    Gdiplus::Graphics graphics(target.Dc());
+    Gdiplus::RectF measured;
+    const wchar_t* text = L"A profile name far too long for its tab";
+    DrawStyledText(graphics, text, Gdiplus::RectF(0, 0, 80, 30), 0, 33, &measured);
+    EXPECT_LE(measured.Width, 80.5f) << "the measured text keeps to the layout rectangle";
+    EXPECT_GT(measured.Width, 0.0f);
+}
+
+TEST_F(DrawingHelpersTest, UnknownTypefaceFallsBackToTheGenericSansSerifFamily) {
+    std::unique_ptr<Gdiplus::FontFamily> fallback = CreateTextFontFamily(L"No Such Typeface Anywhere");
+    ASSERT_TRUE(fallback);
+    Gdiplus::GpFontFamily* generic = nullptr;
+    ASSERT_EQ(Gdiplus::DllExports::GdipGetGenericFontFamilySansSerif(&generic), Gdiplus::Ok);
+    WCHAR expected[LF_FACESIZE] = {}, got[LF_FACESIZE] = {};
+    Gdiplus::DllExports::GdipGetFamilyName(generic, expected, LANG_NEUTRAL);
+    Gdiplus::DllExports::GdipDeleteFontFamily(generic);
+    fallback->GetFamilyName(got);
+    EXPECT_STREQ(got, expected);
+    // The two typefaces the editor names exist in the test prefix (mapped onto installed fonts).
+    for (const wchar_t* typeface : {L"Segoe UI", L"Meiryo"}) {
+        Gdiplus::FontFamily family(typeface);
+        EXPECT_TRUE(family.IsAvailable() && family.GetLastStatus() == Gdiplus::Ok) << "missing typeface";
+    }
+}
+
+TEST_F(DrawingHelpersTest, MemoryDCsOfBothKinds) {
+    CBitmapDC dib, compatible, none;
+    ASSERT_TRUE(CreateMemoryDC(30, 20, dib, TRUE));
+    ASSERT_TRUE(CreateMemoryDC(30, 20, compatible, FALSE));
+    EXPECT_TRUE(dib.Bits());
+    EXPECT_FALSE(compatible.Bits());
+    BITMAP info{};
+    ASSERT_TRUE(::GetObjectW(dib.Bitmap(), sizeof(info), &info));
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    EXPECT_EQ(info.bmWidth, 30);
+    EXPECT_EQ(::GetCurrentObject(dib.Dc(), OBJ_BITMAP), dib.Bitmap());
+    EXPECT_FALSE(CreateMemoryDC(0, 20, none, TRUE));
+    EXPECT_FALSE(none);
+}
+
+// A DIB section of the given depth, width x height, rows given top-down.
+// A top-down DIB description of the given size and depth.
+BITMAPINFO TopDownInfo(int width, int height, int bitCount) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+CBitmapHandle MakeDib(int width, int height, int bitCount, const std::vector<uint8_t>& topDownRows) {
+    BITMAPINFO info = TopDownInfo(width, height, bitCount);
+    void* bits = nullptr;
+    CBitmapHandle bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bitmap) std::copy(topDownRows.begin(), topDownRows.end(), static_cast<uint8_t*>(bits));
+    return bitmap;
+}
+
+std::vector<uint8_t> ReadTopDown32(HBITMAP bitmap, int width, int height) {
+    BITMAPINFO info = TopDownInfo(width, height, 32);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    HDC screen = ::GetDC(nullptr);
+    const int rows = ::GetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_EQ(rows, height);
+    return pixels;
+}
+
+TEST_F(DrawingHelpersTest, BlurBitmapKeepsOrientationAndTakesEveryDepthAboveEightBits) {
+    // One column of three pixels, blue 0, 9 and 90 from the top: one pass gives 3, 33, 63 from the top.
+    CBitmapHandle column = MakeDib(1, 3, 32, {0, 0, 0, 0, 9, 0, 0, 0, 90, 0, 0, 0});
+    CBitmapHandle blurred = BlurBitmap(column.Get(), 1);
+    ASSERT_TRUE(blurred);
+    std::vector<uint8_t> pixels = ReadTopDown32(blurred.Get(), 1, 3);
+    EXPECT_EQ(pixels[0], 3);
+    EXPECT_EQ(pixels[4], 33);
+    EXPECT_EQ(pixels[8], 63);
+
+    // 16-bit 5-5-5 full red and 24-bit: the colour survives the conversion and ten passes.
+    CBitmapHandle red16 = MakeDib(2, 2, 16, {0x00, 0x7C, 0x00, 0x7C, 0x00, 0x7C, 0x00, 0x7C});
+    CBitmapHandle green24 = MakeDib(1, 1, 24, {0, 200, 0, 0});
+    for (HBITMAP source : {red16.Get(), green24.Get()}) {
+        CBitmapHandle result = BlurBitmap(source, 10);
+        ASSERT_TRUE(result);
+        BITMAP info{};
+        ::GetObjectW(result.Get(), sizeof(info), &info);
+        BITMAP original{};
+        ::GetObjectW(source, sizeof(original), &original);
+        EXPECT_EQ(info.bmWidth, original.bmWidth);
+        EXPECT_EQ(info.bmHeight, original.bmHeight);
+        std::vector<uint8_t> out = ReadTopDown32(result.Get(), info.bmWidth, info.bmHeight);
+        if (source == red16.Get()) {
+            EXPECT_EQ(out[2], 255);
+            EXPECT_EQ(out[0], 0);
+        } else {
+            EXPECT_EQ(out[1], 200);
+        }
+    }
+
+    CBitmapHandle indexed = MakeDib(4, 1, 8, {0, 1, 2, 3});
+    EXPECT_FALSE(BlurBitmap(indexed.Get(), 10)) << "8-bit pictures are not blurred";
+}
+
+TEST_F(DrawingHelpersTest, MemoryDCCopiesPartOfAnotherDC) {
+    CBitmapDC source;
+    ASSERT_TRUE(CreateMemoryDC(20, 10, source, TRUE));
+    auto* bits = static_cast<uint32_t*>(source.Bits());
+    for (int i = 0; i < 200; ++i) bits[i] = 0xFF000000u | static_cast<uint32_t>(i);  // opaque
+    CMemoryDC copy;
+    ASSERT_TRUE(copy.CopyFrom(source.Dc(), RECT{5, 2, 15, 6}));
+    EXPECT_TRUE(copy.m_bValid);
+    EXPECT_EQ(copy.m_rect.left, 0);
+    EXPECT_EQ(copy.m_rect.right, 10);
+    EXPECT_EQ(copy.m_rect.bottom, 4);
+    // Top-left of the copy is source (5, 2); the source's rows are bottom-up, 10 rows high.
+    EXPECT_EQ(::GetPixel(copy.GetSafeHdc(), 0, 0) & 0xFFFFFF, ::GetPixel(source.Dc(), 5, 2) & 0xFFFFFF);
+    EXPECT_EQ(::GetPixel(copy.GetSafeHdc(), 9, 3) & 0xFFFFFF, ::GetPixel(source.Dc(), 14, 5) & 0xFFFFFF);
+    EXPECT_FALSE(copy.CopyFrom(source.Dc(), RECT{5, 5, 5, 9}));
+    EXPECT_FALSE(copy.m_bValid);
+}
+
+TEST_F(DrawingHelpersTest, DoubleBufferKeepsTheTargetsCoordinates) {
+    CBitmapDC target;
+    ASSERT_TRUE(CreateMemoryDC(40, 30, target, TRUE));
+    std::fill_n(static_cast<uint32_t*>(target.Bits()), 40 * 30, 0u);
+    const RECT area{10, 5, 30, 25};
+    {
+        CMemDC2 buffer(target.Dc(), &area);
+        ASSERT_NE(buffer.GetSafeHdc(), target.Dc()) << "drawing must go to the memory DC";
+        CBrushHandle red(::CreateSolidBrush(RGB(255, 0, 0)));
+        const RECT square{12, 7, 16, 11};  // in the target's coordinates
+        ::FillRect(buffer, &square, red.Get());
+        EXPECT_EQ(::GetPixel(target.Dc(), 12, 7) & 0xFFFFFF, 0u) << "nothing reaches the target before the end";
+    }
+    EXPECT_EQ(::GetPixel(target.Dc(), 12, 7) & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_EQ(::GetPixel(target.Dc(), 15, 10) & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_EQ(::GetPixel(target.Dc(), 16, 11) & 0xFFFFFF, 0u);
+    EXPECT_EQ(::GetPixel(target.Dc(), 5, 5) & 0xFFFFFF, 0u) << "outside the rectangle the target is untouched";
+}
+
+TEST_F(DrawingHelpersTest, CaptureScreenBehindCopiesTheWindowsRectangle) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    CBrushHandle green(::CreateSolidBrush(RGB(0, 200, 0)));
+    windowClass.hbrBackground = green.Get();
+    windowClass.lpszClassName = L"CaptureScreenBehindTest";
+    ::RegisterClassExW(&windowClass);
+    HWND window = ::CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 50, 60, 64,
+                                    48, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_TRUE(window);
+    ::UpdateWindow(window);
+    CBitmapDC copy;
+    ASSERT_TRUE(CreateMemoryDC(64, 48, copy, TRUE));
+    const bool captured = wine_support::WaitUntil(
+        [&] {
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+            return CaptureScreenBehind(copy.Dc(), window) &&
+                   (::GetPixel(copy.Dc(), 32, 24) & 0xFFFFFF) == RGB(0, 200, 0) &&
+                   (::GetPixel(copy.Dc(), 63, 47) & 0xFFFFFF) == RGB(0, 200, 0);
+        },
+        5000);
+    EXPECT_TRUE(captured) << "the window's colour never showed in the capture";
+    ::DestroyWindow(window);
+    ::UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
+}
+
+TEST_F(DrawingHelpersTest, LoadImageFileDecodesWithoutHoldingOrCreatingTheFile) {
+    testing_support::ScratchFolder folder;
+    const std::wstring path = folder / L"icon.png";
+    {
+        Gdiplus::Bitmap picture(3, 2, PixelFormat32bppARGB);
+        picture.SetPixel(2, 1, Gdiplus::Color(255, 10, 20, 30));
+        const CLSID pngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+        ASSERT_EQ(picture.Save(path.c_str(), &pngEncoder, nullptr), Gdiplus::Ok);
+    }
+    std::unique_ptr<Gdiplus::Bitmap> loaded = LoadImageFile(path.c_str());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetWidth(), 3u);
+    EXPECT_EQ(loaded->GetHeight(), 2u);
+    EXPECT_TRUE(::DeleteFileW(path.c_str())) << "the file is still held open";
+    Gdiplus::Color colour;
+    loaded->GetPixel(2, 1, &colour);
+    EXPECT_EQ(colour.GetValue(), Gdiplus::Color(255, 10, 20, 30).GetValue());
+
+    const std::wstring missing = folder / L"missing.png";
+    EXPECT_FALSE(LoadImageFile(missing.c_str()));
+    EXPECT_EQ(::GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES) << "no file may be created";
+    testing_support::WriteBytes(folder / L"text.png", "not a picture");
+    EXPECT_FALSE(LoadImageFile((folder / L"text.png").c_str()));
+}
+
+TEST_F(DrawingHelpersTest, MouseEventCtrlFindsRegionsInsideTheirArea) {
+    CMouseEventCtrl control;
+    control.m_nWidth = 200;
+    control.m_nHeight = 50;
+    const HitAreaF areas[] = {{0, 0, 100, 50}, {100, 0, 100, 50}};
+    control.SetAreas(areas, 2);
+    CGdiObject<HRGN> circle(::CreateEllipticRgn(0, 0, 50, 50));
+    CGdiObject<HRGN> rest(::CreateRectRgn(50, 0, 100, 50));
+    const HRGN regions[] = {circle.Get(), rest.Get()};
+    control.SetRegions(regions, 2, 1);
+
+    struct Case {
+        int x, y, area, region;
+    };
+    const Case cases[] = {{125, 25, 1, 0}, {160, 25, 1, 1}, {101, 1, 1, -1}, {10, 10, 0, -1}, {200, 50, -1, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(control.HitTest(c.x, c.y), c.area) << c.x << "," << c.y;
+        EXPECT_EQ(control.m_nRegionHit, c.region) << c.x << "," << c.y;
+    }
+
+    // A press with nothing hovered hit-tests first; leaving resets hover and region.
+    HWND window = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 200, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    control.m_hWnd = window;
+    EXPECT_EQ(control.OnButtonDown(MAKELPARAM(150, 10)), 1);
+    EXPECT_EQ(control.m_nPressIndex, 1);
+    EXPECT_EQ(control.m_nHoverIndex, 1);
+    control.OnMouseLeave();
+    EXPECT_EQ(control.m_nHoverIndex, -1);
+    EXPECT_EQ(control.m_nRegionHit, -1);
+    EXPECT_FALSE(control.m_bTracking);
+    ::DestroyWindow(window);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "ui/main/win32/SkinImages.h"
+
+#include <cstring>
+#include <utility>
+
+#include "app/StartupState.h"
+#include "platform/Folders.h"
+#include "ui/main/SkinScaling.h"
+#include "ui/main/UiGlobals.h"
+#include "ui/main/UiStartup.h"
+
+CGdiplusSession::CGdiplusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&m_token, &input, nullptr) != Gdiplus::Ok) m_token = 0;
+}
+
+CGdiplusSession::~CGdiplusSession() {
+    if (m_token != 0) Gdiplus::GdiplusShutdown(m_token);
+}
+
+namespace {
+
+// The screen's device capabilities, read through a DC of the whole screen.
+class ScreenCaps {
+public:
+    ScreenCaps() : m_hDC(::GetDC(nullptr)) {}
+    ~ScreenCaps() {
+        if (m_hDC) ::ReleaseDC(nullptr, m_hDC);
+    }
+    ScreenCaps(const ScreenCaps&) = delete;
+    ScreenCaps& operator=(const ScreenCaps&) = delete;
+    int Get(int index) const { return m_hDC ? ::GetDeviceCaps(m_hDC, index) : 0; }
+
+private:
+    HDC m_hDC;
+};
+
+}  // namespace
+
+void ChooseSkinSet() {
+    ScreenCaps screen;
+    ApplySkinSetChoice(ChooseSkinSet(screen.Get(HORZRES), screen.Get(VERTRES), g_bForce4K));
+}
+
+void ComputeDpiRate() {
+    ScreenCaps screen;
+    float rate = ComputeDpiRate(screen.Get(LOGPIXELSX), screen.Get(LOGPIXELSY), g_fSkinRate);
+    g_fDpiRateX = rate;
+    g_fDpiRateY = rate;
+}
+
+void InitializeScalingAndLanguage(HWND dialog) {
+    ScreenCaps screen;
+    InitializeScalingAndLanguage(screen.Get(LOGPIXELSX), screen.Get(LOGPIXELSY), platform::GetRunningModulePath(),
+                                 [dialog] { ::SetWindowTextW(dialog, kAppWindowTitle); });
+}
+
+std::unique_ptr<Gdiplus::Bitmap> LoadSkinImage(HMODULE module, const wchar_t* name, const wchar_t* set) {
+    HRSRC resource = ::FindResourceW(module, name, set);
+    if (!resource) return nullptr;
+    DWORD size = ::SizeofResource(module, resource);
+    if (size == 0) return nullptr;
+    HGLOBAL loaded = ::LoadResource(module, resource);
+    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+    if (!bytes) return nullptr;
+
+    // A growable stream that frees its memory when released; the bitmap keeps its own reference.
+    IStream* stream = nullptr;
+    if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream) return nullptr;
+    ULONG written = 0;
+    std::unique_ptr<Gdiplus::Bitmap> image;
+    if (SUCCEEDED(stream->Write(bytes, size, &written)) && written == size) {
+        image.reset(Gdiplus::Bitmap::FromStream(stream));
+    }
+    stream->Release();
+    if (image && image->GetLastStatus() != Gdiplus::Ok) image.reset();
+    return image;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> ScaleImage(Gdiplus::Bitmap* image, int width, int height) {
+    if (!image || width <= 0 || height <= 0) return nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> result;
+    if (static_cast<int>(image->GetWidth()) == width && static_cast<int>(image->GetHeight()) == height) {
+        result.reset(image->Clone(0, 0, width, height, image->GetPixelFormat()));
+    } else {
+        Gdiplus::Bitmap canvas(width, height, PixelFormat32bppPARGB);
+        {
+            Gdiplus::Graphics graphics(&canvas);
+            // One pixel larger than the target, so that the right and bottom edges are fully covered.
+            graphics.DrawImage(image, Gdiplus::Rect(0, 0, width + 1, height + 1));
+        }
+        result.reset(canvas.Clone(0, 0, width, height, PixelFormat32bppPARGB));
+    }
+    if (result && result->GetLastStatus() != Gdiplus::Ok) result.reset();
+    return result;
+}
+
+bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, HDC* outDC, float rate,
+                       int* outWidth, int* outHeight) {
+    if (!outDC) return false;
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadSkinImage(module, name, set);
+    if (!image) return false;
+    int width = static_cast<int>(image->GetWidth());
+    int height = static_cast<int>(image->GetHeight());
+    if (rate != 1.0f) {
+        int targetWidth = ScaledExtent(width, rate);
+        int targetHeight = ScaledExtent(height, rate);
+        if (targetWidth > 0) {
+            std::unique_ptr<Gdiplus::Bitmap> scaled = ScaleImage(image.get(), targetWidth, targetHeight);
+            if (!scaled) return false;
+            image = std::move(scaled);
+            width = targetWidth;
+            height = targetHeight;
+        }
+    }
+
+    // Over a transparent black background the GDI bitmap carries premultiplied alpha, as AlphaBlend wants.
+    HBITMAP bitmap = nullptr;
+    if (image->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &bitmap) != Gdiplus::Ok || !bitmap) return false;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (!dc) {
+        ::DeleteObject(bitmap);
+        return false;
+    }
+    ::SelectObject(dc, bitmap);
+    *outDC = dc;
+    if (outWidth) *outWidth = width;
+    if (outHeight) *outHeight = height;
+    return true;
+}
+
+void DeleteSkinDC(HDC dc) {
+    if (!dc) return;
+    HGDIOBJ bitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
+    ::DeleteDC(dc);
+    if (bitmap) ::DeleteObject(bitmap);
+}
+
+CSkinImageDC::CSkinImageDC(CSkinImageDC&& other) noexcept
+    : m_hDC(std::exchange(other.m_hDC, nullptr)),
+      m_nWidth(std::exchange(other.m_nWidth, 0)),
+      m_nHeight(std::exchange(other.m_nHeight, 0)) {}
+
+CSkinImageDC& CSkinImageDC::operator=(CSkinImageDC&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        m_hDC = std::exchange(other.m_hDC, nullptr);
+        m_nWidth = std::exchange(other.m_nWidth, 0);
+        m_nHeight = std::exchange(other.m_nHeight, 0);
+    }
+    return *this;
+}
+
+bool CSkinImageDC::Load(HMODULE module, const wchar_t* name, const wchar_t* set, float rate) {
+    Reset();
+    return LoadSkinImageToDC(module, name, set, &m_hDC, rate, &m_nWidth, &m_nHeight);
+}
+
+void CSkinImageDC::Reset() {
+    DeleteSkinDC(m_hDC);
+    m_hDC = nullptr;
+    m_nWidth = 0;
+    m_nHeight = 0;
+}

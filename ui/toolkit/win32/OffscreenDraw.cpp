@@ -1,0 +1,208 @@
+#include "ui/toolkit/win32/OffscreenDraw.h"
+
+#include <shlwapi.h>
+
+#include <vector>
+
+#include "core/log/Log.h"
+#include "ui/toolkit/BitmapEx.h"
+
+namespace {
+
+// The screen's DC for the length of a scope.
+class CScreenDC {
+public:
+    CScreenDC() : m_dc(::GetDC(nullptr)) {}
+    ~CScreenDC() {
+        if (m_dc) ::ReleaseDC(nullptr, m_dc);
+    }
+    CScreenDC(const CScreenDC&) = delete;
+    CScreenDC& operator=(const CScreenDC&) = delete;
+    HDC Get() const { return m_dc; }
+
+private:
+    HDC m_dc;
+};
+
+BITMAPINFO DibInfo(int width, int height, int bitCount) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // positive: bottom-up rows, negative: top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+}  // namespace
+
+BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32) {
+    constexpr const wchar_t* kPlace = L"CreateMemoryDC";
+    outDC.Reset();
+    if (width <= 0 || height <= 0) return FALSE;
+    CScreenDC screen;
+    if (!screen.Get()) {
+        LogMessage(L"GetDC failed", kPlace, false);
+        return FALSE;
+    }
+    HDC dc = ::CreateCompatibleDC(screen.Get());
+    if (!dc) {
+        LogMessage(L"CreateCompatibleDC failed", kPlace, false);
+        return FALSE;
+    }
+    HBITMAP bitmap = nullptr;
+    void* bits = nullptr;
+    if (bDib32) {
+        BITMAPINFO info = DibInfo(width, height, 32);
+        bitmap = ::CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    } else {
+        bitmap = ::CreateCompatibleBitmap(screen.Get(), width, height);
+    }
+    if (!bitmap) {
+        LogMessage(bDib32 ? L"CreateDIBSection failed" : L"CreateCompatibleBitmap failed", kPlace, false);
+        ::DeleteDC(dc);
+        return FALSE;
+    }
+    return outDC.Attach(dc, bitmap, width, height, bits) ? TRUE : FALSE;
+}
+
+BOOL CaptureScreenBehind(HDC hdcDest, HWND hWnd) {
+    RECT rect{};
+    if (!hdcDest || !::GetWindowRect(hWnd, &rect)) {
+        LogMessage(L"GetWindowRect failed", L"CaptureScreenBehind", false);
+        return FALSE;
+    }
+    CScreenDC screen;
+    if (!screen.Get()) return FALSE;
+    BOOL copied = ::BitBlt(hdcDest, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen.Get(), rect.left,
+                           rect.top, SRCCOPY | CAPTUREBLT);
+    if (!copied) LogMessage(L"BitBlt failed", L"CaptureScreenBehind", false);
+    return copied;
+}
+
+// GDI+ may read a picture from its stream lazily and keeps the stream (and so the file) open while the
+// picture lives. The decoded picture is therefore drawn into a bitmap of its own and the stream let go.
+std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const wchar_t* path) {
+    if (!path || !*path) return nullptr;
+    IStream* stream = nullptr;
+    HRESULT opened = ::SHCreateStreamOnFileEx(path, STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
+                                              nullptr, &stream);
+    if (FAILED(opened) || !stream) return nullptr;
+
+    std::unique_ptr<Gdiplus::Bitmap> copy;
+    {
+        Gdiplus::Bitmap decoded(stream);
+        if (decoded.GetLastStatus() == Gdiplus::Ok && decoded.GetWidth() > 0 && decoded.GetHeight() > 0) {
+            const INT width = static_cast<INT>(decoded.GetWidth());
+            const INT height = static_cast<INT>(decoded.GetHeight());
+            copy = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+            if (copy->GetLastStatus() == Gdiplus::Ok) {
+                Gdiplus::Graphics graphics(copy.get());
+                graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+                if (graphics.DrawImage(&decoded, 0, 0, width, height) != Gdiplus::Ok) copy.reset();
+            } else {
+                copy.reset();
+            }
+        }
+    }
+    stream->Release();
+    return copy;
+}
+
+CBitmapHandle BlurBitmap(HBITMAP bitmap, int passes) {
+    constexpr const wchar_t* kPlace = L"BlurBitmap";
+    BITMAP info{};
+    if (!bitmap || ::GetObjectW(bitmap, sizeof(info), &info) != sizeof(info)) {
+        LogMessage(L"GetObject failed", kPlace, false);
+        return {};
+    }
+    if (info.bmBitsPixel < 9) return {};
+    const int width = info.bmWidth;
+    const int height = info.bmHeight;
+    const int bitCount = info.bmBitsPixel;
+
+    // The rows are read top-down in the bitmap's own depth (16-bit DIB pixels are 5-5-5).
+    const size_t stride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
+    std::vector<uint8_t> bits(stride * height);
+    BITMAPINFO request = DibInfo(width, -height, bitCount);
+    {
+        CScreenDC screen;
+        if (!screen.Get() ||
+            ::GetDIBits(screen.Get(), bitmap, 0, height, bits.data(), &request, DIB_RGB_COLORS) != height) {
+            LogMessage(L"GetDIBits failed", kPlace, false);
+            return {};
+        }
+    }
+
+    CBitmapEx picture;
+    if (!picture.Assign(width, height, bitCount, bits.data(), stride) || !picture.ConvertTo32Bpp()) return {};
+    picture.FlipVertical();
+    for (int pass = 0; pass < passes; ++pass) picture.BoxBlur();
+    picture.FlipVertical();
+
+    CBitmapHandle blurred(::CreateBitmap(width, height, 1, 32, picture.Pixels()));
+    if (!blurred) LogMessage(L"CreateBitmap failed", kPlace, false);
+    return blurred;
+}
+
+CMemDC2::CMemDC2(HDC targetDC, const RECT* rect) : m_targetDC(targetDC) {
+    const bool printing = ::GetDeviceCaps(targetDC, TECHNOLOGY) == DT_RASPRINTER;
+    if (printing) return;
+    if (rect && !::IsRectEmpty(rect)) {
+        m_rect = *rect;
+    } else {
+        ::GetClipBox(targetDC, &m_rect);
+    }
+    const int width = m_rect.right - m_rect.left;
+    const int height = m_rect.bottom - m_rect.top;
+    if (width <= 0 || height <= 0) return;
+    m_dc = ::CreateCompatibleDC(targetDC);
+    m_bitmap = m_dc ? ::CreateCompatibleBitmap(targetDC, width, height) : nullptr;
+    if (!m_bitmap) {
+        LogMessage(L"memory DC or bitmap not created, drawing directly", L"CMemDC2::CMemDC2", false);
+        if (m_dc) ::DeleteDC(m_dc);
+        m_dc = nullptr;
+        return;
+    }
+    m_oldBitmap = ::SelectObject(m_dc, m_bitmap);
+    ::SetWindowOrgEx(m_dc, m_rect.left, m_rect.top, nullptr);
+    m_bMemDC = true;
+}
+
+CMemDC2::~CMemDC2() {
+    if (!m_bMemDC) return;
+    ::BitBlt(m_targetDC, m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_dc,
+             m_rect.left, m_rect.top, SRCCOPY);
+    ::SelectObject(m_dc, m_oldBitmap);
+    ::DeleteDC(m_dc);
+    ::DeleteObject(m_bitmap);
+}
+
+void CMemoryDC::Release() {
+    m_picture.Reset();
+    m_bValid = FALSE;
+    m_rect = RECT{};
+}
+
+BOOL CMemoryDC::CopyFrom(HDC hdcSrc, const RECT& rect) {
+    Release();
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (!hdcSrc || width <= 0 || height <= 0) return FALSE;
+    HDC dc = ::CreateCompatibleDC(hdcSrc);
+    HBITMAP bitmap = dc ? ::CreateCompatibleBitmap(hdcSrc, width, height) : nullptr;
+    if (!m_picture.Attach(dc, bitmap, width, height)) {
+        LogMessage(L"memory DC or bitmap not created", L"CMemoryDC::CopyFrom", false);
+        return FALSE;
+    }
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    m_bValid = ::AlphaBlend(m_picture.Dc(), 0, 0, width, height, hdcSrc, rect.left, rect.top, width, height, blend);
+    if (!m_bValid) {
+        LogMessage(L"AlphaBlend failed", L"CMemoryDC::CopyFrom", false);
+        m_picture.Reset();
+        return FALSE;
+    }
+    m_rect = RECT{0, 0, width, height};
+    return TRUE;
+}

@@ -1,0 +1,75 @@
+#include "ui/toolkit/win32/StyledText.h"
+
+#include "ui/toolkit/TextStyles.h"
+
+namespace {
+
+Gdiplus::StringAlignment ToGdiplus(TextAlign align) {
+    switch (align) {
+        case TextAlign::Center: return Gdiplus::StringAlignmentCenter;
+        case TextAlign::Far: return Gdiplus::StringAlignmentFar;
+        default: return Gdiplus::StringAlignmentNear;
+    }
+}
+
+INT FontStyleOf(FontWeight weight) {
+    switch (weight) {
+        case FontWeight::Bold: return Gdiplus::FontStyleBold;
+        case FontWeight::Italic: return Gdiplus::FontStyleItalic;
+        default: return Gdiplus::FontStyleRegular;
+    }
+}
+
+}  // namespace
+
+void SetUpTextFormat(Gdiplus::StringFormat& format, const TextLook& look) {
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    format.SetAlignment(ToGdiplus(look.alignment.horizontal));
+    format.SetLineAlignment(ToGdiplus(look.alignment.vertical));
+    INT flags = format.GetFormatFlags();
+    if (look.rightToLeft) flags |= Gdiplus::StringFormatFlagsDirectionRightToLeft;
+    if (look.lineLimit) flags |= Gdiplus::StringFormatFlagsLineLimit;
+    format.SetFormatFlags(flags);
+}
+
+// The generic family is asked for by name each time rather than kept: a family object outlives no GDI+
+// session, and tests start and end several.
+std::unique_ptr<Gdiplus::FontFamily> CreateTextFontFamily(const wchar_t* typeface) {
+    auto family = std::make_unique<Gdiplus::FontFamily>(typeface);
+    if (family->GetLastStatus() == Gdiplus::Ok && family->IsAvailable()) return family;
+
+    Gdiplus::GpFontFamily* generic = nullptr;
+    if (Gdiplus::DllExports::GdipGetGenericFontFamilySansSerif(&generic) != Gdiplus::Ok || !generic) return nullptr;
+    WCHAR name[LF_FACESIZE] = {};
+    Gdiplus::Status status = Gdiplus::DllExports::GdipGetFamilyName(generic, name, LANG_NEUTRAL);
+    Gdiplus::DllExports::GdipDeleteFontFamily(generic);
+    if (status != Gdiplus::Ok) return nullptr;
+    family = std::make_unique<Gdiplus::FontFamily>(name);
+    if (family->GetLastStatus() != Gdiplus::Ok || !family->IsAvailable()) return nullptr;
+    return family;
+}
+
+void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout, int align,
+                    int style, Gdiplus::RectF* measured, std::optional<Gdiplus::ARGB> colour) {
+    std::optional<TextLook> look = CurrentTextLook(style, align, colour);
+    if (!look || !text) return;
+
+    Gdiplus::StringFormat format;
+    SetUpTextFormat(format, *look);
+
+    std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(look->typeface);
+    if (!family) return;
+    Gdiplus::Font font(family.get(), look->pixelSize, FontStyleOf(look->weight), Gdiplus::UnitPixel);
+    if (font.GetLastStatus() != Gdiplus::Ok) return;
+    Gdiplus::SolidBrush brush{Gdiplus::Color(look->argb)};
+
+    graphics.DrawString(text, -1, &font, layout, &format, &brush);
+    if (measured) graphics.MeasureString(text, -1, &font, layout, &format, measured);
+}
+
+void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align, int style,
+                    Gdiplus::RectF* measured, std::optional<Gdiplus::ARGB> colour) {
+    const Gdiplus::RectF floating(static_cast<Gdiplus::REAL>(layout.X), static_cast<Gdiplus::REAL>(layout.Y),
+                                  static_cast<Gdiplus::REAL>(layout.Width), static_cast<Gdiplus::REAL>(layout.Height));
+    DrawStyledText(graphics, text, floating, align, style, measured, colour);
+}
