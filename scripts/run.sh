@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Tapforge program under Wine: scripts/run.sh [switches...]
 # Without a display a virtual one is used, and a screenshot of the editor is saved to build/screenshots/.
+# The unattended jobs (/init, /uninit, /apply N) run to their end and pass on the program's exit code.
+# TAPFORGE_SIMULATED_KEYBOARD may name a Linux folder: it is handed to the program as a Windows path, and
+# after a job the simulated keyboard's readable dump (image.txt) is printed.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -12,13 +15,37 @@ source "$here/display.sh"
 "$here/wine-prefix.sh" || exit 1
 
 program="$root/build/win64/bin/Tapforge.exe"
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+simulated="${TAPFORGE_SIMULATED_KEYBOARD:-}"
+if [[ "$simulated" == /* ]]; then
+  mkdir -p "$simulated"
+  TAPFORGE_SIMULATED_KEYBOARD="$(timeout 60 winepath -w "$simulated" 2>/dev/null | tr -d '\r')"
+  export TAPFORGE_SIMULATED_KEYBOARD
+fi
+
+own_display=0
+if ! { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
+  start_display || exit 1
+  own_display=1
+  trap 'timeout -k 5 30 wineserver -k >/dev/null 2>&1; stop_display' EXIT
+fi
+
+case "${1:-}" in
+  [/-][iI][nN][iI][tT] | [/-][uU][nN][iI][nN][iI][tT] | [/-][aA][pP][pP][lL][yY])
+    "$here/wine-exec.sh" "$program" "$@"
+    status=$?
+    echo "run: Tapforge.exe $* ended with exit code $status"
+    if [[ "$simulated" == /* && -f "$simulated/image.txt" ]]; then
+      echo "run: the simulated keyboard now holds ($simulated/image.txt):"
+      cat "$simulated/image.txt"
+    fi
+    exit "$status"
+    ;;
+esac
+
+if [ "$own_display" -eq 0 ]; then
   timeout -k 10 "${TAPFORGE_RUN_TIMEOUT:-86400}" wine "$program" "$@" 2>&1 | tr -d '\r'
   exit "${PIPESTATUS[0]}"
 fi
-
-start_display || exit 1
-trap 'timeout -k 5 30 wineserver -k >/dev/null 2>&1; stop_display' EXIT
 wine "$program" "$@" 2>&1 | tr -d '\r' &
 sleep "${TAPFORGE_SCREENSHOT_DELAY:-4}"
 mkdir -p "$root/build/screenshots"
