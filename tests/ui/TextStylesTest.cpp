@@ -61,7 +61,7 @@ TEST(TextStyles, WeightColourAndLineLimit) {
     std::optional<TextStyle> s63 = ChooseTextStyle(63, 0x409, std::nullopt);
     ASSERT_TRUE(s31 && s45 && s47 && s63);
     EXPECT_EQ(s31->weight, FontWeight::Bold);
-    EXPECT_EQ(s31->argb, 0x3D000101u);
+    EXPECT_EQ(s31->argb, 0xFF3D0001u);  // opaque: the tab names must be readable
     EXPECT_EQ(s45->weight, FontWeight::Italic);
     EXPECT_TRUE(s47->lineLimit);
     EXPECT_FALSE(s63->lineLimit);

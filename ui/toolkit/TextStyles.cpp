@@ -42,7 +42,9 @@ const LanguageSizes kSizes41 = {
     {15, {0x405, 0x407, 0x40A, 0x40E, 0x410, 0x413, 0x416, 0x419, 0x41F, 0x421, 0x816, 0xC0A}}, {13, {0x40C, 0x415}}};
 
 const StyleRow kStyles[] = {
-    {31, {18, kBold, 0x3D000101}, {}},
+    // The profile tabs' names: the opaque deep maroon of the other dark styles (0x3D000101 would be a 24 %
+    // transparent near-black that nobody can read on a tab).
+    {31, {18, kBold, 0xFF3D0001}, {}},
     {32, {18, kBold, 0xFF970224}, {}},
     {33, {18, kBold, 0xFFFFFFFF}, {}},
     {34, {30, kBold, 0xFF3D0001}, {}},
