@@ -41,7 +41,12 @@ BOOL CTapforgeApp::InitInstance() {
     if (!RegisterMainWindowClass()) LogMessage(kAppWindowClass, L"RegisterClass @ InitInstance", false);
 
     CTapforgeDlg dialog;
-    dialog.DoModal(m_hInstance);
+    if (dialog.DoModal(m_hInstance) == -1) {
+        // No dialog, so no job ran either: say so rather than end as if it had.
+        LogMessage(L"DialogBoxParam failed", L"InitInstance", false);
+        m_nExitCode = 1;
+        return FALSE;
+    }
     m_nExitCode = dialog.JobExitCode();
     return FALSE;
 }

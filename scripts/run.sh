@@ -15,18 +15,19 @@ source "$here/display.sh"
 "$here/wine-prefix.sh" || exit 1
 
 program="$root/build/win64/bin/Tapforge.exe"
-simulated="${TAPFORGE_SIMULATED_KEYBOARD:-}"
-if [[ "$simulated" == /* ]]; then
-  mkdir -p "$simulated"
-  TAPFORGE_SIMULATED_KEYBOARD="$(timeout 60 winepath -w "$simulated" 2>/dev/null | tr -d '\r')"
-  export TAPFORGE_SIMULATED_KEYBOARD
-fi
-
 own_display=0
 if ! { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
   start_display || exit 1
   own_display=1
   trap 'timeout -k 5 30 wineserver -k >/dev/null 2>&1; stop_display' EXIT
+fi
+
+# After the display: the first Wine program of a session must find it.
+simulated="${TAPFORGE_SIMULATED_KEYBOARD:-}"
+if [[ "$simulated" == /* ]]; then
+  mkdir -p "$simulated"
+  TAPFORGE_SIMULATED_KEYBOARD="$(timeout 60 winepath -w "$simulated" 2>/dev/null | tr -d '\r')"
+  export TAPFORGE_SIMULATED_KEYBOARD
 fi
 
 case "${1:-}" in
