@@ -49,10 +49,11 @@ TEST_F(ProgramStartTest, SecondInteractiveStartRestoresTheFirstEditorAndEnds) {
     ASSERT_TRUE(first);
     HWND editor = wine_support::WaitForWindow(kAppWindowClass, kStartTimeoutMs);
     ASSERT_TRUE(editor) << "the editor window never appeared";
+    // The window exists before its initialisation titles and shows it.
+    EXPECT_TRUE(wine_support::WaitUntil([&] { return ::IsWindowVisible(editor) != FALSE; }, kStartTimeoutMs));
     wchar_t title[64] = {};
     ::GetWindowTextW(editor, title, 64);
     EXPECT_STREQ(title, kAppWindowTitle);
-    EXPECT_TRUE(::IsWindowVisible(editor));
 
     ::ShowWindow(editor, SW_MINIMIZE);
     ASSERT_TRUE(wine_support::WaitUntil([&] { return ::IsIconic(editor) != FALSE; }, 10000));
