@@ -34,7 +34,7 @@ const Family kFamilies[] = {
     {L"OFF/ON switch (FOCUS pictures are ON; FOCUS_CLICK falls back to FOCUS_HOVER)",
      {L"OFF_NORMAL", L"OFF_HOVER", nullptr, L"ON_NORMAL", L"ON_HOVER", nullptr}, 105, 34, Extra::None},
     {L"Close button", {L"CLOSE_NORMAL", L"CLOSE_HOVER", L"CLOSE_CLICK", nullptr, nullptr, nullptr}, 25, 25, Extra::None},
-    {L"Website tile: hover-only delete sub-button, label",
+    {L"Website tile: hover-only delete sub-button (shown while hovered), label",
      {L"WEB_TAB_NORMAL", L"WEB_TAB_HOVER", nullptr, L"WEB_TAB_FOCUS", L"WEB_TAB_FOCUS_HOVER", nullptr}, 170, 91,
      Extra::WebTile},
     {L"Application tile: file icon (no NORMAL picture: the background shows)",
@@ -111,7 +111,7 @@ void AddExtras(CTransparentButton& button, const Family& family, HMODULE module,
             break;
         }
         case Extra::TabLabelAndOverlay: {
-            const int styles[7] = {36, 37, 37, 33, 33, 33, 36};
+            const int styles[7] = {36, 37, 37, 37, 37, 37, 36};
             button.SetLabel(L"Profile 1", ScaleLayout(36), 0, width - ScaleLayout(40), height, 3, styles);
             button.m_pOverlayOwned[0].reset(SkinPicture(module, L"HOOK_IN_NORMAL_TAB"));
             button.m_pOverlayOwned[1].reset(SkinPicture(module, L"HOOK_IN_FOCUS_TAB"));
@@ -123,7 +123,7 @@ void AddExtras(CTransparentButton& button, const Family& family, HMODULE module,
             break;
         }
         case Extra::WebTile: {
-            const int styles[7] = {44, 44, 44, 44, 44, 44, 43};
+            const int styles[7] = {36, 37, 37, 37, 37, 37, 36};
             button.SetLabel(L"tapforge.example", ScaleLayout(6), height - ScaleLayout(30), width - ScaleLayout(12),
                             ScaleLayout(26), 4, styles);
             Gdiplus::Image* pictures[8] = {SkinPicture(module, L"DELETE_WEB_NORMAL"),
@@ -139,7 +139,7 @@ void AddExtras(CTransparentButton& button, const Family& family, HMODULE module,
             break;
         }
         case Extra::ProfileRow: {
-            const int styles[7] = {36, 37, 37, 33, 33, 33, 36};
+            const int styles[7] = {36, 37, 37, 37, 37, 37, 36};
             button.SetLabel(L"Arena night", ScaleLayout(16), 0, ScaleLayout(300), height, 3, styles);
             const int w = ScaleLayout(23), h = ScaleLayout(19), y = (height - h) / 2;
             SetRowSubButton(button, module, 0, TRUE, L"DELETE_PROFILE", width - ScaleLayout(40), y, w, h);
@@ -216,7 +216,7 @@ void DrawButtonPage(Gdiplus::Graphics& graphics, HDC pageDC, int width, int heig
         const int h = ScaleLayout(family.height);
         std::vector<const Look*> looks;
         for (const Look& look : kLooks) looks.push_back(&look);
-        if (family.extra == Extra::ProfileRow || family.extra == Extra::WebTile) {
+        if (family.extra == Extra::ProfileRow) {
             for (const Look& look : kSubButtonLooks) looks.push_back(&look);
         }
         Caption(graphics, family.title, static_cast<float>(gap), static_cast<float>(y),
