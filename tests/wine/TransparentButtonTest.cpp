@@ -25,6 +25,8 @@ struct HostRecord {
     int hostMoves = 0;
     int editHides = 0;
     std::wstring editedLabel;
+    std::vector<LPARAM> dropTargets;
+    int dragImages = 0;
 };
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -37,6 +39,8 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         switch (message) {
             case WM_ACTION_BUTTONDRAG: record->drags.push_back(lParam); return 0;
             case WM_ACTION_BUTTONDROP: ++record->drops; return 0;
+            case WM_ACTION_DRAGLINECHANGE: record->dropTargets.push_back(lParam); return 0;
+            case WM_ACTION_DRAGIMAGE: ++record->dragImages; return 0;
             case WM_LBUTTONUP: ++record->hostButtonUps; break;
             case WM_MOUSEMOVE: ++record->hostMoves; break;
             case WM_ACTION_EDITHIDE:
@@ -219,6 +223,9 @@ TEST_P(TransparentButtonTest, FocusDisableAndCrossFadeInTheComposedPicture) {
     m_button.m_bFocus = TRUE;
     m_button.UpdateButton(FALSE, 0);
     EXPECT_EQ(Shown(), kFocus);
+    CBitmapDC frame = SolidPicture(kButtonWidth, kButtonHeight, RGB(0, 0, 0));
+    m_button.DrawButtonTo(frame.Dc());  // as the animations draw it
+    EXPECT_EQ(::GetPixel(frame.Dc(), 100, 30), kFocus);
     m_button.m_bEnable = FALSE;  // DISABLE falls back to NORMAL
     m_button.UpdateButton(FALSE, 0);
     EXPECT_EQ(Shown(), kNormal);
@@ -324,6 +331,54 @@ TEST_P(TransparentButtonTest, OnePixelMoveDoesNotStartADragTwoPixelsDo) {
     EXPECT_NE(::GetCapture(), m_button.GetSafeHwnd());
 }
 
+TEST_P(TransparentButtonTest, DragFollowsDropTargetsAndKeepsDragNormalModeUntilReleased) {
+    // The window showing the dragged picture, and three drop targets along the host's bottom edge.
+    HostRecord dragRecord;
+    HWND dragWindow = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"TransparentButtonTestHost", L"drag", WS_POPUP | WS_VISIBLE,
+                                        600, 600, 40, 20, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(dragWindow);
+    ::SetWindowLongPtrW(dragWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dragRecord));
+    m_button.m_bDragEnable = TRUE;
+    m_button.m_hDragWnd = dragWindow;
+    m_button.m_pDropRects.reset(new HitAreaF[3]{{0, 150, 200, 50}, {0, 0, 1, 1}, {200, 150, 200, 50}});
+    m_button.m_nDropRectCount = 3;
+
+    const POINT press = OnButton(kBodyPoint);
+    ASSERT_TRUE(MoveMouseTo(press));
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(MoveMouseTo(POINT{press.x + 3, press.y}));
+    ASSERT_TRUE(PumpUntil([&] { return m_button.m_nDragState == 2; }));
+
+    // Target 2 does not switch to drag-normal mode; the drag window follows with the grab offset.
+    const POINT overTarget2 = OnHost(POINT{300, 170});
+    ASSERT_TRUE(MoveMouseTo(overTarget2));
+    ASSERT_TRUE(PumpUntil([&] { return !m_record.dropTargets.empty(); }));
+    EXPECT_EQ(m_record.dropTargets.back(), 2);
+    EXPECT_FALSE(m_button.m_bDragNormal);
+    RECT dragRect{};
+    ::GetWindowRect(dragWindow, &dragRect);
+    EXPECT_EQ(dragRect.left, overTarget2.x - kBodyPoint.x);
+    EXPECT_EQ(dragRect.top, overTarget2.y - kBodyPoint.y);
+    ASSERT_TRUE(PumpUntil([&] { return dragRecord.dragImages > 0; })) << "the changed picture goes to the drag window";
+
+    // Target 0 switches it on, and leaving the targets does not switch it off.
+    ASSERT_TRUE(MoveMouseTo(OnHost(POINT{100, 170})));
+    ASSERT_TRUE(PumpUntil([&] { return m_record.dropTargets.back() == 0; }));
+    EXPECT_TRUE(m_button.m_bDragNormal);
+    // Back on the button with the left button held it would show pressed; in drag-normal mode it stays normal.
+    ASSERT_TRUE(MoveMouseTo(OnButton(POINT{120, 30})));
+    ASSERT_TRUE(PumpUntil([&] { return m_record.dropTargets.back() == -1; }));
+    EXPECT_TRUE(m_button.m_bDragNormal);
+    ASSERT_TRUE(PumpUntil([&] { return m_button.m_nMouseState == button::kMousePressed && !m_button.m_bFading; }));
+    EXPECT_EQ(Shown(), kNormal);
+
+    SendButton(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpUntil([&] { return m_record.drops == 1; }));
+    EXPECT_FALSE(m_button.m_bDragNormal);
+    EXPECT_EQ(m_record.dropTargets, (std::vector<LPARAM>{2, 0, -1}));
+    ::DestroyWindow(dragWindow);
+}
+
 TEST_P(TransparentButtonTest, DoubleClickRenamesThroughTheAttachedEditor) {
     AddSubButtons();
     const int styles[7] = {44, 44, 44, 44, 44, 44, 44};
@@ -354,6 +409,47 @@ TEST_P(TransparentButtonTest, DoubleClickRenamesThroughTheAttachedEditor) {
     ASSERT_TRUE(PumpUntil([&] { return m_record.editHides == 2; }));
     EXPECT_EQ(m_record.editedLabel, L"Arena");
     EXPECT_STREQ(m_button.m_szLabel, L"Arena");
+}
+
+// Pictures from the skin resources of Tapforge.exe, as the editor makes them.
+TEST(TransparentButtonSkinTest, OwnPicturesFallBackAndTheFileIconIsShown) {
+    CGdiplusSession gdiplus;
+    HMODULE program = ::LoadLibraryExW(testing_support::ProgramBesideTests(L"Tapforge").c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(program);
+    CTransparentButton::SetResourceModule(program);
+    const BOOL savedLayered = g_bLayeredChild;
+    g_bLayeredChild = FALSE;
+    HWND host = ::CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(host);
+    CBitmapDC background = SolidPicture(300, 100, RGB(10, 20, 30));
+
+    for (const BOOL scaled : {FALSE, TRUE}) {
+        SCOPED_TRACE(scaled ? "scaled" : "unscaled");
+        CTransparentButton button;
+        const wchar_t* onlyNormal[6] = {L"BTN_NORMAL"};
+        ASSERT_TRUE(button.Create(host, background.Dc(), onlyNormal, L"1920_1080", scaled, 10, 10, 180, 50, 1.0f));
+        ASSERT_TRUE(button.m_hStateDC[0]);
+        for (HDC state : button.m_hStateDC) EXPECT_EQ(state, button.m_hStateDC[0]) << "every state shows NORMAL";
+
+        EXPECT_TRUE(button.SetFileIcon(TRUE, L"C:\\windows\\notepad.exe", 4, 4, 32, 32));
+        EXPECT_TRUE(button.m_hIcon);
+        EXPECT_FALSE(button.SetFileIcon(TRUE, L"C:\\no\\such\\file.exe", 4, 4, 32, 32)) << "no icon, no picture";
+        ASSERT_TRUE(button.ReleaseButton());
+        EXPECT_FALSE(button.GetSafeHwnd());
+
+        // Without a NORMAL picture nothing is blended: the background shows.
+        const wchar_t* missing[6] = {L"NO_SUCH_PICTURE"};
+        ASSERT_TRUE(button.Create(host, background.Dc(), missing, L"1920_1080", scaled, 10, 10, 180, 50, 1.0f));
+        EXPECT_FALSE(button.m_hStateDC[6]);
+        EXPECT_EQ(::GetPixel(button.GetComposeDC(), 90, 25), RGB(10, 20, 30));
+        button.ReleaseButton();
+    }
+    ::DestroyWindow(host);
+    g_bLayeredChild = savedLayered;
+    CTransparentButton::SetResourceModule(nullptr);
+    ::FreeLibrary(program);
 }
 
 INSTANTIATE_TEST_SUITE_P(PresentationModes, TransparentButtonTest, ::testing::Values(false, true),

@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <string>
@@ -338,7 +339,10 @@ BOOL CTransparentButton::SetFileIcon(BOOL bShow, const wchar_t* path, int x, int
         m_hIcon = nullptr;
         m_pIconImage.reset();
         HICON large = nullptr, small = nullptr;
-        if (::ExtractIconExW(path, 0, &large, &small, 1) > 0) {
+        // A missing file has no icon (some systems hand out a stock icon for it instead).
+        const bool exists = ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+        const UINT extracted = exists ? ::ExtractIconExW(path, 0, &large, &small, 1) : 0;
+        if (extracted > 0 && extracted != UINT_MAX) {
             const bool wantSmall = width <= 16 && height <= 16;
             m_hIcon = wantSmall ? small : large;
             HICON other = wantSmall ? large : small;
