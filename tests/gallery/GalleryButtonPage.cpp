@@ -123,7 +123,7 @@ void AddExtras(CTransparentButton& button, const Family& family, HMODULE module,
             break;
         }
         case Extra::WebTile: {
-            const int styles[7] = {36, 37, 37, 37, 37, 37, 36};
+            const int styles[7] = {55, 55, 55, 55, 55, 55, 43};
             button.SetLabel(L"tapforge.example", ScaleLayout(6), height - ScaleLayout(30), width - ScaleLayout(12),
                             ScaleLayout(26), 4, styles);
             Gdiplus::Image* pictures[8] = {SkinPicture(module, L"DELETE_WEB_NORMAL"),
