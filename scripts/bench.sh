@@ -24,3 +24,4 @@ start_display
 trap 'timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true; stop_display' EXIT
 timeout -k 5 30 wineserver -p
 "$here/wine-exec.sh" "$root/build/win64/bin/profile_load_ratio.exe"
+"$here/wine-exec.sh" "$root/build/win64/bin/button_state_bench.exe"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/text/WideText.h"
+#include "tests/gallery/GalleryButtonPage.h"
 #include "ui/main/SkinImageTable.h"
 #include "ui/main/SkinScaling.h"
 #include "ui/main/UiGlobals.h"
@@ -371,6 +372,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             DrawTextPage(graphics, width, height, skin);
         } else if (gallery.options.page == L"editor") {
             DrawEditorPage(graphics, width, height, skin);
+        } else if (gallery.options.page == L"buttons") {
+            DrawButtonPage(graphics, gallery.page.Dc(), width, height);
         } else {
             DrawImagesPage(graphics, width, height, skin);
         }

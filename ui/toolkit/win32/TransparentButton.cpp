@@ -1,0 +1,826 @@
+#include "ui/toolkit/win32/TransparentButton.h"
+
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "core/log/Log.h"
+#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/StyledText.h"
+
+BOOL g_bLayeredChild = FALSE;
+UINT g_uiTBtnClickMessage = 0;
+
+namespace {
+
+constexpr wchar_t kButtonClass[] = L"Tapforge Transparent Button";
+constexpr UINT_PTR kFadeTimerId = 1;
+constexpr BLENDFUNCTION kPerPixelBlend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+// Which state index each of Create's six picture names fills (FOCUS_CLICK has no name of its own).
+constexpr int kNamedStates[6] = {button::kStateNormal, button::kStateHover,      button::kStateClick,
+                                 button::kStateFocus,  button::kStateFocusHover, button::kStateDisable};
+
+HMODULE g_resourceModule = nullptr;
+
+bool RegisterButtonClass(HINSTANCE instance, WNDPROC procedure) {
+    static bool registered = false;
+    if (registered) return true;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = kButtonClass;
+    if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        LogMessage(L"RegisterClassEx failed", L"CTransparentButton::Create", false, ::GetLastError());
+        return false;
+    }
+    registered = true;
+    return true;
+}
+
+// GDI+ view of a 32-bit DIB section's pixels (premultiplied), top row first.
+std::unique_ptr<Gdiplus::Bitmap> WrapPixels(const CBitmapDC& dib) {
+    if (!dib || !dib.Bits()) return nullptr;
+    const INT stride = dib.Width() * 4;
+    BYTE* top = static_cast<BYTE*>(dib.Bits()) + static_cast<size_t>(stride) * (dib.Height() - 1);
+    return std::make_unique<Gdiplus::Bitmap>(dib.Width(), dib.Height(), -stride, PixelFormat32bppPARGB, top);
+}
+
+void PrepareTextGraphics(Gdiplus::Graphics& graphics) {
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    graphics.SetTextContrast(0);
+}
+
+// A picture copied from the owner's background has no meaningful alpha (a screen-compatible bitmap leaves
+// it 0); it is opaque.
+void MakeOpaque(const CBitmapDC& dib) {
+    if (!dib.Bits()) return;
+    ::GdiFlush();
+    auto* pixel = static_cast<uint32_t*>(dib.Bits());
+    const size_t count = static_cast<size_t>(dib.Width()) * dib.Height();
+    for (size_t i = 0; i < count; ++i) pixel[i] |= 0xFF000000u;
+}
+
+void ClearPixels(const CBitmapDC& dib) {
+    if (!dib.Bits()) return;
+    ::GdiFlush();
+    std::memset(dib.Bits(), 0, static_cast<size_t>(dib.Width()) * dib.Height() * 4);
+}
+
+std::wstring CutText(const wchar_t* text) {
+    std::wstring value = text ? text : L"";
+    if (value.size() > kTextUnits - 1) {
+        size_t cut = kTextUnits - 1;
+        // Never split a surrogate pair.
+        if (cut > 0 && value[cut - 1] >= 0xD800 && value[cut - 1] <= 0xDBFF) --cut;
+        value.resize(cut);
+    }
+    return value;
+}
+
+void CopyText(wchar_t (&buffer)[kTextUnits], const wchar_t* text) {
+    const std::wstring value = CutText(text);
+    std::copy(value.begin(), value.end(), buffer);
+    buffer[value.size()] = L'\0';
+}
+
+// Deletes each distinct picture of the list once and clears the list.
+template <typename T, size_t N>
+void DeleteDistinct(T* (&pictures)[N]) {
+    std::set<T*> seen;
+    for (T*& picture : pictures) {
+        if (picture && seen.insert(picture).second) delete picture;
+        picture = nullptr;
+    }
+}
+
+bool CopyWhole(const CBitmapDC& target, const CBitmapDC& source) {
+    if (!target || !source) return false;
+    return ::BitBlt(target.Dc(), 0, 0, source.Width(), source.Height(), source.Dc(), 0, 0, SRCCOPY) != FALSE;
+}
+
+}  // namespace
+
+UINT RegisterButtonClickMessage() {
+    if (!g_uiTBtnClickMessage) {
+        g_uiTBtnClickMessage = ::RegisterWindowMessageW(L"Transparent Button Click Message");
+        if (!g_uiTBtnClickMessage) {
+            LogMessage(L"RegisterWindowMessage failed", L"RegisterButtonClickMessage", false, ::GetLastError());
+        }
+    }
+    return g_uiTBtnClickMessage;
+}
+
+BOOL SystemHasLayeredChildWindows() {
+    // GetVersionEx reports 6.2 to programs without a compatibility manifest; RtlGetVersion does not.
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    auto rtlGetVersion =
+        ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))
+              : nullptr;
+    if (!rtlGetVersion || rtlGetVersion(&version) != 0) {
+        LogMessage(L"RtlGetVersion failed", L"SystemHasLayeredChildWindows", false);
+        return FALSE;
+    }
+    return button::LayeredChildSupported(version.dwMajorVersion, version.dwMinorVersion) ? TRUE : FALSE;
+}
+
+void CTransparentButton::SetResourceModule(HMODULE module) {
+    g_resourceModule = module;
+}
+
+CTransparentButton::CTransparentButton() = default;
+
+CTransparentButton::~CTransparentButton() {
+    // The window must not outlive the object its procedure reaches.
+    if (m_hWnd) {
+        ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
+        ::KillTimer(m_hWnd, kFadeTimerId);
+        if (m_hWndDC) ::ReleaseDC(m_hWnd, m_hWndDC);
+        ::DestroyWindow(m_hWnd);
+    }
+    if (m_pRenameEdit) {
+        m_pRenameEdit->Release();
+        delete m_pRenameEdit;
+    }
+    for (SUB_BUTTON& slot : m_SubButton) {
+        if (!slot.bSharedImages) DeleteDistinct(slot.pImages);
+    }
+    if (m_hIcon) ::DestroyIcon(m_hIcon);
+}
+
+// Creation
+
+BOOL CTransparentButton::CreateButtonWindow(HWND hParent, int x, int y, int width, int height) {
+    if (m_hWnd) ReleaseButton();
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    if (!RegisterButtonClass(instance, &CTransparentButton::StaticWindowProc)) return FALSE;
+    HWND window = ::CreateWindowExW(g_bLayeredChild ? WS_EX_LAYERED : 0, kButtonClass, L"",
+                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width, height, hParent, nullptr,
+                                    instance, this);
+    if (!window) {
+        LogMessage(L"CreateWindowEx failed", L"CTransparentButton::Create", false, ::GetLastError());
+        return FALSE;
+    }
+    m_hParentWnd = hParent;
+    m_nX = x;
+    m_nY = y;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_hitAreas.Reset(static_cast<float>(width), static_cast<float>(height));
+    SyncHitAreas();
+    return TRUE;
+}
+
+void CTransparentButton::FinishCreation(HDC hBackDC) {
+    button::FillStateFallbacks(m_hStateDC);
+    for (int i = 0; i < button::kStateCount; ++i) {
+        // Fallback pictures keep the size of the picture they came from.
+        if (!m_ownState[i] && !m_bSharedImages) {
+            for (int j = 0; j < button::kStateCount; ++j) {
+                if (m_hStateDC[i] && m_ownState[j].Dc() == m_hStateDC[i]) m_stateSize[i] = m_stateSize[j];
+            }
+        }
+    }
+    m_hBackDC = hBackDC;
+    if (!g_bLayeredChild) {
+        m_hWndDC = ::GetDC(m_hWnd);
+        if (!m_hWndDC) LogMessage(L"GetDC failed", L"CTransparentButton::Create", false, ::GetLastError());
+        if (!CreateMemoryDC(m_nWidth, m_nHeight, m_bufferDC, FALSE)) {
+            LogMessage(L"back buffer not created", L"CTransparentButton::Create", false);
+        }
+    }
+    UpdateButton(FALSE, 0);
+    m_bCreated = TRUE;
+}
+
+bool CTransparentButton::LoadOwnPicture(int state, const wchar_t* name, const wchar_t* skinSet, BOOL bScaled,
+                                        float rate) {
+    if (!name || !*name) return false;
+    HMODULE module = g_resourceModule ? g_resourceModule : ::GetModuleHandleW(nullptr);
+    CBitmapDC& picture = m_ownState[state];
+    if (bScaled) {
+        CSkinImageDC loaded;
+        if (!loaded.Load(module, name, skinSet, rate)) return false;
+        if (!CreateMemoryDC(loaded.Width(), loaded.Height(), picture, TRUE)) return false;
+        ::BitBlt(picture.Dc(), 0, 0, loaded.Width(), loaded.Height(), loaded.Get(), 0, 0, SRCCOPY);
+        m_stateSize[state] = SIZE{loaded.Width(), loaded.Height()};
+    } else {
+        std::unique_ptr<Gdiplus::Bitmap> image = LoadSkinImage(module, name, skinSet);
+        if (!image || !CreateMemoryDC(m_nWidth, m_nHeight, picture, TRUE)) return false;
+        if (m_hBackDC) {
+            ::BitBlt(picture.Dc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC, m_nX, m_nY, SRCCOPY);
+            MakeOpaque(picture);
+        }
+        std::unique_ptr<Gdiplus::Bitmap> pixels = WrapPixels(picture);
+        Gdiplus::Graphics graphics(pixels.get());
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        graphics.DrawImage(image.get(), Gdiplus::Rect(0, 0, m_nWidth, m_nHeight));
+        m_stateSize[state] = SIZE{m_nWidth, m_nHeight};
+    }
+    m_hStateDC[state] = picture.Dc();
+    return true;
+}
+
+BOOL CTransparentButton::Create(HWND hParent, HDC hBackDC, const wchar_t* const names[6], const wchar_t* skinSet,
+                                BOOL bScaled, int x, int y, int width, int height, float rate) {
+    if (!CreateButtonWindow(hParent, x, y, width, height)) return FALSE;
+    m_bSharedImages = FALSE;
+    m_hBackDC = hBackDC;  // the unscaled pictures are composed over it
+    for (int i = 0; i < 6; ++i) {
+        if (names) LoadOwnPicture(kNamedStates[i], names[i], skinSet, bScaled, rate);
+    }
+    FinishCreation(hBackDC);
+    return TRUE;
+}
+
+BOOL CTransparentButton::CreateByDC(HWND hParent, HDC hBackDC, const HDC stateDCs[button::kStateCount], int x, int y,
+                                    int width, int height) {
+    if (!CreateButtonWindow(hParent, x, y, width, height)) return FALSE;
+    m_bSharedImages = TRUE;
+    for (int i = 0; i < button::kStateCount; ++i) {
+        m_hStateDC[i] = stateDCs ? stateDCs[i] : nullptr;
+        m_stateSize[i] = SIZE{width, height};
+    }
+    FinishCreation(hBackDC);
+    return TRUE;
+}
+
+// Texts, sub-buttons, hit areas, icon
+
+void CTransparentButton::SetButtonText(const wchar_t* text, int x, int y, int width, int height, int align,
+                                       const int styles[button::kStateCount]) {
+    CopyText(m_szCaption, text);
+    m_rcCaption = Gdiplus::Rect(x, y, width, height);
+    m_nCaptionAlign = align;
+    for (int i = 0; i < button::kStateCount; ++i) m_nCaptionStyle[i] = styles ? styles[i] : 0;
+    if (m_bSharedImages) {
+        m_bShowCaption = TRUE;
+    } else {
+        DrawCaptionIntoPictures();
+    }
+    if (m_bCreated) UpdateButton(FALSE, 0);
+}
+
+void CTransparentButton::DrawCaptionIntoPictures() {
+    for (int i = 0; i < button::kStateCount; ++i) {
+        if (!m_hStateDC[i] || !button::CaptionDrawnInto(m_hStateDC, i)) continue;
+        for (CBitmapDC& own : m_ownState) {
+            if (own.Dc() != m_hStateDC[i]) continue;
+            ::GdiFlush();
+            std::unique_ptr<Gdiplus::Bitmap> pixels = WrapPixels(own);
+            if (!pixels) break;
+            Gdiplus::Graphics graphics(pixels.get());
+            PrepareTextGraphics(graphics);
+            DrawStyledText(graphics, m_szCaption, m_rcCaption, m_nCaptionAlign, m_nCaptionStyle[i]);
+            break;
+        }
+    }
+}
+
+void CTransparentButton::SetLabel(const wchar_t* text, int x, int y, int width, int height, int align,
+                                  const int styles[button::kStateCount]) {
+    CopyText(m_szLabel, text);
+    m_rcLabel = Gdiplus::Rect(x, y, width, height);
+    m_nLabelAlign = align;
+    for (int i = 0; i < button::kStateCount; ++i) m_nLabelStyle[i] = styles ? styles[i] : 0;
+    m_bShowLabel = TRUE;
+}
+
+void CTransparentButton::SetSubButton(BOOL bHoverOnly, int slot, Gdiplus::Image* const images[button::kSubPictureCount],
+                                      int x, int y, int width, int height) {
+    if (slot < 0 || slot >= button::kSubButtonCount) return;
+    SUB_BUTTON& sub = m_SubButton[slot];
+    // Pictures of an earlier call for this slot are the button's unless they were lent.
+    if (!sub.bSharedImages) DeleteDistinct(sub.pImages);
+    sub.rc = Gdiplus::Rect(x, y, width, height);
+    for (int i = 0; i < button::kSubPictureCount; ++i) sub.pImages[i] = images ? images[i] : nullptr;
+    button::FillSubButtonFallbacks(sub.pImages);
+    sub.bHoverOnly = bHoverOnly;
+    sub.bEnable = TRUE;
+    sub.nState = button::kMouseNormal;
+    m_hitAreas.AddSubButton(slot, HitAreaF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                                           static_cast<float>(height)});
+    SyncHitAreas();
+    if (m_bCreated) UpdateButton(TRUE, 0);
+}
+
+void CTransparentButton::SetHitAreaCount(int count) {
+    if (!m_hitAreas.SetCount(count)) return;
+    for (SUB_BUTTON& sub : m_SubButton) sub.bEnable = FALSE;
+    for (int k = 0; k < count - 1; ++k) m_SubButton[k].bEnable = TRUE;
+    SyncHitAreas();
+    if (m_bCreated) UpdateButton(TRUE, 0);
+}
+
+void CTransparentButton::SyncHitAreas() {
+    m_MouseCtrl.SetAreas(m_hitAreas.Areas(), m_hitAreas.Count());
+    m_MouseCtrl.m_nWidth = m_nWidth;
+    m_MouseCtrl.m_nHeight = m_nHeight;
+    m_MouseCtrl.m_hWnd = m_hWnd;
+}
+
+BOOL CTransparentButton::SetFileIcon(BOOL bShow, const wchar_t* path, int x, int y, int width, int height) {
+    const bool hasPath = path && *path;
+    if (hasPath) {
+        if (m_hIcon) ::DestroyIcon(m_hIcon);
+        m_hIcon = nullptr;
+        m_pIconImage.reset();
+        HICON large = nullptr, small = nullptr;
+        // A missing file has no icon (some systems hand out a stock icon for it instead).
+        const bool exists = ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+        const UINT extracted = exists ? ::ExtractIconExW(path, 0, &large, &small, 1) : 0;
+        if (extracted > 0 && extracted != UINT_MAX) {
+            const bool wantSmall = width <= 16 && height <= 16;
+            m_hIcon = wantSmall ? small : large;
+            HICON other = wantSmall ? large : small;
+            if (!m_hIcon) std::swap(m_hIcon, other);
+            if (other) ::DestroyIcon(other);
+        }
+        if (!m_hIcon) m_pIconImage = LoadImageFile(path);
+        m_rcIcon = Gdiplus::Rect(x, y, width, height);
+    }
+    if (bShow != m_bShowIcon || (bShow && hasPath)) {
+        m_bShowIcon = bShow;
+        if (m_bCreated) UpdateButton(TRUE, 0);
+    }
+    return m_bShowIcon && (m_hIcon || m_pIconImage) ? TRUE : FALSE;
+}
+
+// Composition
+
+int CTransparentButton::CurrentStateIndex() const {
+    return button::DrawStateIndex(m_nMouseState, m_bEnable != FALSE, m_bFocus != FALSE, m_bDragNormal != FALSE);
+}
+
+bool CTransparentButton::HasExtras() const {
+    if (m_bShowOverlay || m_bShowIcon || m_bShowCaption || m_bShowLabel) return true;
+    return m_SubButton[0].bEnable || m_SubButton[1].bEnable;
+}
+
+void CTransparentButton::DrawStatePicture(HDC target, int state) {
+    HDC picture = m_hStateDC[state];
+    if (!picture) return;
+    const int width = std::min<int>(m_nWidth, m_stateSize[state].cx);
+    const int height = std::min<int>(m_nHeight, m_stateSize[state].cy);
+    if (width <= 0 || height <= 0) return;
+    ::AlphaBlend(target, 0, 0, width, height, picture, 0, 0, width, height, kPerPixelBlend);
+}
+
+void CTransparentButton::DrawExtras(Gdiplus::Graphics& graphics, HDC hdc, int state) {
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    if (m_bShowOverlay) {
+        const int index = m_nOverlayIndex[state];
+        if (index >= 0 && index < 3) {
+            Gdiplus::Image* overlay = m_pOverlay[index] ? m_pOverlay[index] : m_pOverlayOwned[index].get();
+            if (overlay) graphics.DrawImage(overlay, m_rcOverlay);
+        }
+    }
+    const bool mainHovered = button::MainCountsHovered(m_nMouseState, m_bEnable, m_bDragNormal);
+    for (const SUB_BUTTON& sub : m_SubButton) {
+        const button::SubButtonFlags flags{sub.bEnable != FALSE, sub.bHoverOnly != FALSE, sub.nState};
+        if (!button::SubButtonShown(flags, mainHovered)) continue;
+        const int index =
+            button::SubButtonPictureIndex(flags, m_nMouseState, m_bEnable != FALSE, m_bFocus != FALSE, m_bDragNormal);
+        if (Gdiplus::Image* picture = sub.pImages[index]) graphics.DrawImage(picture, sub.rc);
+    }
+    if (m_bShowIcon) {
+        if (m_hIcon) {
+            graphics.Flush(Gdiplus::FlushIntentionSync);
+            ::DrawIconEx(hdc, m_rcIcon.X, m_rcIcon.Y, m_hIcon, m_rcIcon.Width, m_rcIcon.Height, 0, nullptr, DI_NORMAL);
+            ::GdiFlush();
+        } else if (m_pIconImage) {
+            graphics.DrawImage(m_pIconImage.get(), m_rcIcon);
+        }
+    }
+    if (m_bShowCaption || m_bShowLabel) {
+        PrepareTextGraphics(graphics);
+        if (m_bShowCaption) {
+            DrawStyledText(graphics, m_szCaption, m_rcCaption, m_nCaptionAlign, m_nCaptionStyle[state]);
+        }
+        if (m_bShowLabel) DrawStyledText(graphics, m_szLabel, m_rcLabel, m_nLabelAlign, m_nLabelStyle[state]);
+    }
+    graphics.Flush(Gdiplus::FlushIntentionSync);
+}
+
+void CTransparentButton::ComposeInto(CBitmapDC& target, int state) {
+    if (!g_bLayeredChild && m_hBackDC) {
+        ::BitBlt(target.Dc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC, m_nX, m_nY, SRCCOPY);
+        MakeOpaque(target);
+    } else {
+        ClearPixels(target);
+    }
+    DrawStatePicture(target.Dc(), state);
+    if (HasExtras()) {
+        ::GdiFlush();
+        std::unique_ptr<Gdiplus::Bitmap> pixels = WrapPixels(target);
+        if (pixels) {
+            Gdiplus::Graphics graphics(pixels.get());
+            DrawExtras(graphics, target.Dc(), state);
+        }
+    }
+    // A plain child window shows an opaque picture; keeping it opaque makes the cross-fade a true mix.
+    if (!g_bLayeredChild) MakeOpaque(target);
+}
+
+BOOL CTransparentButton::UpdateButton(BOOL bFade, int nFirstStep) {
+    if (!m_hWnd) return TRUE;
+    if (m_bFading) ::KillTimer(m_hWnd, kFadeTimerId);
+    const bool hadPicture = static_cast<bool>(m_compose);
+    m_bFading = m_bFadeOnChange && bFade && ::IsWindowVisible(m_hWnd) && hadPicture;
+    if (!m_bFading) m_fade.Stop();
+
+    if (m_bFading) {
+        // The picture on screen becomes the fade's source.
+        if (!CreateMemoryDC(m_nWidth, m_nHeight, m_prev, TRUE) || !CopyWhole(m_prev, m_compose)) m_bFading = FALSE;
+    }
+    if (!m_compose && !CreateMemoryDC(m_nWidth, m_nHeight, m_compose, TRUE)) {
+        LogMessage(L"composed picture not created", L"CTransparentButton::UpdateButton", false);
+        return TRUE;
+    }
+    if (m_bFading && !CreateMemoryDC(m_nWidth, m_nHeight, m_next, TRUE)) m_bFading = FALSE;
+    if (!m_bFading) {
+        m_prev.Reset();
+        m_next.Reset();
+        m_fade.Stop();
+    }
+
+    const int state = CurrentStateIndex();
+    ComposeInto(m_bFading ? m_next : m_compose, state);
+
+    if (m_bFading) {
+        ShowFadeFrame(m_fade.Begin(nFirstStep));
+        m_nFadeStep = m_fade.Step();
+        ::SetTimer(m_hWnd, kFadeTimerId, button::kFadeTimerMs, nullptr);
+    }
+    Present();
+    return TRUE;
+}
+
+void CTransparentButton::ShowFadeFrame(int alpha) {
+    CopyWhole(m_compose, m_prev);
+    if (alpha == 0) return;
+    const int rows = button::FadeRows(g_bLayeredChild != FALSE, m_nFadeHeight, m_nHeight);
+    if (rows <= 0) return;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
+    ::AlphaBlend(m_compose.Dc(), 0, 0, m_nWidth, rows, m_next.Dc(), 0, 0, m_nWidth, rows, blend);
+}
+
+void CTransparentButton::OnFadeTimer() {
+    int alpha = 0;
+    if (!m_fade.Tick(&alpha)) {
+        ::KillTimer(m_hWnd, kFadeTimerId);
+        m_bFading = FALSE;
+        CopyWhole(m_compose, m_next);
+        m_prev.Reset();
+        m_next.Reset();
+    } else {
+        ShowFadeFrame(alpha);
+    }
+    m_nFadeStep = m_fade.Step();
+    Present();
+}
+
+void CTransparentButton::Present() {
+    if (!m_compose) return;
+    if (!g_bLayeredChild) {
+        if (m_bufferDC) {
+            ::BitBlt(m_bufferDC.Dc(), 0, 0, m_nWidth, m_nHeight, m_compose.Dc(), 0, 0, SRCCOPY);
+            if (m_hWndDC) ::BitBlt(m_hWndDC, 0, 0, m_nWidth, m_nHeight, m_bufferDC.Dc(), 0, 0, SRCCOPY);
+        }
+    } else if (!m_bNoPresent) {
+        SIZE size{m_nWidth, m_nHeight};
+        POINT source{0, 0};
+        if (!::UpdateLayeredWindow(m_hWnd, nullptr, nullptr, &size, m_compose.Dc(), &source, 0,
+                                   const_cast<BLENDFUNCTION*>(&kPerPixelBlend), ULW_ALPHA)) {
+            LogMessage(L"UpdateLayeredWindow failed", L"CTransparentButton::UpdateButton", false, ::GetLastError());
+        }
+    }
+    if (m_nDragState == 2 && m_bDragEnable && m_hDragWnd && ::IsWindowVisible(m_hDragWnd) && !m_bDragNormal) {
+        ::PostMessageW(m_hDragWnd, WM_ACTION_DRAGIMAGE, reinterpret_cast<WPARAM>(m_hWnd),
+                       reinterpret_cast<LPARAM>(m_compose.Dc()));
+    }
+}
+
+void CTransparentButton::DrawButtonTo(HDC hdc) {
+    const int state = CurrentStateIndex();
+    DrawStatePicture(hdc, state);
+    DrawOverlaysTo(hdc);
+}
+
+void CTransparentButton::DrawOverlaysTo(HDC hdc) {
+    if (!HasExtras()) return;
+    ::GdiFlush();
+    Gdiplus::Graphics graphics(hdc);
+    DrawExtras(graphics, hdc, CurrentStateIndex());
+}
+
+// Mouse
+
+button::ButtonMouse CTransparentButton::MouseView() const {
+    button::ButtonMouse view;
+    view.mainState = m_nMouseState;
+    for (int k = 0; k < button::kSubButtonCount; ++k) {
+        view.slots[k] = button::SubButtonFlags{m_SubButton[k].bEnable != FALSE, m_SubButton[k].bHoverOnly != FALSE,
+                                               m_SubButton[k].nState};
+    }
+    return view;
+}
+
+void CTransparentButton::TakeMouseView(const button::ButtonMouse& view) {
+    m_nMouseState = view.mainState;
+    for (int k = 0; k < button::kSubButtonCount; ++k) m_SubButton[k].nState = view.slots[k].state;
+}
+
+void CTransparentButton::ApplyHoverChange(int oldArea, int newArea, bool down) {
+    button::ButtonMouse view = MouseView();
+    if (view.HoverChange(oldArea, newArea, down, m_hitAreas.LastIndex())) {
+        TakeMouseView(view);
+        UpdateButton(TRUE, 1);
+    }
+}
+
+void CTransparentButton::OnMouseMove(int x, int y, bool down) {
+    m_MouseCtrl.RequestLeaveTracking();
+    const int hover = m_MouseCtrl.HitTest(x, y);
+    if (hover != m_MouseCtrl.m_nHoverIndex) {
+        const int old = m_MouseCtrl.m_nHoverIndex;
+        m_MouseCtrl.m_nHoverIndex = hover;
+        ApplyHoverChange(old, hover, down);
+    }
+    if (m_bDragEnable) DragStep(x, y, down);
+}
+
+void CTransparentButton::OnButtonDown(LPARAM lParam) {
+    const int pressed = m_MouseCtrl.OnButtonDown(lParam);
+    const int last = m_hitAreas.LastIndex();
+    if (pressed == last && m_bDragEnable) {
+        m_ptPress = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        m_nDragState = 1;
+    }
+    button::ButtonMouse view = MouseView();
+    if (view.ButtonDown(pressed, last)) {
+        TakeMouseView(view);
+        UpdateButton(TRUE, 1);
+    }
+}
+
+void CTransparentButton::OnButtonUp() {
+    const int pressed = m_MouseCtrl.m_nPressIndex;
+    const int hover = m_MouseCtrl.m_nHoverIndex;
+    if (pressed == hover) m_MouseCtrl.m_nPressIndex = -1;
+    button::ButtonMouse view = MouseView();
+    if (view.ButtonUp(hover, m_hitAreas.LastIndex())) {
+        TakeMouseView(view);
+        UpdateButton(TRUE, 1);
+    }
+    if (button::CompletesClick(pressed, hover) && m_nInstanceID != 0) {
+        ::PostMessageW(m_hParentWnd, g_uiTBtnClickMessage, static_cast<WPARAM>(m_nInstanceID), hover);
+    }
+    if (!m_bDragEnable) return;
+    if (m_nDragState == 2) {
+        m_nDragState = 0;
+        ::PostMessageW(m_hParentWnd, WM_ACTION_BUTTONDROP, reinterpret_cast<WPARAM>(m_hWnd), 0);
+        if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+        if (m_bDragNormal) {
+            m_bDragNormal = FALSE;
+            UpdateButton(TRUE, 1);
+        }
+    } else if (m_nDragState == 1) {
+        m_nDragState = 0;
+    }
+}
+
+void CTransparentButton::OnDoubleClick(int x, int y) {
+    if (m_pRenameEdit) {
+        ShowRenameEdit();
+        return;
+    }
+    // The second press of a double click arrives as this message: it presses again, so the following
+    // button-up completes a second click.
+    if (m_MouseCtrl.m_nHoverIndex == -1) {
+        m_MouseCtrl.RequestLeaveTracking();
+        m_MouseCtrl.m_nHoverIndex = m_MouseCtrl.HitTest(x, y);
+    }
+    m_MouseCtrl.m_nPressIndex = m_MouseCtrl.m_nHoverIndex;
+}
+
+void CTransparentButton::OnMouseLeave() {
+    m_MouseCtrl.m_bTracking = FALSE;
+    m_MouseCtrl.m_nRegionHit = -1;
+    if (m_MouseCtrl.m_nHoverIndex != -1) {
+        const int old = m_MouseCtrl.m_nHoverIndex;
+        m_MouseCtrl.m_nHoverIndex = -1;
+        ApplyHoverChange(old, -1, false);
+    }
+    if (m_nDragState == 1) m_nDragState = 0;
+}
+
+void CTransparentButton::DragStep(int x, int y, bool down) {
+    if (m_nDragState == 1) {
+        if (!down) {
+            m_nDragState = 0;
+            return;
+        }
+        if (!button::DragThresholdPassed(m_ptPress.x, m_ptPress.y, x, y)) return;
+        m_nDragState = 2;
+        m_nDropTarget = -1;
+        m_ptLast = POINT{x, y};
+        m_bDragNormal = FALSE;
+        ::PostMessageW(m_hParentWnd, WM_ACTION_BUTTONDRAG, reinterpret_cast<WPARAM>(m_hWnd),
+                       MAKELPARAM(m_ptPress.x, m_ptPress.y));
+        ::SetCapture(m_hWnd);
+        return;
+    }
+    if (m_nDragState != 2 || !down) return;
+    if (!m_hDragWnd || !::IsWindowVisible(m_hDragWnd)) return;
+    if (x == m_ptLast.x && y == m_ptLast.y) return;
+    RECT self{}, parent{};
+    ::GetWindowRect(m_hWnd, &self);
+    ::GetWindowRect(m_hParentWnd, &parent);
+    ::SetWindowPos(m_hDragWnd, nullptr, self.left - m_ptPress.x + x, self.top - m_ptPress.y + y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_ptLast = POINT{x, y};
+    const float parentX = static_cast<float>(self.left - parent.left + x);
+    const float parentY = static_cast<float>(self.top - parent.top + y);
+    const int target = button::FindDropTarget(m_pDropRects.get(), m_nDropRectCount, parentX, parentY);
+    if (target == m_nDropTarget) return;
+    m_nDropTarget = target;
+    if (!m_bDragNormal && button::EntersDragNormal(target)) {
+        m_bDragNormal = TRUE;
+        UpdateButton(TRUE, 1);
+    }
+    ::PostMessageW(m_hParentWnd, WM_ACTION_DRAGLINECHANGE, reinterpret_cast<WPARAM>(m_hWnd), target);
+}
+
+// Renaming
+
+BOOL CTransparentButton::ShowRenameEdit() {
+    if (!m_pRenameEdit) return FALSE;
+    if (m_pRenameEdit->IsShown()) return TRUE;
+    m_pRenameEdit->SetText(m_szLabel);
+    if (HWND edit = m_pRenameEdit->GetEditHwnd()) {
+        const LPARAM end = ::GetWindowTextLengthW(edit);
+        ::SendMessageW(edit, EM_SETSEL, end, end);
+        ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    }
+    m_pRenameEdit->Show(TRUE);
+    if (m_SubButton[0].bEnable) {
+        // No sub-button reacts while the name is edited.
+        m_nSavedAreaCount = m_hitAreas.Count();
+        SetHitAreaCount(1);
+    }
+    return TRUE;
+}
+
+void CTransparentButton::OnRenameEditHidden() {
+    const std::wstring text = CutText(m_pRenameEdit->GetText().c_str());
+    if (!text.empty()) {
+        CopyText(m_szLabel, text.c_str());
+        m_bShowLabel = TRUE;
+        if (m_bCreated) UpdateButton(FALSE, 0);
+    }
+    ::PostMessageW(m_hParentWnd, WM_ACTION_EDITHIDE, reinterpret_cast<WPARAM>(m_hWnd),
+                   reinterpret_cast<LPARAM>(m_szLabel));
+    if (m_nSavedAreaCount == 2 || m_nSavedAreaCount == 3) SetHitAreaCount(m_nSavedAreaCount);
+    // Restored once: a later edit that finds the sub-buttons off must not turn them on again.
+    m_nSavedAreaCount = 1;
+}
+
+// Release
+
+BOOL CTransparentButton::ReleaseButton() {
+    m_pDropRects.reset();
+    m_nDropRectCount = 0;
+    if (m_pRenameEdit) {
+        m_pRenameEdit->Release();
+        delete m_pRenameEdit;
+        m_pRenameEdit = nullptr;
+    }
+    m_pIconImage.reset();
+    if (m_hIcon) ::DestroyIcon(m_hIcon);
+    m_hIcon = nullptr;
+    m_bShowIcon = FALSE;
+    for (SUB_BUTTON& sub : m_SubButton) {
+        if (sub.bSharedImages) {
+            std::fill(std::begin(sub.pImages), std::end(sub.pImages), nullptr);
+        } else {
+            DeleteDistinct(sub.pImages);
+        }
+        sub.bEnable = FALSE;
+        sub.bSharedImages = FALSE;
+        sub.nState = button::kMouseNormal;
+    }
+    for (auto& owned : m_pOverlayOwned) owned.reset();
+    std::fill(std::begin(m_pOverlay), std::end(m_pOverlay), nullptr);
+    m_bShowOverlay = FALSE;
+
+    std::fill(std::begin(m_hStateDC), std::end(m_hStateDC), nullptr);
+    for (CBitmapDC& own : m_ownState) own.Reset();
+    m_prev.Reset();
+    m_next.Reset();
+    m_compose.Reset();
+    m_bufferDC.Reset();
+    if (m_hWnd) ::KillTimer(m_hWnd, kFadeTimerId);
+    if (m_hWndDC) ::ReleaseDC(m_hWnd, m_hWndDC);
+    m_hWndDC = nullptr;
+    m_fade.Stop();
+    m_bFading = FALSE;
+
+    m_nInstanceID = 0;
+    m_bSharedImages = FALSE;
+    m_bFocus = FALSE;
+    m_bEnable = TRUE;
+    m_nMouseState = button::kMouseNormal;
+    m_bFadeOnChange = TRUE;
+    m_nFadeHeight = -1;
+    m_nDragState = 0;
+    m_bDragNormal = FALSE;
+    m_nDropTarget = -1;
+    m_bShowCaption = FALSE;
+    m_bShowLabel = FALSE;
+    m_MouseCtrl.SetAreas(nullptr, 0);
+    m_MouseCtrl.SetRegions(nullptr, 0, -1);
+    m_MouseCtrl.m_nHoverIndex = -1;
+    m_MouseCtrl.m_nPressIndex = -1;
+    m_MouseCtrl.m_bTracking = FALSE;
+    m_MouseCtrl.m_hWnd = nullptr;
+    m_hitAreas = button::HitAreaList{};
+    m_bCreated = FALSE;
+
+    if (m_hWnd) {
+        HWND window = m_hWnd;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        m_hWnd = nullptr;
+        ::DestroyWindow(window);
+    }
+    return TRUE;
+}
+
+// Window procedure
+
+LRESULT CALLBACK CTransparentButton::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<CTransparentButton*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_hWnd = window;
+    }
+    auto* self = reinterpret_cast<CTransparentButton*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->m_hWnd = nullptr;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->WindowProc(message, wParam, lParam);
+}
+
+LRESULT CTransparentButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+            OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_LBUTTON) != 0);
+            break;
+        case WM_LBUTTONDOWN: OnButtonDown(lParam); break;
+        case WM_LBUTTONUP: OnButtonUp(); break;
+        case WM_LBUTTONDBLCLK: OnDoubleClick(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
+        case WM_MOUSELEAVE: OnMouseLeave(); break;
+        case WM_ERASEBKGND:
+            if (g_bLayeredChild) return 0;
+            break;
+        case WM_TIMER:
+            if (wParam == kFadeTimerId) OnFadeTimer();
+            break;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            ::BeginPaint(m_hWnd, &paint);
+            if (!g_bLayeredChild && m_hWndDC && m_bufferDC) {
+                const RECT& r = paint.rcPaint;
+                ::BitBlt(m_hWndDC, r.left, r.top, r.right - r.left, r.bottom - r.top, m_bufferDC.Dc(), r.left, r.top,
+                         SRCCOPY);
+            }
+            ::EndPaint(m_hWnd, &paint);
+            return 0;
+        }
+        default:
+            if (message == WM_ACTION_EDITHIDE && m_pRenameEdit &&
+                reinterpret_cast<HWND>(wParam) == m_pRenameEdit->GetSafeHwnd()) {
+                OnRenameEditHidden();
+                return 0;
+            }
+            break;
+    }
+    return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
