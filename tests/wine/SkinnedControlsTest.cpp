@@ -252,13 +252,18 @@ TEST_F(SkinnedControlsTest, HoverCrossFadesTheThumb) {
     EXPECT_FALSE(m_scroll.m_hFadeOldDC);
     EXPECT_FALSE(m_scroll.m_hFadeNewDC);
     // The window shows the hover picture blended over the track, not the normal one.
-    CBitmapDC hover;
-    ASSERT_TRUE(CreateMemoryDC(20, 49, hover, FALSE));
-    ::BitBlt(hover.Dc(), 0, 0, 20, 49, m_background.Dc(), 600, 50, SRCCOPY);
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(hover.Dc(), 0, 0, 20, 49, m_scroll.m_hThumbDC[kThumbHover].Dc(), 0, 0, 20, 49, blend);
+    auto thumbOverTrack = [&](int state) {
+        CBitmapDC picture;
+        EXPECT_TRUE(CreateMemoryDC(20, 49, picture, FALSE));
+        ::BitBlt(picture.Dc(), 0, 0, 20, 49, m_scroll.m_hTrackDC.Dc(), 0, 0, SRCCOPY);
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::AlphaBlend(picture.Dc(), 0, 0, 20, 49, m_scroll.m_hThumbDC[state].Dc(), 0, 0, 20, 49, blend);
+        return ::GetPixel(picture.Dc(), 10, 2);
+    };
+    const COLORREF hover = thumbOverTrack(kThumbHover);
+    ASSERT_NE(hover, thumbOverTrack(kThumbNormal)) << "the two pictures must differ for this check";
     HDC window = ::GetDC(bar);
-    EXPECT_EQ(::GetPixel(window, 10, 2), ::GetPixel(hover.Dc(), 10, 2));
+    EXPECT_EQ(::GetPixel(window, 10, 2), hover);
     ::ReleaseDC(bar, window);
     // Leaving the bar fades back to normal.
     SendMouse(ScreenPoint(m_host, 100, 300), 0);
