@@ -194,6 +194,8 @@ ControlsPagePtr ShowControlsPage(HWND window, HDC pageDC, int width, int height,
         page->percent[i] = kPercents[i];
         page->progress[i].UpdateProgress();
     }
-    ::InvalidateRect(window, nullptr, FALSE);
+    // The page's own paint must leave the controls alone.
+    ::SetWindowLongPtrW(window, GWL_STYLE, ::GetWindowLongPtrW(window, GWL_STYLE) | WS_CLIPCHILDREN);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return page;
 }
