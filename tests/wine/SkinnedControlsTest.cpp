@@ -373,6 +373,9 @@ TEST_F(SkinnedControlsTest, ExitFadePostsTheEndMessageOnce) {
     EXPECT_EQ(alpha, 51);
     EXPECT_FALSE(::IsWindowEnabled(m_host)) << "the window stays disabled";
     m_state.fade = nullptr;
+    // A disabled foreground window destroyed as it is leaves Wine without an active window, and the next
+    // program's window would not come to the front; the real dialog ends on the message instead.
+    ::EnableWindow(m_host, TRUE);
 }
 
 }  // namespace
