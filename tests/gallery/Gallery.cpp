@@ -2,7 +2,7 @@
 // screenshots: every skin image of the chosen set, every text style in every language's typeface, or a
 // pop-up editor in use over the skinned value boxes next to a box-blurred background.
 //
-//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor] [/ready <file>] [/seconds N]
+//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor|controls] [/ready <file>] [/seconds N]
 //
 // The skin set is the one the switches choose (the 1920_1080 set unless /force4k, whatever the screen).
 // Skin pictures are loaded from the resources of Tapforge.exe beside this program, as the editor loads them.
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "GalleryControlsPage.h"
 #include "core/text/WideText.h"
 #include "tests/gallery/GalleryButtonPage.h"
 #include "ui/main/SkinImageTable.h"
@@ -374,6 +375,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             DrawEditorPage(graphics, width, height, skin);
         } else if (gallery.options.page == L"buttons") {
             DrawButtonPage(graphics, gallery.page.Dc(), width, height);
+        } else if (gallery.options.page == L"controls") {  // drawn with its windows, below
         } else {
             DrawImagesPage(graphics, width, height, skin);
         }
@@ -393,6 +395,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ::SetForegroundWindow(gallery.window);
     ::UpdateWindow(gallery.window);
     if (gallery.options.page == L"editor") OpenPopupEditor(gallery, header);
+    ControlsPagePtr controls = gallery.options.page == L"controls"
+                                   ? ShowControlsPage(gallery.window, gallery.page.Dc(), width, height, header)
+                                   : nullptr;
     ::SetTimer(gallery.window, 1, 500, nullptr);
 
     MSG msg;

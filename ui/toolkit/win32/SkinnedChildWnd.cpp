@@ -1,0 +1,101 @@
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
+
+#include "core/log/Log.h"
+#include "ui/main/UiGlobals.h"
+#include "ui/main/win32/SkinImages.h"
+
+namespace {
+
+HMODULE g_hSkinModule = nullptr;
+
+}  // namespace
+
+HMODULE SkinModule() {
+    return g_hSkinModule ? g_hSkinModule : ::GetModuleHandleW(nullptr);
+}
+
+void SetSkinModule(HMODULE module) {
+    g_hSkinModule = module;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> LoadControlSkin(const wchar_t* name) {
+    return LoadSkinImage(SkinModule(), name, g_tszSkinSet.c_str());
+}
+
+CBitmapDC PictureToAlphaDC(Gdiplus::Bitmap* picture, int width, int height) {
+    CBitmapDC result;
+    if (!picture || width <= 0 || height <= 0) return result;
+    std::unique_ptr<Gdiplus::Bitmap> scaled = ScaleImage(picture, width, height);
+    if (!scaled) return result;
+    // Over transparent black the GDI bitmap carries premultiplied alpha, as AlphaBlend wants.
+    HBITMAP bitmap = nullptr;
+    if (scaled->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &bitmap) != Gdiplus::Ok || !bitmap) return result;
+    result.Attach(::CreateCompatibleDC(nullptr), bitmap, width, height);
+    return result;
+}
+
+CSkinnedChildWnd::~CSkinnedChildWnd() {
+    DestroyChild();
+}
+
+bool CSkinnedChildWnd::CreateChild(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width,
+                                   int height) {
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &CSkinnedChildWnd::WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = className;
+    if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        LogMessage(L"RegisterClassEx failed", className, false);
+        return false;
+    }
+    HWND window = ::CreateWindowExW(0, className, L"", WS_CHILD | style, x, y, width, height, parent, nullptr,
+                                    instance, this);
+    if (!window) {
+        LogMessage(L"CreateWindowEx failed", className, false);
+        return false;
+    }
+    return true;
+}
+
+void CSkinnedChildWnd::DestroyChild() {
+    if (m_hWnd) ::DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+}
+
+LRESULT CSkinnedChildWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CSkinnedChildWnd::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<CSkinnedChildWnd*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_hWnd = window;
+    }
+    auto* self = reinterpret_cast<CSkinnedChildWnd*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->m_hWnd = nullptr;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->OnMessage(message, wParam, lParam);
+}
+
+bool CWindowDC::Get(HWND window) {
+    Reset();
+    m_dc = ::GetDC(window);
+    if (!m_dc) return false;
+    m_hWnd = window;
+    return true;
+}
+
+void CWindowDC::Reset() {
+    if (m_dc) ::ReleaseDC(m_hWnd, m_dc);
+    m_dc = nullptr;
+    m_hWnd = nullptr;
+}

@@ -1,0 +1,61 @@
+// What the skinned child controls (value box, scroll bar, progress display) share: their window class
+// (class style 0, arrow cursor, black background, no title, control id 0), the tie between a window and its
+// object, the module their skin pictures come from, and drawing a skin picture into a DC.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <memory>
+
+#include "ui/toolkit/win32/GdiOwners.h"
+
+// The module whose resources hold the skin pictures: the program itself unless set (test programs that
+// borrow the pictures of Tapforge.exe set its module).
+HMODULE SkinModule();
+void SetSkinModule(HMODULE module);
+// A skin picture of the current set (g_tszSkinSet), unscaled; null when missing.
+std::unique_ptr<Gdiplus::Bitmap> LoadControlSkin(const wchar_t* name);
+// The picture as a 32-bit premultiplied bitmap of width x height in a memory DC, for AlphaBlend with
+// per-pixel alpha; empty on failure.
+CBitmapDC PictureToAlphaDC(Gdiplus::Bitmap* picture, int width, int height);
+
+// A child window tied to its object from creation to WM_NCDESTROY. Derived classes answer messages in
+// OnMessage and fall back to DefWindowProc through it.
+class CSkinnedChildWnd {
+public:
+    CSkinnedChildWnd() = default;
+    virtual ~CSkinnedChildWnd();
+    CSkinnedChildWnd(const CSkinnedChildWnd&) = delete;
+    CSkinnedChildWnd& operator=(const CSkinnedChildWnd&) = delete;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+protected:
+    // Registers the class (once) and creates the child window; style is added to WS_CHILD.
+    bool CreateChild(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width, int height);
+    void DestroyChild();
+    virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND m_hWnd = nullptr;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+// The window's DC for the life of the object.
+class CWindowDC {
+public:
+    CWindowDC() = default;
+    ~CWindowDC() { Reset(); }
+    CWindowDC(const CWindowDC&) = delete;
+    CWindowDC& operator=(const CWindowDC&) = delete;
+    bool Get(HWND window);
+    void Reset();
+    HDC Dc() const { return m_dc; }
+
+private:
+    HWND m_hWnd = nullptr;
+    HDC m_dc = nullptr;
+};
