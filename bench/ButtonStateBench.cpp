@@ -17,6 +17,7 @@
 #include "ui/main/UiGlobals.h"
 #include "ui/main/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
 namespace {
@@ -112,7 +113,7 @@ int wmain() {
         std::printf("GDI+ or Tapforge.exe missing\n");
         return 1;
     }
-    CTransparentButton::SetResourceModule(program);
+    SetSkinModule(program);
     RegisterButtonClickMessage();
 
     const int width = ScaleLayout(1100), height = ScaleLayout(619);

@@ -12,6 +12,7 @@
 #include "ui/main/UiGlobals.h"
 #include "ui/main/win32/SkinImages.h"
 #include "ui/toolkit/win32/StyledText.h"
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
 namespace {
@@ -192,7 +193,7 @@ void DrawButtonPage(Gdiplus::Graphics& graphics, HDC pageDC, int width, int heig
     const int labelHeight = static_cast<int>(14 * unit);
     const int gap = static_cast<int>(6 * unit);
     CResourceProgram program;
-    CTransparentButton::SetResourceModule(program.Get());
+    SetSkinModule(program.Get());
     RegisterButtonClickMessage();
     g_bLayeredChild = SystemHasLayeredChildWindows();
 
@@ -249,5 +250,5 @@ void DrawButtonPage(Gdiplus::Graphics& graphics, HDC pageDC, int width, int heig
         y += labelHeight + h + gap;
     }
     if (parent) ::DestroyWindow(parent);
-    CTransparentButton::SetResourceModule(nullptr);
+    SetSkinModule(nullptr);
 }

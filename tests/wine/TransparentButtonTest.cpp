@@ -9,6 +9,7 @@
 #include "WineTestSupport.h"
 #include "ui/main/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
 namespace {
@@ -417,7 +418,7 @@ TEST(TransparentButtonSkinTest, OwnPicturesFallBackAndTheFileIconIsShown) {
     HMODULE program = ::LoadLibraryExW(testing_support::ProgramBesideTests(L"Tapforge").c_str(), nullptr,
                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(program);
-    CTransparentButton::SetResourceModule(program);
+    SetSkinModule(program);
     const BOOL savedLayered = g_bLayeredChild;
     g_bLayeredChild = FALSE;
     HWND host = ::CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr,
@@ -448,7 +449,7 @@ TEST(TransparentButtonSkinTest, OwnPicturesFallBackAndTheFileIconIsShown) {
     }
     ::DestroyWindow(host);
     g_bLayeredChild = savedLayered;
-    CTransparentButton::SetResourceModule(nullptr);
+    SetSkinModule(nullptr);
     ::FreeLibrary(program);
 }
 

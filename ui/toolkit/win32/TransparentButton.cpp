@@ -12,6 +12,7 @@
 #include "core/log/Log.h"
 #include "ui/main/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/StyledText.h"
 
 BOOL g_bLayeredChild = FALSE;
@@ -26,7 +27,6 @@ constexpr BLENDFUNCTION kPerPixelBlend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
 constexpr int kNamedStates[6] = {button::kStateNormal, button::kStateHover,      button::kStateClick,
                                  button::kStateFocus,  button::kStateFocusHover, button::kStateDisable};
 
-HMODULE g_resourceModule = nullptr;
 
 bool RegisterButtonClass(HINSTANCE instance, WNDPROC procedure) {
     static bool registered = false;
@@ -136,10 +136,6 @@ BOOL SystemHasLayeredChildWindows() {
     return button::LayeredChildSupported(version.dwMajorVersion, version.dwMinorVersion) ? TRUE : FALSE;
 }
 
-void CTransparentButton::SetResourceModule(HMODULE module) {
-    g_resourceModule = module;
-}
-
 CTransparentButton::CTransparentButton() = default;
 
 CTransparentButton::~CTransparentButton() {
@@ -208,7 +204,7 @@ void CTransparentButton::FinishCreation(HDC hBackDC) {
 bool CTransparentButton::LoadOwnPicture(int state, const wchar_t* name, const wchar_t* skinSet, BOOL bScaled,
                                         float rate) {
     if (!name || !*name) return false;
-    HMODULE module = g_resourceModule ? g_resourceModule : ::GetModuleHandleW(nullptr);
+    HMODULE module = SkinModule();
     CBitmapDC& picture = m_ownState[state];
     if (bScaled) {
         CSkinImageDC loaded;

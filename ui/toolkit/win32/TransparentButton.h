@@ -55,9 +55,6 @@ public:
     CTransparentButton(const CTransparentButton&) = delete;
     CTransparentButton& operator=(const CTransparentButton&) = delete;
 
-    // The module whose resources Create reads the skin pictures from (the program itself by default).
-    static void SetResourceModule(HMODULE module);
-
     // names: NORMAL, HOVER, CLICK, FOCUS, FOCUS_HOVER, DISABLE (each may be null). bScaled 0: each picture
     // is drawn stretched to the button's size over the part of hBackDC under the button; bScaled 1: each
     // is loaded at rate keeping its own size and transparency.
