@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "GalleryAnimationPage.h"
 #include "core/text/WideText.h"
 #include "ui/main/SkinImageTable.h"
 #include "ui/main/SkinScaling.h"
@@ -359,6 +360,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The 1920_1080 set is reviewed on a 1920 x 1080 window, the 4k set on a 3840 x 2160 one (or the screen).
     const int width = std::min(::GetSystemMetrics(SM_CXSCREEN), g_fSkinRate == 2.5f ? 3840 : 1920);
     const int height = std::min(::GetSystemMetrics(SM_CYSCREEN), g_fSkinRate == 2.5f ? 2160 : 1080);
+    if (gallery.options.page == L"animation") return RunAnimationPage({instance, width, height, gallery.options.readyFile, gallery.options.seconds, Heading(skin)});
     if (!CreateMemoryDC(width, height, gallery.page, TRUE)) return 1;
     const int header = static_cast<int>(34.0f * height / 1080.0f);
     {
