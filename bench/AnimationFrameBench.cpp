@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kRuns = 20;
+int g_runs = 20;  // zoom runs of 12 frames each; the first argument can lower it
 constexpr double kFrame = 1.0 / 60;
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
@@ -56,7 +56,8 @@ void PumpMessages() {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    if (argc > 1) g_runs = std::max(1, _wtoi(argv[1]));
     ApplySkinSetChoice(ChooseSkinSet(0, 0, true));
     ApplyDpiRate(ApplyDpiRateSwitch(1.0f, 0));
     CGdiplusSession gdiplus;
@@ -99,7 +100,7 @@ int wmain() {
     CManualAnimationHeartbeat heartbeat;
     CAnimationHeartbeatScope scope(heartbeat);
     std::vector<double> frames;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < g_runs; ++run) {
         // The start-up zoom's values: 0.8 to 1.0, with a fade from 0, over 0.2 s.
         CPictureZoomAnimation zoom(animated, background.Dc(), picture.Get(), picture.Width(), picture.Height(),
                                    CLinerConfiguration(0, 0, 255, 0.2), AnimationRect{0, 0, width, height},
@@ -113,10 +114,12 @@ int wmain() {
             frames.push_back(Milliseconds(before, after, frequency));
             PumpMessages();
         }
+        std::printf("run %d: %zu frames so far, last %.2f ms\n", run + 1, frames.size(), frames.empty() ? 0.0 : frames.back());
+        std::fflush(stdout);
     }
 
     std::vector<double> compose, present;
-    for (int i = 0; i < kRuns * 12; ++i) {
+    for (int i = 0; i < g_runs * 12; ++i) {
         const double scale = 0.8 + 0.2 * (i % 12) / 11.0;
         const AnimationRect rect{static_cast<int>(width * (1 - scale) / 2), static_cast<int>(height * (1 - scale) / 2),
                                  static_cast<int>(width * scale), static_cast<int>(height * scale)};
@@ -131,7 +134,24 @@ int wmain() {
         present.push_back(Milliseconds(composed, presented, frequency));
         PumpMessages();
     }
+    std::vector<double> copies, stretches;
+    for (int i = 0; i < g_runs * 4; ++i) {
+        LARGE_INTEGER start{}, copied{}, stretched{};
+        HDC dc = ::GetDC(animated.GetSafeHwnd());
+        ::QueryPerformanceCounter(&start);
+        ::BitBlt(dc, 0, 0, width, height, animated.GetPictureDC(), 0, 0, SRCCOPY);
+        ::GdiFlush();
+        ::QueryPerformanceCounter(&copied);
+        ::ReleaseDC(animated.GetSafeHwnd(), dc);
+        ::StretchBlt(animated.GetPictureDC(), 100, 100, width * 9 / 10, height * 9 / 10, picture.Get(), 0, 0,
+                     picture.Width(), picture.Height(), SRCCOPY);
+        ::QueryPerformanceCounter(&stretched);
+        copies.push_back(Milliseconds(start, copied, frequency));
+        stretches.push_back(Milliseconds(copied, stretched, frequency));
+    }
     Report("whole frame (tick: values, hooks, draw, paint)", frames);
+    Report("for comparison: BitBlt of the picture to screen", copies);
+    Report("for comparison: StretchBlt of the picture", stretches);
     Report("composition (background copy + blend)", compose);
     Report("repaint of the helper window", present);
     animated.Destroy();

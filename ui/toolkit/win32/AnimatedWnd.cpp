@@ -60,7 +60,9 @@ void CAnimatedWnd::Redraw(BOOL erase) {
 void CAnimatedWnd::OnPaint() {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hWnd, &paint);
-    if (dc && m_memDC.m_bValid) {
+    if (dc && m_memDC.m_bValid && m_bOpaque) {
+        ::BitBlt(dc, 0, 0, m_nWidth, m_nHeight, m_memDC.GetSafeHdc(), 0, 0, SRCCOPY);
+    } else if (dc && m_memDC.m_bValid) {
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         ::AlphaBlend(dc, 0, 0, m_nWidth, m_nHeight, m_memDC.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, blend);
     }

@@ -28,6 +28,10 @@ public:
     // Repaints the window now from its picture.
     void Redraw(BOOL erase = FALSE);
 
+    // Set by a drawer whose frames give every pixel alpha 255: WM_PAINT then copies the picture instead of
+    // blending it, the same pixels at a fraction of the cost (under Wine a blend onto a window reads the
+    // window back first).
+    BOOL m_bOpaque = FALSE;
     int m_nX = 0;
     int m_nY = 0;
     int m_nWidth = 0;

@@ -20,6 +20,7 @@ CPictureZoomAnimation::CPictureZoomAnimation(CAnimatedWnd& window, HDC backgroun
       m_nPictureHeight(pictureHeight) {}
 
 void CPictureZoomAnimation::OnSetStart() {
+    m_window.m_bOpaque = TRUE;
     if (m_window.GetSafeHwnd()) ::ShowWindow(m_window.GetSafeHwnd(), SW_SHOWNA);
 }
 

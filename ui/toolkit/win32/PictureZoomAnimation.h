@@ -18,7 +18,8 @@ void DrawZoomFrame(HDC target, HDC background, int width, int height, HDC pictur
 
 class CPictureZoomAnimation : public CTapforgeAlphaAndRectScaleAnimationSet {
 public:
-    // The rectangle is in the helper window's coordinates; the pictures must outlive the animation.
+    // The rectangle is in the helper window's coordinates; the background must be opaque (every frame is);
+    // the pictures must outlive the animation.
     CPictureZoomAnimation(CAnimatedWnd& window, HDC background, HDC picture, int pictureWidth, int pictureHeight,
                           const CAnimationConfiguration& alpha, const AnimationRect& rect,
                           const CAnimationConfiguration& scale);
