@@ -1,7 +1,9 @@
 // Cost of one animation frame of a full-window picture at the 4k size: the editor's whole window
 // (1100 x 619 design units at the 4K skin rate, 2750 x 1548 pixels) fading in and zooming about its centre
-// through CPictureZoomAnimation, which each frame copies the background into a CAnimatedWnd's picture,
-// blends the window picture stretched into the current rectangle, and repaints the helper window at once.
+// through CPictureZoomAnimation, which each frame composes the background and the window picture scaled
+// into the current rectangle in memory (ComposeZoomFrame), and repaints the helper window at once. The
+// same frame drawn with the system's stretching AlphaBlend (the fallback for pictures that are not DIB
+// sections) is timed too.
 // A manual heartbeat steps the animation at 60 frames a second without waiting, so each measured tick is
 // the whole frame: interpolation, hooks, composition and the synchronous repaint. The composition and the
 // repaint are also timed on their own. Prints medians, 90th percentiles and maxima in milliseconds.
@@ -152,8 +154,8 @@ int wmain(int argc, wchar_t** argv) {
     Report("whole frame (tick: values, hooks, draw, paint)", frames);
     Report("for comparison: BitBlt of the picture to screen", copies);
     Report("for comparison: StretchBlt of the picture", stretches);
-    Report("composition (background copy + blend)", compose);
-    Report("repaint of the helper window", present);
+    Report("same frame through GDI AlphaBlend (fallback)", compose);
+    Report("repaint of the helper window (opaque copy)", present);
     animated.Destroy();
     ::DestroyWindow(window);
     ::FreeLibrary(skin);

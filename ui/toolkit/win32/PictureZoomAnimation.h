@@ -8,8 +8,13 @@
 
 #include <functional>
 
+#include "ui/toolkit/ZoomFrame.h"
 #include "ui/toolkit/animation/TapforgeAnimation.h"
 #include "ui/toolkit/win32/AnimatedWnd.h"
+#include "ui/toolkit/win32/GdiOwners.h"
+
+// The pixels of the 32-bit bottom-up DIB section selected into the DC (empty for other bitmaps).
+PixelRows DibRowsOf(HDC dc);
 
 // Draws one frame into target (width x height): the background, then the picture (pictureWidth x
 // pictureHeight) stretched into rect with constant alpha. An empty rectangle or alpha 0 shows the background.
@@ -38,4 +43,9 @@ private:
     HDC m_hPicture;
     int m_nPictureWidth;
     int m_nPictureHeight;
+    // When the pictures are DIB sections, frames are composed in memory (ComposeZoomFrame) into the helper
+    // window's picture, or into this frame when that picture is not one, and copied over.
+    PixelRows m_backgroundRows;
+    PixelRows m_pictureRows;
+    CBitmapDC m_frame;
 };
