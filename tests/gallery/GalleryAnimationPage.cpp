@@ -1,0 +1,223 @@
+#include "GalleryAnimationPage.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+#include <shlwapi.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "core/text/WideText.h"
+#include "ui/main/SkinScaling.h"
+#include "ui/main/UiGlobals.h"
+#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/win32/AnimatedWnd.h"
+#include "ui/toolkit/win32/GdiOwners.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/PictureZoomAnimation.h"
+#include "ui/toolkit/win32/StyledText.h"
+#include "ui/toolkit/win32/UIAnimationTimer.h"
+
+namespace {
+
+constexpr UINT kPauseMessage = WM_APP + 1;
+constexpr double kDuration = 1.0;  // long enough for the UI-thread timer to land mid-way
+constexpr Gdiplus::ARGB kPageColour = 0xFF202024;
+
+struct Page {
+    AnimationPageOptions options;
+    HWND window = nullptr;
+    CBitmapDC canvas;       // the whole page
+    CBitmapDC background;   // what the animated window shows behind the picture
+    CSkinImageDC picture;   // MAIN_BG at the editor's size
+    CAnimatedWnd animated;
+    std::unique_ptr<CPictureZoomAnimation> animation;
+    CAnimationHeartbeat* heartbeat = nullptr;
+    double startTime = 0;
+    double pausedAt = -1;
+    BYTE alpha = 0;
+    AnimationRect rect;
+    int frames = 0;
+    DWORD started = 0;
+    bool readyWritten = false;
+};
+
+Page* g_page = nullptr;
+
+void Label(HDC dc, const std::wstring& label, float x, float y, float width, float height, float size) {
+    Gdiplus::Graphics graphics(dc);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(L"Segoe UI");
+    if (!family) return;
+    Gdiplus::Font font(family.get(), size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(0xFFFFFFFF)};
+    Gdiplus::StringFormat format;
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    graphics.DrawString(label.c_str(), -1, &font, Gdiplus::RectF(x, y, width, height), &format, &brush);
+}
+
+// Fills a 32-bit picture with an opaque colour (GDI would leave its alpha bytes at 0).
+void FillOpaque(CBitmapDC& picture, uint32_t argb) {
+    auto* pixels = static_cast<uint32_t*>(picture.Bits());
+    for (int i = 0; i < picture.Width() * picture.Height(); ++i) pixels[i] = argb;
+}
+
+HMODULE OpenSkinSource() {
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    ::PathRemoveFileSpecW(path);
+    const std::wstring program = std::wstring(path) + L"\\Tapforge.exe";
+    return ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+}
+
+void WriteStatus(Page& page) {
+    const float unit = static_cast<float>(page.options.height) / 1080.0f;
+    const int top = page.animated.m_nY + page.animated.m_nHeight + static_cast<int>(8 * unit);
+    CBitmapDC& canvas = page.canvas;
+    // Clear the status band, then write the values the paused frame shows.
+    auto* pixels = static_cast<uint32_t*>(canvas.Bits());
+    for (int y = top; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) pixels[(canvas.Height() - 1 - y) * canvas.Width() + x] = kPageColour;
+    }
+    const std::wstring status =
+        page.pausedAt < 0 ? text::Format(L"running: %d frames", page.frames)
+                          : text::Format(L"paused mid-way at %.3f s of %.1f s after %d frames:  alpha %d,  rectangle "
+                                         L"x %d y %d  %d x %d  (full %d x %d)",
+                                         page.pausedAt, kDuration, page.frames, page.alpha, page.rect.x, page.rect.y,
+                                         page.rect.width, page.rect.height, page.animated.m_nWidth,
+                                         page.animated.m_nHeight);
+    Label(canvas.Dc(), status, 8, static_cast<float>(top), static_cast<float>(canvas.Width()) - 16, 30 * unit, 18 * unit);
+    Label(canvas.Dc(),
+          L"CPictureZoomAnimation: MAIN_BG in a CAnimatedWnd, \"Alpha\" 0 -> 255 and \"ScaleX\"/\"ScaleY\" 0.5 -> 1.0 "
+          L"linear about the centre, driven by the UI-thread heartbeat",
+          8, top + 30 * unit, static_cast<float>(canvas.Width()) - 16, 30 * unit, 18 * unit);
+    RECT band{0, top, canvas.Width(), canvas.Height()};
+    ::InvalidateRect(page.window, &band, FALSE);
+}
+
+void WriteReady(Page& page) {
+    if (page.readyWritten || page.options.readyFile.empty()) return;
+    HANDLE file = ::CreateFileW(page.options.readyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    page.readyWritten = true;
+}
+
+LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Page* page = g_page;
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(window, &paint);
+            if (page && page->canvas) {
+                ::BitBlt(dc, 0, 0, page->canvas.Width(), page->canvas.Height(), page->canvas.Dc(), 0, 0, SRCCOPY);
+            }
+            ::EndPaint(window, &paint);
+            return 0;
+        }
+        case kPauseMessage:
+            if (page && page->animation && page->pausedAt < 0) {
+                page->animation->Pause();
+                page->pausedAt = page->heartbeat->Now() - page->startTime;
+                WriteStatus(*page);
+                ::UpdateWindow(window);
+                ::SetTimer(window, 2, 300, nullptr);  // ready once the status is on screen
+            }
+            return 0;
+        case WM_TIMER:
+            if (!page) return 0;
+            if (wParam == 2) {
+                ::KillTimer(window, 2);
+                WriteReady(*page);
+            }
+            if ((!page->options.readyFile.empty() &&
+                 ::GetFileAttributesW((page->options.readyFile + L".done").c_str()) != INVALID_FILE_ATTRIBUTES) ||
+                ::GetTickCount() - page->started > static_cast<DWORD>(page->options.seconds) * 1000) {
+                ::DestroyWindow(window);
+            }
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) ::DestroyWindow(window);
+            return 0;
+        case WM_DESTROY: ::PostQuitMessage(0); return 0;
+        default: return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int RunAnimationPage(const AnimationPageOptions& options) {
+    CWin32AnimationHeartbeat heartbeat;
+    CAnimationHeartbeatScope scope(heartbeat);
+    Page page;
+    page.options = options;
+    page.heartbeat = &heartbeat;
+    page.started = ::GetTickCount();
+    const float unit = static_cast<float>(options.height) / 1080.0f;
+    const int header = static_cast<int>(34 * unit);
+    if (!CreateMemoryDC(options.width, options.height, page.canvas, TRUE)) return 1;
+    FillOpaque(page.canvas, kPageColour);
+    Label(page.canvas.Dc(), options.heading + L"   animation core: a running alpha/scale animation", 8, 0,
+          static_cast<float>(options.width) - 16, static_cast<float>(header), 18 * unit);
+
+    // The picture stands in for the editor's whole window.
+    const int width = ScaleLayout(1100);
+    const int height = ScaleLayout(619);
+    HMODULE skin = OpenSkinSource();
+    if (skin) page.picture.Load(skin, L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX);
+    if (CreateMemoryDC(width, height, page.background, TRUE)) {
+        // A dark backdrop with a lighter frame, so the zoom's edges are easy to see.
+        auto* pixels = static_cast<uint32_t*>(page.background.Bits());
+        const int border = ScaleLayout(4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool edge = x < border || y < border || x >= width - border || y >= height - border;
+                pixels[y * width + x] = edge ? 0xFF7A7A80 : 0xFF303036;
+            }
+        }
+    }
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = PageProc;
+    windowClass.hInstance = options.instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = L"Tapforge Gallery Animation";
+    ::RegisterClassExW(&windowClass);
+    g_page = &page;
+    page.window = ::CreateWindowExW(0, windowClass.lpszClassName, L"Tapforge gallery", WS_POPUP | WS_VISIBLE, 0, 0,
+                                    options.width, options.height, nullptr, nullptr, options.instance, nullptr);
+    if (!page.window) return 1;
+    ::SetForegroundWindow(page.window);
+    ::UpdateWindow(page.window);
+
+    RECT area{0, header, width, header + height};
+    page.animated.Create(page.window, area, nullptr);
+    WriteStatus(page);
+    page.animation = std::make_unique<CPictureZoomAnimation>(
+        page.animated, page.background.Dc(), page.picture.Get(), page.picture.Width(), page.picture.Height(),
+        CLinerConfiguration(0, 0, 255, kDuration), AnimationRect{0, 0, width, height},
+        CLinerConfiguration(0.5, 0, 1.0, kDuration));
+    page.animation->m_onFrame = [&page](BYTE alpha, const AnimationRect& rect) {
+        page.alpha = alpha;
+        page.rect = rect;
+        ++page.frames;
+        if (page.pausedAt < 0 && page.heartbeat->Now() - page.startTime >= kDuration / 2) {
+            ::PostMessageW(page.window, kPauseMessage, 0, 0);
+        }
+    };
+    page.startTime = heartbeat.Now();
+    if (SUCCEEDED(page.animation->Initialize())) page.animation->Start();
+    ::SetTimer(page.window, 1, 200, nullptr);
+
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    page.animation.reset();
+    page.animated.Destroy();
+    g_page = nullptr;
+    if (skin) ::FreeLibrary(skin);
+    return 0;
+}

@@ -1,0 +1,23 @@
+// One frame of a picture that fades and zooms over a background, composed in memory: the frame is the
+// background with the picture scaled into a rectangle (nearest sample) and blended with a constant alpha.
+// Plain pixel code (32-bit premultiplied pixels, bottom-up rows as in GDI DIB sections): under Wine the
+// system's stretching blend of a full-window picture costs several frames' time, this a fraction of one.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/toolkit/animation/TapforgeAnimation.h"
+
+struct PixelRows {
+    uint32_t* bits = nullptr;  // bottom-up rows of width pixels
+    int width = 0;
+    int height = 0;
+};
+
+// target and background must have the same size; the rectangle is in top-down coordinates and is clipped
+// to the target. Nothing is drawn over the background for alpha 0 or an empty rectangle.
+void ComposeZoomFrame(const PixelRows& target, const PixelRows& background, const PixelRows& picture,
+                      const AnimationRect& rect, uint8_t alpha);
+
+// A premultiplied pixel scaled by alpha / 255, then laid over another.
+uint32_t BlendPremultiplied(uint32_t source, uint32_t destination, uint32_t alpha);

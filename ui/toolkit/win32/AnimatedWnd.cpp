@@ -1,0 +1,87 @@
+#include "ui/toolkit/win32/AnimatedWnd.h"
+
+#include <commctrl.h>
+
+#include "core/log/Log.h"
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 0x12345;
+
+}  // namespace
+
+CAnimatedWnd::~CAnimatedWnd() { Destroy(); }
+
+BOOL CAnimatedWnd::Create(HWND parent, const RECT& rect, HDC sourceDC) {
+    constexpr const wchar_t* kPlace = L"CAnimatedWnd::Create";
+    Destroy();
+    m_nX = rect.left;
+    m_nY = rect.top;
+    m_nWidth = rect.right - rect.left;
+    m_nHeight = rect.bottom - rect.top;
+    if (sourceDC) {
+        m_memDC.CopyFrom(sourceDC, rect);
+    } else {
+        // An empty picture: a copy of a cleared 32-bit picture of the size.
+        CBitmapDC empty;
+        if (CreateMemoryDC(m_nWidth, m_nHeight, empty, TRUE)) m_memDC.CopyFrom(empty.Dc(), RECT{0, 0, m_nWidth, m_nHeight});
+    }
+    if (!m_memDC.m_bValid) LogMessage(L"picture not made", kPlace, false);
+
+    m_hWnd = ::CreateWindowExW(0, L"STATIC", L"AnimatedWnd", WS_CHILD, m_nX, m_nY, m_nWidth, m_nHeight, parent,
+                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kControlId)),
+                               ::GetModuleHandleW(nullptr), nullptr);
+    if (!m_hWnd) {
+        LogMessage(L"CreateWindowEx failed", kPlace, false);
+        return FALSE;
+    }
+    if (!::SetWindowSubclass(m_hWnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+        LogMessage(L"SetWindowSubclass failed", kPlace, false);
+        Destroy();
+        return FALSE;
+    }
+    return m_memDC.m_bValid;
+}
+
+void CAnimatedWnd::Destroy() {
+    if (m_hWnd) {
+        ::RemoveWindowSubclass(m_hWnd, SubclassProc, kSubclassId);
+        ::DestroyWindow(m_hWnd);
+        m_hWnd = nullptr;
+    }
+}
+
+void CAnimatedWnd::Redraw(BOOL erase) {
+    if (!m_hWnd) return;
+    ::InvalidateRect(m_hWnd, nullptr, erase);
+    ::UpdateWindow(m_hWnd);
+}
+
+void CAnimatedWnd::OnPaint() {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(m_hWnd, &paint);
+    if (dc && m_memDC.m_bValid && m_bOpaque) {
+        ::BitBlt(dc, 0, 0, m_nWidth, m_nHeight, m_memDC.GetSafeHdc(), 0, 0, SRCCOPY);
+    } else if (dc && m_memDC.m_bValid) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::AlphaBlend(dc, 0, 0, m_nWidth, m_nHeight, m_memDC.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, blend);
+    }
+    ::EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CALLBACK CAnimatedWnd::SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR data) {
+    auto* self = reinterpret_cast<CAnimatedWnd*>(data);
+    switch (message) {
+        case WM_PAINT:
+            self->OnPaint();
+            return 0;
+        case WM_ERASEBKGND: return 1;  // the picture covers the whole window
+        case WM_NCDESTROY:
+            ::RemoveWindowSubclass(hWnd, SubclassProc, kSubclassId);
+            self->m_hWnd = nullptr;
+            break;
+        default: break;
+    }
+    return ::DefSubclassProc(hWnd, message, wParam, lParam);
+}
