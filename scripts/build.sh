@@ -12,7 +12,10 @@ for name in "${builds[@]}"; do
   targets=()
   case "$name" in
     native) options=(-DTAPFORGE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug) ;;
-    win64|win32) options=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$name.cmake" -DCMAKE_BUILD_TYPE=Release) ;;
+    win64) options=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$name.cmake" -DCMAKE_BUILD_TYPE=Release) ;;
+    # Nothing 32-bit runs here: build the shipped 32-bit programs and library only.
+    win32) options=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$name.cmake" -DCMAKE_BUILD_TYPE=Release)
+           targets=(--target TapforgeSrv TapforgeInst TapforgeDll) ;;
     fuzz) options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAPFORGE_SANITIZE=ON -DTAPFORGE_FUZZ=ON
                    -DCMAKE_BUILD_TYPE=RelWithDebInfo)
           targets=(--target ini_fuzz) ;;
