@@ -151,13 +151,13 @@ void DrawImagesPage(Gdiplus::Graphics& graphics, int width, int height, const CS
     const float labelHeight = 14 * unit;
     int loaded = 0;
     for (size_t i = 0; i < kSkinImageCount; ++i) {
-        const SkinImageSpec& spec = kSkinImages[i];
+        const SkinImageSpec& image = kSkinImages[i];
         const float x = static_cast<float>(i % columns) * cellWidth;
         const float y = header + static_cast<float>(i / columns) * cellHeight;
         FillRect(graphics, (i + i / columns) % 2 ? 0xFF3A3A40 : 0xFF46464C,
                  Gdiplus::RectF(x, y, cellWidth, cellHeight));
-        std::unique_ptr<Gdiplus::Bitmap> picture = skin.Load(spec.name);
-        std::wstring caption = spec.name;
+        std::unique_ptr<Gdiplus::Bitmap> picture = skin.Load(image.name);
+        std::wstring caption = image.name;
         if (picture) {
             ++loaded;
             // Shown at the size the editor would (picture size x DPI rate), reduced to fit the cell.
