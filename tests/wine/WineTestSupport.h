@@ -48,6 +48,22 @@ public:
 // when it cannot start.
 std::unique_ptr<platform::IProcess> StartTapforge(const std::wstring& arguments);
 
+// Dispatches this thread's messages until the condition holds or timeoutMs has passed; its last answer.
+template <typename Condition>
+bool PumpMessagesUntil(Condition condition, DWORD timeoutMs) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (condition()) return true;
+        if (::GetTickCount() - start >= timeoutMs) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
 // Waits up to timeoutMs for a top-level window of the class; null when none appears.
 HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs);
 
