@@ -120,12 +120,17 @@ int wmain(int argc, wchar_t** argv) {
         std::fflush(stdout);
     }
 
-    std::vector<double> compose, present;
+    std::vector<double> inMemory, compose, present;
     for (int i = 0; i < g_runs * 12; ++i) {
         const double scale = 0.8 + 0.2 * (i % 12) / 11.0;
         const AnimationRect rect{static_cast<int>(width * (1 - scale) / 2), static_cast<int>(height * (1 - scale) / 2),
                                  static_cast<int>(width * scale), static_cast<int>(height * scale)};
         LARGE_INTEGER start{}, composed{}, presented{};
+        ::QueryPerformanceCounter(&start);
+        ComposeZoomFrame(DibRowsOf(animated.GetPictureDC()), DibRowsOf(background.Dc()), DibRowsOf(picture.Get()), rect,
+                         static_cast<BYTE>(255 * (i % 12) / 11));
+        ::QueryPerformanceCounter(&composed);
+        inMemory.push_back(Milliseconds(start, composed, frequency));
         ::QueryPerformanceCounter(&start);
         DrawZoomFrame(animated.GetPictureDC(), background.Dc(), width, height, picture.Get(), picture.Width(),
                       picture.Height(), rect, static_cast<BYTE>(255 * (i % 12) / 11));
@@ -152,6 +157,7 @@ int wmain(int argc, wchar_t** argv) {
         stretches.push_back(Milliseconds(copied, stretched, frequency));
     }
     Report("whole frame (tick: values, hooks, draw, paint)", frames);
+    Report("composition in memory alone", inMemory);
     Report("for comparison: BitBlt of the picture to screen", copies);
     Report("for comparison: StretchBlt of the picture", stretches);
     Report("same frame through GDI AlphaBlend (fallback)", compose);

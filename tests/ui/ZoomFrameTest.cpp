@@ -2,6 +2,7 @@
 // premultiplied blending.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "ui/toolkit/ZoomFrame.h"
@@ -43,6 +44,45 @@ TEST(ZoomFrameTest, ConstantAlphaMixesPremultipliedPixels) {
     EXPECT_EQ(BlendPremultiplied(0xFFFF0000, 0xFF0000FF, 0), 0xFF0000FFu);
     EXPECT_EQ(BlendPremultiplied(0xFFFF0000, 0xFF0000FF, 128), 0xFF80007Fu);
     EXPECT_EQ(BlendPremultiplied(0x00000000, 0xFF123456, 200), 0xFF123456u);
+}
+
+// Rows are blended several pixels at a time; every pixel must come out as the one-pixel blend gives it,
+// whatever its place in the row, for translucent and opaque pixels and any alpha.
+TEST(ZoomFrameTest, EveryPixelOfARowBlendsLikeOnePixel) {
+    const int width = 23;
+    const int height = 3;
+    std::mt19937 random(7);
+    const auto premultiplied = [&random] {
+        const uint32_t alpha = random() % 4 == 0 ? 255 : random() % 256;
+        uint32_t pixel = alpha << 24;
+        for (int shift = 0; shift < 24; shift += 8) pixel |= (alpha ? random() % (alpha + 1) : 0) << shift;
+        return pixel;
+    };
+    std::vector<uint32_t> background(width * height);
+    for (auto& pixel : background) pixel = premultiplied();
+    const int pictureWidth = 18;  // not a multiple of four, placed at odd columns
+    std::vector<uint32_t> picture(pictureWidth * height);
+    for (auto& pixel : picture) pixel = premultiplied();
+
+    for (const int left : {0, 1, 3, 5}) {
+        for (const uint32_t alpha : {1u, 77u, 128u, 254u, 255u}) {
+            std::vector<uint32_t> frame(width * height, 0);
+            ComposeZoomFrame(PixelRows{frame.data(), width, height}, PixelRows{background.data(), width, height},
+                             PixelRows{picture.data(), pictureWidth, height},
+                             AnimationRect{left, 0, pictureWidth, height}, static_cast<uint8_t>(alpha));
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t under = At(background, width, height, x, y);
+                    const uint32_t expected =
+                        x >= left && x < left + pictureWidth
+                            ? BlendPremultiplied(At(picture, pictureWidth, height, x - left, y), under, alpha)
+                            : under;
+                    ASSERT_EQ(At(frame, width, height, x, y), expected)
+                        << "x " << x << " y " << y << " left " << left << " alpha " << alpha;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

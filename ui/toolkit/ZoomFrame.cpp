@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Each of the two 8-bit channels held in the low bytes of 16-bit lanes, times factor / 255 (rounded).
@@ -15,6 +19,45 @@ inline uint32_t ScaleLanes(uint32_t lanes, uint32_t factor) {
 inline uint32_t ScalePixel(uint32_t pixel, uint32_t factor) {
     return ScaleLanes(pixel & 0x00FF00FFu, factor) | (ScaleLanes((pixel >> 8) & 0x00FF00FFu, factor) << 8);
 }
+
+#if defined(__SSE2__)
+// The 8-bit channels held in 16-bit lanes, times the factors in the same lanes / 255, rounded as
+// ScaleLanes rounds: for p below 65536, (p + (p >> 8)) >> 8 equals (p * 257) >> 16.
+inline __m128i ScaleLanes16(__m128i lanes, __m128i factors) {
+    const __m128i product = _mm_add_epi16(_mm_mullo_epi16(lanes, factors), _mm_set1_epi16(0x80));
+    return _mm_mulhi_epu16(product, _mm_set1_epi16(257));
+}
+
+// Two pixels' channels in 16-bit lanes laid over two others: the source times alpha, the destination
+// times what the scaled source leaves uncovered.
+inline __m128i BlendLanes(__m128i source, __m128i destination, __m128i alpha) {
+    const __m128i scaled = ScaleLanes16(source, alpha);
+    const __m128i coverage = _mm_shufflehi_epi16(_mm_shufflelo_epi16(scaled, 0xFF), 0xFF);
+    const __m128i uncovered = _mm_sub_epi16(_mm_set1_epi16(255), coverage);
+    return _mm_add_epi16(scaled, ScaleLanes16(destination, uncovered));
+}
+
+// BlendPremultiplied for four pixels at a time; returns the first pixel it left to the caller.
+int BlendRow(uint32_t* destination, const uint32_t* under, const uint32_t* source, const int* column, int left,
+             int right, uint32_t alpha) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set1_epi16(static_cast<short>(alpha));
+    int x = left;
+    for (; x + 4 <= right; x += 4) {
+        const __m128i pixels = _mm_set_epi32(static_cast<int>(source[column[x + 3]]),
+                                             static_cast<int>(source[column[x + 2]]),
+                                             static_cast<int>(source[column[x + 1]]),
+                                             static_cast<int>(source[column[x]]));
+        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        const __m128i low = BlendLanes(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(below, zero), alphaLanes);
+        const __m128i high = BlendLanes(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(below, zero), alphaLanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x), _mm_packus_epi16(low, high));
+    }
+    return x;
+}
+#else
+int BlendRow(uint32_t*, const uint32_t*, const uint32_t*, const int*, int left, int, uint32_t) { return left; }
+#endif
 
 }  // namespace
 
@@ -59,7 +102,7 @@ void ComposeZoomFrame(const PixelRows& target, const PixelRows& background, cons
         const int sourceRow = static_cast<int>(static_cast<int64_t>(y - rect.y) * picture.height / rect.height);
         const uint32_t* source = picture.bits + static_cast<size_t>(picture.height - 1 - sourceRow) * picture.width;
         const int* column = columns.data() - left;
-        for (int x = left; x < right; ++x) {
+        for (int x = BlendRow(destination, under, source, column, left, right, alpha); x < right; ++x) {
             const uint32_t pixel = source[column[x]];
             destination[x] =
                 (alpha == 255 && (pixel >> 24) == 255) ? pixel : BlendPremultiplied(pixel, under[x], alpha);

@@ -1,7 +1,9 @@
 // One frame of a picture that fades and zooms over a background, composed in memory: the frame is the
 // background with the picture scaled into a rectangle (nearest sample) and blended with a constant alpha.
-// Plain pixel code (32-bit premultiplied pixels, bottom-up rows as in GDI DIB sections): under Wine the
-// system's stretching blend of a full-window picture costs several frames' time, this a fraction of one.
+// Plain pixel code (32-bit premultiplied pixels, bottom-up rows as in GDI DIB sections, four pixels at a
+// time with SSE2): under Wine the system's stretching blend of a full-window picture costs several frames'
+// time, this a fraction of one. A second thread was tried and gave nothing there: the X server is busy on
+// the other core with the previous frame.
 #pragma once
 
 #include <cstdint>

@@ -62,7 +62,9 @@ TEST_F(TapforgeAnimationTest, AlphaFromZeroTo255NeverReportsTheSameByteTwiceInAR
                 last = report.current;
             }
             EXPECT_EQ(last, 255) << step;
-            if (step < 0.001) EXPECT_EQ(alpha.m_reports.size(), 255u) << step;  // every byte once
+            if (step < 0.001) {
+                EXPECT_EQ(alpha.m_reports.size(), 255u) << step;  // every byte once
+            }
         }
     }
 }

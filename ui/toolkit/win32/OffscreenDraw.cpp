@@ -190,9 +190,9 @@ BOOL CMemoryDC::CopyFrom(HDC hdcSrc, const RECT& rect) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (!hdcSrc || width <= 0 || height <= 0) return FALSE;
-    HDC dc = ::CreateCompatibleDC(hdcSrc);
-    HBITMAP bitmap = dc ? ::CreateCompatibleBitmap(hdcSrc, width, height) : nullptr;
-    if (!m_picture.Attach(dc, bitmap, width, height)) {
+    // A 32-bit DIB section: it keeps the alpha channel whatever the screen's depth, and frames can be
+    // composed straight into its pixels.
+    if (!CreateMemoryDC(width, height, m_picture, TRUE)) {
         LogMessage(L"memory DC or bitmap not created", L"CMemoryDC::CopyFrom", false);
         return FALSE;
     }

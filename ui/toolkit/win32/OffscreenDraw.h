@@ -61,7 +61,7 @@ public:
     CMemoryDC(const CMemoryDC&) = delete;
     CMemoryDC& operator=(const CMemoryDC&) = delete;
 
-    // Releases any previous picture, then makes a memory DC and bitmap compatible with hdcSrc of the
+    // Releases any previous picture, then makes a memory DC holding a 32-bit DIB section of the
     // rectangle's size and copies that part of hdcSrc into it with per-pixel alpha blending.
     BOOL CopyFrom(HDC hdcSrc, const RECT& rect);
     void Release();

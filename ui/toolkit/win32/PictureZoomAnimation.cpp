@@ -42,14 +42,10 @@ void CPictureZoomAnimation::OnAlphaAndRectChanged(uint8_t alpha, uint8_t, uint8_
     const int height = m_window.m_nHeight;
     if (m_backgroundRows.bits && m_pictureRows.bits && m_backgroundRows.width == width &&
         m_backgroundRows.height == height) {
-        PixelRows target = DibRowsOf(m_window.GetPictureDC());
-        if (!target.bits && (m_frame || CreateMemoryDC(width, height, m_frame, TRUE))) target = DibRowsOf(m_frame.Dc());
+        const PixelRows target = DibRowsOf(m_window.GetPictureDC());
         if (target.bits && target.width == width && target.height == height) {
             ::GdiFlush();
             ComposeZoomFrame(target, m_backgroundRows, m_pictureRows, rect, alpha);
-            if (target.bits != DibRowsOf(m_window.GetPictureDC()).bits) {
-                ::BitBlt(m_window.GetPictureDC(), 0, 0, width, height, m_frame.Dc(), 0, 0, SRCCOPY);
-            }
             m_window.Redraw();
             if (m_onFrame) m_onFrame(alpha, rect);
             return;

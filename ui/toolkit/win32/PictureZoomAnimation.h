@@ -11,7 +11,6 @@
 #include "ui/toolkit/ZoomFrame.h"
 #include "ui/toolkit/animation/TapforgeAnimation.h"
 #include "ui/toolkit/win32/AnimatedWnd.h"
-#include "ui/toolkit/win32/GdiOwners.h"
 
 // The pixels of the 32-bit bottom-up DIB section selected into the DC (empty for other bitmaps).
 PixelRows DibRowsOf(HDC dc);
@@ -43,9 +42,8 @@ private:
     HDC m_hPicture;
     int m_nPictureWidth;
     int m_nPictureHeight;
-    // When the pictures are DIB sections, frames are composed in memory (ComposeZoomFrame) into the helper
-    // window's picture, or into this frame when that picture is not one, and copied over.
+    // When the pictures are DIB sections, frames are composed in memory (ComposeZoomFrame) straight into the
+    // helper window's picture (a DIB section too); otherwise GDI draws them (DrawZoomFrame).
     PixelRows m_backgroundRows;
     PixelRows m_pictureRows;
-    CBitmapDC m_frame;
 };
