@@ -146,7 +146,7 @@ void CEditWnd::Release() {
     DestroyChild();
 }
 
-LRESULT CEditWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
@@ -178,5 +178,5 @@ LRESULT CEditWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
     }
-    return CSkinnedChildWnd::OnMessage(message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
 }

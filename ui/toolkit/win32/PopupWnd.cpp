@@ -99,7 +99,7 @@ BOOL CPopupWnd::Create(HWND owner, int xOffset, int yOffset, int width, int heig
     constexpr const wchar_t* kPlace = L"CPopupWnd::Create";
     if (m_hWnd) return TRUE;
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    if (!RegisterPopupClass(instance, &CPopupWnd::WindowProc)) return FALSE;
+    if (!RegisterPopupClass(instance, &CWnd::BaseWindowProc)) return FALSE;
     m_hOwner = owner;
     m_nXOffset = xOffset;
     m_nYOffset = yOffset;
@@ -182,7 +182,7 @@ void CPopupWnd::OnEditKey(HWND sender, LPARAM key) {
     if (::GetFocus() == edit) ::SetFocus(rootOwner);
 }
 
-LRESULT CPopupWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CPopupWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (LOWORD(wParam) == kPopupEditControlId && HIWORD(wParam) == EN_CHANGE) {
@@ -209,22 +209,6 @@ LRESULT CPopupWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK CPopupWnd::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<CPopupWnd*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->m_hWnd = window;
-    }
-    auto* self = reinterpret_cast<CPopupWnd*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->m_hWnd = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->OnMessage(message, wParam, lParam);
 }
 
 bool PostEditKeyToFocusedEdit(HWND dialog, bool bEnter) {

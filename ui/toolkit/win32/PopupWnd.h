@@ -13,6 +13,7 @@
 
 #include "ui/toolkit/ToolkitMessages.h"
 #include "ui/toolkit/win32/GdiOwners.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 inline constexpr int kPopupEditControlId = 32870;
 
@@ -43,12 +44,10 @@ private:
     HWND m_hWnd = nullptr;
 };
 
-class CPopupWnd {
+class CPopupWnd : public CWnd {
 public:
     CPopupWnd() = default;
-    virtual ~CPopupWnd();
-    CPopupWnd(const CPopupWnd&) = delete;
-    CPopupWnd& operator=(const CPopupWnd&) = delete;
+    ~CPopupWnd() override;
 
     // Creates the hidden pop-up, width x height, placed at (xOffset, yOffset) from the owner window's
     // top-left corner when shown, with an edit box filling it; editStyle (ES_NUMBER, ES_CENTER, ...) is
@@ -63,7 +62,6 @@ public:
     // True from Show(TRUE) until the edit ends or the pop-up is hidden.
     BOOL IsShown() const { return m_bShown; }
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     HWND GetEditHwnd() const { return m_edit.GetSafeHwnd(); }
     std::wstring GetText() const;
     void SetText(const std::wstring& text);
@@ -71,11 +69,9 @@ public:
     void Release();
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnEditKey(HWND sender, LPARAM key);
 
-    HWND m_hWnd = nullptr;
     HWND m_hOwner = nullptr;
     int m_nXOffset = 0;
     int m_nYOffset = 0;

@@ -153,7 +153,7 @@ void CProgressWnd::UpdateProgress() {
     m_nShownPercent = percent;
 }
 
-LRESULT CProgressWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CProgressWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
@@ -174,7 +174,7 @@ LRESULT CProgressWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         default: break;
     }
-    return CSkinnedChildWnd::OnMessage(message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CProgressWnd::Release() {

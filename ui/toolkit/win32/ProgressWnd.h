@@ -60,7 +60,7 @@ public:
     int m_nFadeStep = 0;
 
 protected:
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void DrawFadeFrame(bool fromTimer);

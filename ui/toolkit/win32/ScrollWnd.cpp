@@ -257,7 +257,7 @@ void CScrollWnd::StopRepeat() {
     m_nRepeatTimer = 0;
 }
 
-LRESULT CScrollWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     switch (message) {
@@ -366,7 +366,7 @@ LRESULT CScrollWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         default: break;
     }
-    return CSkinnedChildWnd::OnMessage(message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CScrollWnd::Release() {

@@ -55,7 +55,7 @@ public:
     BOOL m_bCreated = FALSE;
 
 protected:
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void BuildThumb(bool loadPictures, int requestedLine);

@@ -43,7 +43,7 @@ bool CSkinnedChildWnd::CreateChild(const wchar_t* className, HWND parent, DWORD 
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &CSkinnedChildWnd::WindowProc;
+    windowClass.lpfnWndProc = &CWnd::BaseWindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
@@ -64,26 +64,6 @@ bool CSkinnedChildWnd::CreateChild(const wchar_t* className, HWND parent, DWORD 
 void CSkinnedChildWnd::DestroyChild() {
     if (m_hWnd) ::DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
-}
-
-LRESULT CSkinnedChildWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK CSkinnedChildWnd::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<CSkinnedChildWnd*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->m_hWnd = window;
-    }
-    auto* self = reinterpret_cast<CSkinnedChildWnd*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->m_hWnd = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->OnMessage(message, wParam, lParam);
 }
 
 bool CWindowDC::Get(HWND window) {

@@ -1,6 +1,6 @@
 // What the skinned child controls (value box, scroll bar, progress display) share: their window class
-// (class style 0, arrow cursor, black background, no title, control id 0), the tie between a window and its
-// object, the module their skin pictures come from, and drawing a skin picture into a DC.
+// (class style 0, arrow cursor, black background, no title, control id 0), the module their skin pictures
+// come from, and drawing a skin picture into a DC.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ui/toolkit/win32/GdiOwners.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 // The module whose resources hold the skin pictures: the program itself unless set (test programs that
 // borrow the pictures of Tapforge.exe set its module).
@@ -21,27 +22,16 @@ std::unique_ptr<Gdiplus::Bitmap> LoadControlSkin(const wchar_t* name);
 // per-pixel alpha; empty on failure.
 CBitmapDC PictureToAlphaDC(Gdiplus::Bitmap* picture, int width, int height);
 
-// A child window tied to its object from creation to WM_NCDESTROY. Derived classes answer messages in
-// OnMessage and fall back to DefWindowProc through it.
-class CSkinnedChildWnd {
+// A skinned child control's window.
+class CSkinnedChildWnd : public CWnd {
 public:
     CSkinnedChildWnd() = default;
-    virtual ~CSkinnedChildWnd();
-    CSkinnedChildWnd(const CSkinnedChildWnd&) = delete;
-    CSkinnedChildWnd& operator=(const CSkinnedChildWnd&) = delete;
-
-    HWND GetSafeHwnd() const { return m_hWnd; }
+    ~CSkinnedChildWnd() override;
 
 protected:
     // Registers the class (once) and creates the child window; style is added to WS_CHILD.
     bool CreateChild(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width, int height);
     void DestroyChild();
-    virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-    HWND m_hWnd = nullptr;
-
-private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The window's DC for the life of the object.

@@ -161,7 +161,7 @@ CTransparentButton::~CTransparentButton() {
 BOOL CTransparentButton::CreateButtonWindow(HWND hParent, int x, int y, int width, int height) {
     if (m_hWnd) ReleaseButton();
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    if (!RegisterButtonClass(instance, &CTransparentButton::StaticWindowProc)) return FALSE;
+    if (!RegisterButtonClass(instance, &CWnd::BaseWindowProc)) return FALSE;
     HWND window = ::CreateWindowExW(g_bLayeredChild ? WS_EX_LAYERED : 0, kButtonClass, L"",
                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width, height, hParent, nullptr,
                                     instance, this);
@@ -767,22 +767,6 @@ BOOL CTransparentButton::ReleaseButton() {
 }
 
 // Window procedure
-
-LRESULT CALLBACK CTransparentButton::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<CTransparentButton*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->m_hWnd = window;
-    }
-    auto* self = reinterpret_cast<CTransparentButton*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->m_hWnd = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->WindowProc(message, wParam, lParam);
-}
 
 LRESULT CTransparentButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

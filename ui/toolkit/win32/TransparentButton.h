@@ -25,6 +25,7 @@
 #include "ui/toolkit/win32/GdiOwners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/PopupWnd.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 // 1 when buttons are layered child windows; set before the first button is created.
 extern BOOL g_bLayeredChild;
@@ -48,12 +49,10 @@ struct SUB_BUTTON {
     BOOL bSharedImages = FALSE;
 };
 
-class CTransparentButton {
+class CTransparentButton : public CWnd {
 public:
     CTransparentButton();
-    virtual ~CTransparentButton();
-    CTransparentButton(const CTransparentButton&) = delete;
-    CTransparentButton& operator=(const CTransparentButton&) = delete;
+    ~CTransparentButton() override;
 
     // names: NORMAL, HOVER, CLICK, FOCUS, FOCUS_HOVER, DISABLE (each may be null). bScaled 0: each picture
     // is drawn stretched to the button's size over the part of hBackDC under the button; bScaled 1: each
@@ -81,7 +80,6 @@ public:
     BOOL ShowRenameEdit();
     BOOL ReleaseButton();
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     // The picture on screen (or being presented), button-sized, premultiplied 32-bit.
     HDC GetComposeDC() const { return m_compose.Dc(); }
     // Hit areas as the mouse sees them now.
@@ -138,8 +136,7 @@ public:
     BOOL m_bNoPresent = FALSE;
 
 private:
-    static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     BOOL CreateButtonWindow(HWND hParent, int x, int y, int width, int height);
     void FinishCreation(HDC hBackDC);
@@ -166,7 +163,6 @@ private:
     void OnRenameEditHidden();
     void SyncHitAreas();
 
-    HWND m_hWnd = nullptr;
     CBitmapDC m_ownState[button::kStateCount];  // own pictures (Create); empty for CreateByDC
     SIZE m_stateSize[button::kStateCount] = {};
     CBitmapDC m_bufferDC;                        // back buffer (plain child windows only)
