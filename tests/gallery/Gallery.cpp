@@ -23,6 +23,7 @@
 #include "GalleryControlsPage.h"
 #include "core/text/WideText.h"
 #include "tests/gallery/GalleryButtonPage.h"
+#include "tests/gallery/GallerySupport.h"
 #include "ui/main/SkinImageTable.h"
 #include "ui/main/SkinScaling.h"
 #include "ui/main/UiGlobals.h"
@@ -94,27 +95,13 @@ void ApplyScaling(const Options& options) {
 // Skin pictures from the resources of Tapforge.exe, loaded as the editor loads them.
 class CSkinSource {
 public:
-    CSkinSource() {
-        wchar_t path[MAX_PATH] = {};
-        ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-        ::PathRemoveFileSpecW(path);
-        const std::wstring program = std::wstring(path) + L"\\Tapforge.exe";
-        m_program =
-            ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    }
-    ~CSkinSource() {
-        if (m_program) ::FreeLibrary(m_program);
-    }
-    CSkinSource(const CSkinSource&) = delete;
-    CSkinSource& operator=(const CSkinSource&) = delete;
-
     std::unique_ptr<Gdiplus::Bitmap> Load(const wchar_t* name) const {
-        return m_program ? LoadSkinImage(m_program, name, g_tszSkinSet.c_str()) : nullptr;
+        return m_program.Get() ? LoadSkinImage(m_program.Get(), name, g_tszSkinSet.c_str()) : nullptr;
     }
-    const wchar_t* Origin() const { return m_program ? L"Tapforge.exe resources" : L"none (no Tapforge.exe)"; }
+    const wchar_t* Origin() const { return m_program.Get() ? L"Tapforge.exe resources" : L"none (no Tapforge.exe)"; }
 
 private:
-    HMODULE m_program = nullptr;
+    CProgramResources m_program;
 };
 
 void FillRect(Gdiplus::Graphics& graphics, Gdiplus::ARGB colour, const Gdiplus::RectF& rect) {
@@ -325,16 +312,12 @@ LRESULT CALLBACK GalleryProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         case WM_TIMER:
             if (!gallery) return 0;
-            if (!gallery->readyWritten && !gallery->options.readyFile.empty()) {
+            if (!gallery->readyWritten) {
                 // Painted and (for the editor page) the pop-up shown: the screen is ready for the picture.
-                HANDLE file = ::CreateFileW(gallery->options.readyFile.c_str(), GENERIC_WRITE, 0, nullptr,
-                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-                if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+                WriteReadyFile(gallery->options.readyFile);
                 gallery->readyWritten = true;
             }
-            if ((!gallery->options.readyFile.empty() &&
-                 ::GetFileAttributesW((gallery->options.readyFile + L".done").c_str()) != INVALID_FILE_ATTRIBUTES) ||
-                ::GetTickCount() - gallery->started > static_cast<DWORD>(gallery->options.seconds) * 1000) {
+            if (PageTimeIsUp(gallery->options.readyFile, gallery->started, gallery->options.seconds)) {
                 ::DestroyWindow(window);
             }
             return 0;

@@ -2,12 +2,12 @@
 
 #include <objidl.h>
 #include <gdiplus.h>
-#include <shlwapi.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "core/text/WideText.h"
+#include "tests/gallery/GallerySupport.h"
 #include "ui/main/SkinScaling.h"
 #include "ui/main/UiGlobals.h"
 #include "ui/main/win32/SkinImages.h"
@@ -39,7 +39,6 @@ struct Page {
     AnimationRect rect;
     int frames = 0;
     DWORD started = 0;
-    bool readyWritten = false;
 };
 
 Page* g_page = nullptr;
@@ -60,14 +59,6 @@ void Label(HDC dc, const std::wstring& label, float x, float y, float width, flo
 void FillOpaque(CBitmapDC& picture, uint32_t argb) {
     auto* pixels = static_cast<uint32_t*>(picture.Bits());
     for (int i = 0; i < picture.Width() * picture.Height(); ++i) pixels[i] = argb;
-}
-
-HMODULE OpenSkinSource() {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    ::PathRemoveFileSpecW(path);
-    const std::wstring program = std::wstring(path) + L"\\Tapforge.exe";
-    return ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
 }
 
 void WriteStatus(Page& page) {
@@ -95,14 +86,6 @@ void WriteStatus(Page& page) {
     ::InvalidateRect(page.window, &band, FALSE);
 }
 
-void WriteReady(Page& page) {
-    if (page.readyWritten || page.options.readyFile.empty()) return;
-    HANDLE file = ::CreateFileW(page.options.readyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-    page.readyWritten = true;
-}
-
 LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Page* page = g_page;
     switch (message) {
@@ -128,13 +111,9 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             if (!page) return 0;
             if (wParam == 2) {
                 ::KillTimer(window, 2);
-                WriteReady(*page);
+                WriteReadyFile(page->options.readyFile);
             }
-            if ((!page->options.readyFile.empty() &&
-                 ::GetFileAttributesW((page->options.readyFile + L".done").c_str()) != INVALID_FILE_ATTRIBUTES) ||
-                ::GetTickCount() - page->started > static_cast<DWORD>(page->options.seconds) * 1000) {
-                ::DestroyWindow(window);
-            }
+            if (PageTimeIsUp(page->options.readyFile, page->started, page->options.seconds)) ::DestroyWindow(window);
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE) ::DestroyWindow(window);
@@ -163,8 +142,8 @@ int RunAnimationPage(const AnimationPageOptions& options) {
     // The picture stands in for the editor's whole window.
     const int width = ScaleLayout(1100);
     const int height = ScaleLayout(619);
-    HMODULE skin = OpenSkinSource();
-    if (skin) page.picture.Load(skin, L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX);
+    const CProgramResources skin;
+    if (skin.Get()) page.picture.Load(skin.Get(), L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX);
     if (CreateMemoryDC(width, height, page.background, TRUE)) {
         // A dark backdrop with a lighter frame, so the zoom's edges are easy to see.
         auto* pixels = static_cast<uint32_t*>(page.background.Bits());
@@ -218,6 +197,5 @@ int RunAnimationPage(const AnimationPageOptions& options) {
     page.animation.reset();
     page.animated.Destroy();
     g_page = nullptr;
-    if (skin) ::FreeLibrary(skin);
     return 0;
 }

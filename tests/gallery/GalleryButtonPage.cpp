@@ -1,13 +1,12 @@
 #include "tests/gallery/GalleryButtonPage.h"
 
-#include <shlwapi.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/text/WideText.h"
+#include "tests/gallery/GallerySupport.h"
 #include "ui/main/SkinScaling.h"
 #include "ui/main/UiGlobals.h"
 #include "ui/main/win32/SkinImages.h"
@@ -64,27 +63,6 @@ const Look kLooks[] = {
 const Look kSubButtonLooks[] = {
     {L"sub-button 0 hovered", 1, false, true, 0, false},
     {L"focus, sub-button 1 pressed", 0, true, true, 1, false},
-};
-
-class CResourceProgram {
-public:
-    CResourceProgram() {
-        wchar_t path[MAX_PATH] = {};
-        ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-        ::PathRemoveFileSpecW(path);
-        const std::wstring program = std::wstring(path) + L"\\Tapforge.exe";
-        m_module =
-            ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    }
-    ~CResourceProgram() {
-        if (m_module) ::FreeLibrary(m_module);
-    }
-    CResourceProgram(const CResourceProgram&) = delete;
-    CResourceProgram& operator=(const CResourceProgram&) = delete;
-    HMODULE Get() const { return m_module; }
-
-private:
-    HMODULE m_module = nullptr;
 };
 
 Gdiplus::Image* SkinPicture(HMODULE module, const wchar_t* name) {
@@ -192,7 +170,7 @@ void DrawButtonPage(Gdiplus::Graphics& graphics, HDC pageDC, int width, int heig
     const int header = static_cast<int>(34 * unit);
     const int labelHeight = static_cast<int>(14 * unit);
     const int gap = static_cast<int>(6 * unit);
-    CResourceProgram program;
+    const CProgramResources program;
     SetSkinModule(program.Get());
     RegisterButtonClickMessage();
     g_bLayeredChild = SystemHasLayeredChildWindows();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/text/WideText.h"
+#include "tests/gallery/GallerySupport.h"
 #include "ui/main/SkinScaling.h"
 #include "ui/main/UiGlobals.h"
 #include "ui/main/win32/SkinImages.h"
@@ -17,13 +18,6 @@
 #include "ui/toolkit/win32/StyledText.h"
 
 namespace {
-
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    ::PathRemoveFileSpecW(path);
-    return path;
-}
 
 void Caption(Gdiplus::Graphics& graphics, const std::wstring& text, float x, float y, float size) {
     std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(L"Segoe UI");
@@ -94,7 +88,7 @@ public:
     CProgressWnd progress[3];
     std::atomic<int32_t> percent[3];
     CSkinImageDC veil;
-    HMODULE skin = nullptr;
+    CProgramResources skin;
     PaintSource mainBackground{};
 
     ~CControlsPage() {
@@ -103,7 +97,6 @@ public:
         for (CProgressWnd& display : progress) display.Release();
         veil.Reset();
         SetSkinModule(nullptr);
-        if (skin) ::FreeLibrary(skin);
     }
 };
 
@@ -114,9 +107,7 @@ void CControlsPageDeleter::operator()(CControlsPage* page) const {
 ControlsPagePtr ShowControlsPage(HWND window, HDC pageDC, int width, int height, int header) {
     ControlsPagePtr page(new CControlsPage);
     const std::wstring folder = ProgramFolder();
-    page->skin = ::LoadLibraryExW((folder + L"\\Tapforge.exe").c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    SetSkinModule(page->skin);
+    SetSkinModule(page->skin.Get());
     g_tszINIPath = folder + L"\\Tapforge.ini";
 
     const int mainWidth = ScaleLayout(1100);
@@ -179,7 +170,7 @@ ControlsPagePtr ShowControlsPage(HWND window, HDC pageDC, int width, int height,
     }
 
     // The progress displays: each covers a main-window-sized holder of which a band around the bar is seen.
-    page->veil.Load(page->skin, L"BLACK_MASK", g_tszSkinSet.c_str(), g_fDpiRateX);
+    page->veil.Load(page->skin.Get(), L"BLACK_MASK", g_tszSkinSet.c_str(), g_fDpiRateX);
     const int bandTop = ScaleLayout(258);
     const int bandHeight = ScaleLayout(64);
     const int gap = ScaleLayout(6);

@@ -60,33 +60,10 @@ void SendKey(WORD virtualKey) {
     ASSERT_EQ(::SendInput(2, inputs, sizeof(INPUT)), 2u);
 }
 
-void TypeText(const std::wstring& text) {
-    std::vector<INPUT> inputs;
-    for (wchar_t c : text) {
-        INPUT down = {};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wScan = c;
-        down.ki.dwFlags = KEYEVENTF_UNICODE;
-        INPUT up = down;
-        up.ki.dwFlags |= KEYEVENTF_KEYUP;
-        inputs.push_back(down);
-        inputs.push_back(up);
-    }
-    ASSERT_EQ(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-}
-
 void ClickAt(POINT screen) {
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = static_cast<LONG>((screen.x * 65535LL) / (width - 1));
-        input.mi.dy = static_cast<LONG>((screen.y * 65535LL) / (height - 1));
-    }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    using wine_support::AbsoluteMouseInput;
+    INPUT inputs[3] = {AbsoluteMouseInput(screen, MOUSEEVENTF_MOVE), AbsoluteMouseInput(screen, MOUSEEVENTF_LEFTDOWN),
+                       AbsoluteMouseInput(screen, MOUSEEVENTF_LEFTUP)};
     ASSERT_EQ(::SendInput(3, inputs, sizeof(INPUT)), 3u);
 }
 
@@ -160,7 +137,7 @@ TEST_F(PopupEditTest, OpensAtTheOwnerPlusItsOffsetWithTheTextSelected) {
 
 TEST_F(PopupEditTest, EscRestoresTheOpeningTextAndEndsTheEdit) {
     OpenWith(L"Old name");
-    TypeText(L"New name");  // replaces the selected text
+    ASSERT_TRUE(wine_support::TypeText(L"New name"));  // replaces the selected text
     ASSERT_TRUE(PumpUntil(m_host, [&] { return m_popup.GetText() == L"New name"; }));
     EXPECT_EQ(TextOf(m_popup.GetSafeHwnd()), L"New name");  // the pop-up's own text follows the box
     SendKey(VK_ESCAPE);
@@ -176,7 +153,7 @@ TEST_F(PopupEditTest, EscRestoresTheOpeningTextAndEndsTheEdit) {
 
 TEST_F(PopupEditTest, EnterKeepsTheTypedText) {
     OpenWith(L"Old name");
-    TypeText(L"Renamed");
+    ASSERT_TRUE(wine_support::TypeText(L"Renamed"));
     ASSERT_TRUE(PumpUntil(m_host, [&] { return m_popup.GetText() == L"Renamed"; }));
     SendKey(VK_RETURN);
     ASSERT_TRUE(WaitForEditEnd());
@@ -187,7 +164,7 @@ TEST_F(PopupEditTest, EnterKeepsTheTypedText) {
 
 TEST_F(PopupEditTest, ClickingElsewhereEndsTheEditKeepingTheText) {
     OpenWith(L"800");
-    TypeText(L"950");
+    ASSERT_TRUE(wine_support::TypeText(L"950"));
     ASSERT_TRUE(PumpUntil(m_host, [&] { return m_popup.GetText() == L"950"; }));
     RECT host{};
     ::GetWindowRect(m_host, &host);
@@ -199,7 +176,7 @@ TEST_F(PopupEditTest, ClickingElsewhereEndsTheEditKeepingTheText) {
 
     // It opens again for the next edit, remembering the new text for Esc.
     OpenWith(m_popup.GetText());
-    TypeText(L"1200");
+    ASSERT_TRUE(wine_support::TypeText(L"1200"));
     SendKey(VK_ESCAPE);
     ASSERT_TRUE(PumpUntil(m_host, [&] { return m_record.editHideCount == 2; }));
     EXPECT_EQ(m_popup.GetText(), L"950");

@@ -59,13 +59,7 @@ void PumpFor(DWORD ms) {
 }
 
 void SendMouse(POINT screen, DWORD flags) {
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>((screen.x * 65535LL) / (width - 1));
-    input.mi.dy = static_cast<LONG>((screen.y * 65535LL) / (height - 1));
-    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    INPUT input = wine_support::AbsoluteMouseInput(screen, flags | MOUSEEVENTF_MOVE);
     ASSERT_EQ(::SendInput(1, &input, sizeof(INPUT)), 1u);
 }
 
@@ -73,21 +67,6 @@ POINT ScreenPoint(HWND window, int x, int y) {
     POINT point{x, y};
     ::ClientToScreen(window, &point);
     return point;
-}
-
-void TypeText(const std::wstring& text) {
-    std::vector<INPUT> inputs;
-    for (wchar_t c : text) {
-        INPUT down = {};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wScan = c;
-        down.ki.dwFlags = KEYEVENTF_UNICODE;
-        INPUT up = down;
-        up.ki.dwFlags |= KEYEVENTF_KEYUP;
-        inputs.push_back(down);
-        inputs.push_back(up);
-    }
-    ASSERT_EQ(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
 }
 
 std::vector<LPARAM> LinesPosted(const HostState& state, UINT message) {
@@ -286,7 +265,7 @@ TEST_F(SkinnedControlsTest, FixedDelayBoxCorrectsTheTypedValue) {
         EXPECT_EQ(popup.left - box.left, 20);
         EXPECT_EQ(popup.top - box.top, 2);
         if (*c.typed) {
-            TypeText(c.typed);
+            ASSERT_TRUE(wine_support::TypeText(c.typed));
         } else {
             ::SetWindowTextW(m_edit.m_PopupEdit.GetEditHwnd(), L"");
         }

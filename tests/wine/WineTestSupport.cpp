@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestSupport.h"
 #include "core/log/Log.h"
 #include "core/text/WideText.h"
@@ -69,6 +71,32 @@ HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) {
     HWND window = nullptr;
     WaitUntil([&] { return (window = ::FindWindowW(windowClass, nullptr)) != nullptr; }, timeoutMs);
     return window;
+}
+
+INPUT AbsoluteMouseInput(POINT screen, DWORD flags) {
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((screen.x * 65535LL) / (width - 1));
+    input.mi.dy = static_cast<LONG>((screen.y * 65535LL) / (height - 1));
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+bool TypeText(const std::wstring& text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t c : text) {
+        INPUT down = {};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wScan = c;
+        down.ki.dwFlags = KEYEVENTF_UNICODE;
+        INPUT up = down;
+        up.ki.dwFlags |= KEYEVENTF_KEYUP;
+        inputs.push_back(down);
+        inputs.push_back(up);
+    }
+    return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
 }  // namespace wine_support

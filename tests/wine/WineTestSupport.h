@@ -67,4 +67,10 @@ bool PumpMessagesUntil(Condition condition, DWORD timeoutMs) {
 // Waits up to timeoutMs for a top-level window of the class; null when none appears.
 HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs);
 
+// Synthetic input for SendInput, arriving as a user's would. A mouse event at the screen pixel, in
+// absolute coordinates (MOUSEEVENTF_ABSOLUTE is added to flags).
+INPUT AbsoluteMouseInput(POINT screen, DWORD flags);
+// Types the text as Unicode key presses and releases; false when not every event was taken.
+bool TypeText(const std::wstring& text);
+
 }  // namespace wine_support
