@@ -276,6 +276,47 @@ TEST_F(DrawingHelpersTest, MemoryDCCopiesPartOfAnotherDC) {
     EXPECT_FALSE(copy.m_bValid);
 }
 
+// The copy is a 32-bit DIB section whatever the source: translucent pixels keep their alpha, and frames
+// can be drawn straight into its pixels. A blank picture is transparent black.
+TEST_F(DrawingHelpersTest, MemoryDCPicturesAre32BitWithAlpha) {
+    const auto pixelsOf = [](HDC dc) -> const uint32_t* {
+        DIBSECTION section{};
+        HGDIOBJ bitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
+        if (::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return nullptr;
+        return section.dsBm.bmBitsPixel == 32 ? static_cast<const uint32_t*>(section.dsBm.bmBits) : nullptr;
+    };
+    CBitmapDC source;
+    ASSERT_TRUE(CreateMemoryDC(4, 1, source, TRUE));
+    auto* bits = static_cast<uint32_t*>(source.Bits());
+    bits[0] = 0x80402010u;  // half transparent, premultiplied
+    bits[1] = 0xFF112233u;
+    CMemoryDC copy;
+    ASSERT_TRUE(copy.CopyFrom(source.Dc(), RECT{0, 0, 4, 1}));
+    ::GdiFlush();
+    const uint32_t* copied = pixelsOf(copy.GetSafeHdc());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied[0], 0x80402010u);
+    EXPECT_EQ(copied[1], 0xFF112233u);
+    EXPECT_EQ(copied[2], 0u);
+
+    CBitmapDC screenLike;  // a bitmap compatible with the screen, not a DIB section
+    ASSERT_TRUE(CreateMemoryDC(8, 8, screenLike, FALSE));
+    CMemoryDC screenLikeCopy;
+    EXPECT_TRUE(screenLikeCopy.CopyFrom(screenLike.Dc(), RECT{0, 0, 8, 8}));
+    EXPECT_NE(pixelsOf(screenLikeCopy.GetSafeHdc()), nullptr) << "a copy of a screen bitmap is a DIB section too";
+
+    CMemoryDC blank;
+    ASSERT_TRUE(blank.CreateBlank(3, 2));
+    EXPECT_TRUE(blank.m_bValid);
+    EXPECT_EQ(blank.m_rect.right, 3);
+    EXPECT_EQ(blank.m_rect.bottom, 2);
+    const uint32_t* cleared = pixelsOf(blank.GetSafeHdc());
+    ASSERT_NE(cleared, nullptr);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(cleared[i], 0u);
+    EXPECT_FALSE(blank.CreateBlank(0, 2));
+    EXPECT_FALSE(blank.m_bValid);
+}
+
 TEST_F(DrawingHelpersTest, DoubleBufferKeepsTheTargetsCoordinates) {
     CBitmapDC target;
     ASSERT_TRUE(CreateMemoryDC(40, 30, target, TRUE));

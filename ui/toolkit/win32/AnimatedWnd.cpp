@@ -22,9 +22,7 @@ BOOL CAnimatedWnd::Create(HWND parent, const RECT& rect, HDC sourceDC) {
     if (sourceDC) {
         m_memDC.CopyFrom(sourceDC, rect);
     } else {
-        // An empty picture: a copy of a cleared 32-bit picture of the size.
-        CBitmapDC empty;
-        if (CreateMemoryDC(m_nWidth, m_nHeight, empty, TRUE)) m_memDC.CopyFrom(empty.Dc(), RECT{0, 0, m_nWidth, m_nHeight});
+        m_memDC.CreateBlank(m_nWidth, m_nHeight);
     }
     if (!m_memDC.m_bValid) LogMessage(L"picture not made", kPlace, false);
 

@@ -185,6 +185,14 @@ void CMemoryDC::Release() {
     m_rect = RECT{};
 }
 
+BOOL CMemoryDC::CreateBlank(int width, int height) {
+    Release();
+    if (!CreateMemoryDC(width, height, m_picture, TRUE)) return FALSE;  // a new DIB section is all zeros
+    m_bValid = TRUE;
+    m_rect = RECT{0, 0, width, height};
+    return TRUE;
+}
+
 BOOL CMemoryDC::CopyFrom(HDC hdcSrc, const RECT& rect) {
     Release();
     const int width = rect.right - rect.left;

@@ -64,6 +64,8 @@ public:
     // Releases any previous picture, then makes a memory DC holding a 32-bit DIB section of the
     // rectangle's size and copies that part of hdcSrc into it with per-pixel alpha blending.
     BOOL CopyFrom(HDC hdcSrc, const RECT& rect);
+    // Releases any previous picture, then makes a transparent (all zero) picture of the size.
+    BOOL CreateBlank(int width, int height);
     void Release();
     HDC GetSafeHdc() const { return m_picture.Dc(); }
 
