@@ -383,8 +383,10 @@ def sub_menu(w, h):
 
 
 def progress_bar(w, h, tenths):
+    # The bar takes the top half; the display writes its percentage text over the lower half (from 26 of
+    # 45 down), so that band stays clear but for a thin progress line at the very bottom.
     s = Svg(w, h)
-    s.add(path(chamfer(0.5, 8.5, w - 1, 28, 8, "tr bl"), fill="#0C0C0F", stroke="#3C3C46"))
+    s.add(path(chamfer(0.5, 0.5, w - 1, 21, 6, "tr bl"), fill="#0C0C0F", stroke="#3C3C46"))
     cells = 10
     gap = 3
     cell_w = (w - 12 - gap * (cells - 1)) / cells
@@ -392,14 +394,12 @@ def progress_bar(w, h, tenths):
         x = 6 + i * (cell_w + gap)
         lit = i < tenths
         fill = s.vgrad([(0, RED_HOT, 1), (1, CRIMSON, 1)]) if lit else "#202026"
-        s.add(path(f"M{x + 4:.2f},13 L{x + cell_w:.2f},13 L{x + cell_w - 4:.2f},32 L{x:.2f},32 Z", fill=fill))
+        s.add(path(f"M{x + 3:.2f},5 L{x + cell_w:.2f},5 L{x + cell_w - 3:.2f},17 L{x:.2f},17 Z", fill=fill))
     if tenths:
         end = 6 + tenths * (cell_w + gap) - gap
-        s.add(rect(6, 11, end - 6, 23, fill=RED, fill_opacity=0.25, filter=s.blur(3)))
-    # Ticks under the bar at 0, 50 and 100 per cent.
-    for x in (6, w / 2, w - 6):
-        s.add(rect(x - 0.5, 38, 1, 5, fill=GREY_TEXT))
-    s.add(rect(6, 40, (w - 12) * tenths / 10, 2, fill=RED))
+        s.add(rect(6, 3, end - 6, 16, fill=RED, fill_opacity=0.25, filter=s.blur(3)))
+    s.add(rect(6, h - 2, w - 12, 1, fill="#3C3C46"))
+    s.add(rect(6, h - 2, (w - 12) * tenths / 10, 1, fill=RED))
     return s
 
 

@@ -201,7 +201,7 @@ void DrawButtonPage(Gdiplus::Graphics& graphics, HDC pageDC, int width, int heig
         Caption(graphics, family.title, static_cast<float>(gap), static_cast<float>(y),
                 static_cast<float>(width - 2 * gap), static_cast<float>(labelHeight), 12 * unit, 0xFFFFE080);
         y += labelHeight;
-        const int cellWidth = std::max(w, static_cast<int>(110 * unit));
+        const int cellWidth = std::max(w, static_cast<int>(125 * unit));  // room for the longest look name
         int x = gap;
         for (const Look* look : looks) {
             if (x + cellWidth > width - gap) {
