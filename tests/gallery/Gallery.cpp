@@ -301,15 +301,10 @@ void OpenPopupEditor(Gallery& gallery, int header) {
 LRESULT CALLBACK GalleryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Gallery* gallery = g_gallery;
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(window, &paint);
-            if (gallery && gallery->page) {
-                ::BitBlt(dc, 0, 0, gallery->page.Width(), gallery->page.Height(), gallery->page.Dc(), 0, 0, SRCCOPY);
-            }
-            ::EndPaint(window, &paint);
+        case WM_PAINT:
+            if (!gallery) return ::DefWindowProcW(window, message, wParam, lParam);
+            PaintPage(window, gallery->page);
             return 0;
-        }
         case WM_TIMER:
             if (!gallery) return 0;
             if (!gallery->readyWritten) {

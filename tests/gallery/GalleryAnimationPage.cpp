@@ -89,15 +89,10 @@ void WriteStatus(Page& page) {
 LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Page* page = g_page;
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(window, &paint);
-            if (page && page->canvas) {
-                ::BitBlt(dc, 0, 0, page->canvas.Width(), page->canvas.Height(), page->canvas.Dc(), 0, 0, SRCCOPY);
-            }
-            ::EndPaint(window, &paint);
+        case WM_PAINT:
+            if (!page) return ::DefWindowProcW(window, message, wParam, lParam);
+            PaintPage(window, page->canvas);
             return 0;
-        }
         case kPauseMessage:
             if (page && page->animation && page->pausedAt < 0) {
                 page->animation->Pause();

@@ -17,6 +17,13 @@ CProgramResources::~CProgramResources() {
     if (m_module) ::FreeLibrary(m_module);
 }
 
+void PaintPage(HWND window, const CBitmapDC& page) {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(window, &paint);
+    if (dc && page) ::BitBlt(dc, 0, 0, page.Width(), page.Height(), page.Dc(), 0, 0, SRCCOPY);
+    ::EndPaint(window, &paint);
+}
+
 void WriteReadyFile(const std::wstring& readyFile) {
     if (readyFile.empty()) return;
     HANDLE file = ::CreateFileW(readyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,

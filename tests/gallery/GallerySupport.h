@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "ui/toolkit/win32/GdiOwners.h"
+
 // The folder this program runs from.
 std::wstring ProgramFolder();
 
@@ -23,6 +25,9 @@ public:
 private:
     HMODULE m_module = nullptr;
 };
+
+// Answers WM_PAINT by copying the page's picture to the window (nothing while there is none).
+void PaintPage(HWND window, const CBitmapDC& page);
 
 // Creates the ready file; nothing when no file was asked for.
 void WriteReadyFile(const std::wstring& readyFile);

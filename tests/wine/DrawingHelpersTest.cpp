@@ -17,6 +17,7 @@
 #include "ui/toolkit/win32/GdiOwners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/PictureZoomAnimation.h"
 #include "ui/toolkit/win32/StyledText.h"
 
 namespace {
@@ -279,12 +280,7 @@ TEST_F(DrawingHelpersTest, MemoryDCCopiesPartOfAnotherDC) {
 // The copy is a 32-bit DIB section whatever the source: translucent pixels keep their alpha, and frames
 // can be drawn straight into its pixels. A blank picture is transparent black.
 TEST_F(DrawingHelpersTest, MemoryDCPicturesAre32BitWithAlpha) {
-    const auto pixelsOf = [](HDC dc) -> const uint32_t* {
-        DIBSECTION section{};
-        HGDIOBJ bitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
-        if (::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return nullptr;
-        return section.dsBm.bmBitsPixel == 32 ? static_cast<const uint32_t*>(section.dsBm.bmBits) : nullptr;
-    };
+    const auto pixelsOf = [](HDC dc) -> const uint32_t* { return DibRowsOf(dc).bits; };
     CBitmapDC source;
     ASSERT_TRUE(CreateMemoryDC(4, 1, source, TRUE));
     auto* bits = static_cast<uint32_t*>(source.Bits());

@@ -148,17 +148,7 @@ void CEditWnd::Release() {
 
 LRESULT CEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(m_hWnd, &paint);
-            if (m_hBackDC) {
-                const RECT& r = paint.rcPaint;
-                ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_hBackDC.Dc(), r.left, r.top,
-                         SRCCOPY);
-            }
-            ::EndPaint(m_hWnd, &paint);
-            return 0;
-        }
+        case WM_PAINT: PaintFromBuffer(m_hBackDC); return 0;
         case WM_MOUSEMOVE:
             m_MouseCtrl.RequestLeaveTracking();
             m_MouseCtrl.m_nHoverIndex = m_MouseCtrl.HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));

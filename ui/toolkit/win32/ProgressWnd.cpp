@@ -155,16 +155,7 @@ void CProgressWnd::UpdateProgress() {
 
 LRESULT CProgressWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(m_hWnd, &paint);
-            if (m_hBufferDC) {
-                const RECT& r = paint.rcPaint;
-                ::BitBlt(dc, r.left, r.top, Width(r), Height(r), m_hBufferDC.Dc(), r.left, r.top, SRCCOPY);
-            }
-            ::EndPaint(m_hWnd, &paint);
-            return 0;
-        }
+        case WM_PAINT: PaintFromBuffer(m_hBufferDC); return 0;
         case WM_TIMER:
             if (wParam == kProgressFadeTimer && m_bFading) {
                 DrawFadeFrame(true);

@@ -261,17 +261,7 @@ LRESULT CScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(m_hWnd, &paint);
-            if (m_hBufferDC) {
-                const RECT& r = paint.rcPaint;
-                ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_hBufferDC.Dc(), r.left, r.top,
-                         SRCCOPY);
-            }
-            ::EndPaint(m_hWnd, &paint);
-            return 0;
-        }
+        case WM_PAINT: PaintFromBuffer(m_hBufferDC); return 0;
         case WM_MOUSEMOVE: {
             m_MouseCtrl.RequestLeaveTracking();
             const int hover = m_MouseCtrl.HitTest(x, y);

@@ -66,6 +66,16 @@ void CSkinnedChildWnd::DestroyChild() {
     m_hWnd = nullptr;
 }
 
+void CSkinnedChildWnd::PaintFromBuffer(const CBitmapDC& buffer) {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(m_hWnd, &paint);
+    if (dc && buffer) {
+        const RECT& r = paint.rcPaint;
+        ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer.Dc(), r.left, r.top, SRCCOPY);
+    }
+    ::EndPaint(m_hWnd, &paint);
+}
+
 bool CWindowDC::Get(HWND window) {
     Reset();
     m_dc = ::GetDC(window);

@@ -32,6 +32,8 @@ protected:
     // Registers the class (once) and creates the child window; style is added to WS_CHILD.
     bool CreateChild(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width, int height);
     void DestroyChild();
+    // Answers WM_PAINT by copying the paint rectangle from the back buffer (nothing while there is none).
+    void PaintFromBuffer(const CBitmapDC& buffer);
 };
 
 // The window's DC for the life of the object.
