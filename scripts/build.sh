@@ -6,6 +6,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 builds=("$@")
+# Compiler cache shared by every checkout on this machine (worktrees and CI clones compile the same sources):
+# paths below the checkout's parent are hashed relative to it.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 [ ${#builds[@]} -gt 0 ] || builds=(native win64 win32)
 
 for name in "${builds[@]}"; do
@@ -23,7 +30,7 @@ for name in "${builds[@]}"; do
   esac
   dir="$root/build/$name"
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" >/dev/null
+    cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" "${launcher[@]}" >/dev/null
   fi
   echo "build: $name"
   cmake --build "$dir" "${targets[@]}"
