@@ -170,9 +170,8 @@ bool CProfileLibrary::SetApplyProfile(const wchar_t* ini) {
             return false;
         }
     }
-    auto match = std::find_if(g_vtProfile.begin(), g_vtProfile.end(), [&](const PROFILE_ITEM& item) {
-        return text::EqualsIgnoreCase(item.tszIni, wanted);
-    });
+    auto match = std::find_if(g_vtProfile.begin(), g_vtProfile.end(),
+                              [&](const PROFILE_ITEM& item) { return text::EqualsIgnoreCase(item.tszIni, wanted); });
     if (match == g_vtProfile.end()) {
         LogMessage(wanted, L"Not found in profile list !", true);
         return false;

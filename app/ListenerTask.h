@@ -15,6 +15,5 @@ platform::ScheduledTaskDefinition ListenerTaskDefinition(const std::wstring& quo
 // 1 on success, 0 on failure; the callers log the outcome.
 int AddTaskSchedule(const std::wstring& name, const std::wstring& command,
                     platform::ITaskScheduler& scheduler = platform::SystemTaskScheduler());
-int RemoveTaskSchedule(const std::wstring& name,
-                       platform::ITaskScheduler& scheduler = platform::SystemTaskScheduler());
+int RemoveTaskSchedule(const std::wstring& name, platform::ITaskScheduler& scheduler = platform::SystemTaskScheduler());
 int RunTaskSchedule(const std::wstring& name, platform::ITaskScheduler& scheduler = platform::SystemTaskScheduler());

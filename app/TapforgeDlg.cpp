@@ -31,16 +31,13 @@ INT_PTR CALLBACK CTapforgeDlg::DialogProc(HWND window, UINT message, WPARAM wPar
                 return TRUE;
             }
             break;
-        case WM_CLOSE:
-            dialog->CancelProgram();
-            return TRUE;
+        case WM_CLOSE: dialog->CancelProgram(); return TRUE;
         case WM_ACTION_UNINSTALL:
             // The suite is being removed: quit at once, without the exit steps.
             LogMessage(L"WM_ACTION_UNINSTALL", L"CTapforgeDlg::WindowProc", true);
             ::EndDialog(window, IDCANCEL);
             return TRUE;
-        default:
-            break;
+        default: break;
     }
     return FALSE;
 }

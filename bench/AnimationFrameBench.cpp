@@ -116,7 +116,8 @@ int wmain(int argc, wchar_t** argv) {
             frames.push_back(Milliseconds(before, after, frequency));
             PumpMessages();
         }
-        std::printf("run %d: %zu frames so far, last %.2f ms\n", run + 1, frames.size(), frames.empty() ? 0.0 : frames.back());
+        std::printf("run %d: %zu frames so far, last %.2f ms\n", run + 1, frames.size(),
+                    frames.empty() ? 0.0 : frames.back());
         std::fflush(stdout);
     }
 

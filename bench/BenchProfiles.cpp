@@ -50,8 +50,8 @@ bool WriteBenchProfiles(const std::wstring& folder, int count) {
 }
 
 std::wstring BenchFolder() {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("tapforge-bench-" + std::to_string(platform::CurrentProcessId()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tapforge-bench-" + std::to_string(platform::CurrentProcessId()));
     std::wstring folder = path.wstring();
     for (wchar_t& c : folder) {
         if (c == L'/') c = L'\\';

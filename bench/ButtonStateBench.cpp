@@ -56,8 +56,8 @@ Gdiplus::Image* Picture(HMODULE module, const wchar_t* name) {
 
 void Measure(HMODULE module, HWND parent, HDC background, bool layered) {
     g_bLayeredChild = layered ? TRUE : FALSE;
-    const wchar_t* names[6] = {L"BIG_TAB_NORMAL", L"BIG_TAB_HOVER", nullptr, L"BIG_TAB_FOCUS", L"BIG_TAB_FOCUS_HOVER",
-                               nullptr};
+    const wchar_t* names[6] = {L"BIG_TAB_NORMAL", L"BIG_TAB_HOVER",       nullptr,
+                               L"BIG_TAB_FOCUS",  L"BIG_TAB_FOCUS_HOVER", nullptr};
     const int width = ScaleLayout(461), height = ScaleLayout(47);
     CTransparentButton button;
     if (!button.Create(parent, background, names, g_tszSkinSet.c_str(), TRUE, 40, 40, width, height, g_fDpiRateX)) {
@@ -67,10 +67,9 @@ void Measure(HMODULE module, HWND parent, HDC background, bool layered) {
     const int styles[7] = {36, 37, 37, 33, 33, 33, 36};
     button.SetLabel(L"Arena night", ScaleLayout(16), 0, ScaleLayout(300), height, 3, styles);
     for (int slot = 0; slot < 2; ++slot) {
-        Gdiplus::Image* pictures[8] = {Picture(module, slot ? L"EXPORT_NORMAL_IN_NORMAL_TAB"
-                                                            : L"DELETE_PROFILE_NORMAL_IN_NORMAL_TAB"),
-                                       Picture(module, slot ? L"EXPORT_HOVER_IN_NORMAL_TAB"
-                                                            : L"DELETE_PROFILE_HOVER_IN_NORMAL_TAB")};
+        Gdiplus::Image* pictures[8] = {
+            Picture(module, slot ? L"EXPORT_NORMAL_IN_NORMAL_TAB" : L"DELETE_PROFILE_NORMAL_IN_NORMAL_TAB"),
+            Picture(module, slot ? L"EXPORT_HOVER_IN_NORMAL_TAB" : L"DELETE_PROFILE_HOVER_IN_NORMAL_TAB")};
         button.SetSubButton(FALSE, slot, pictures, width - ScaleLayout(40 + 35 * slot), ScaleLayout(14),
                             ScaleLayout(23), ScaleLayout(19));
     }
@@ -89,10 +88,11 @@ void Measure(HMODULE module, HWND parent, HDC background, bool layered) {
         button.UpdateButton(TRUE, 1);
         ::SendMessageW(button.GetSafeHwnd(), WM_TIMER, 1, 0);
     });
-    std::printf("%-22s %4d x %3d  state change %.3f ms (p10 %.3f, p90 %.3f); fade start %.3f ms; "
-                "fade start + one step %.3f ms\n",
-                layered ? "layered child window" : "back buffer", width, height, change.median, change.p10, change.p90,
-                fadeStart.median, fadeStep.median);
+    std::printf(
+        "%-22s %4d x %3d  state change %.3f ms (p10 %.3f, p90 %.3f); fade start %.3f ms; "
+        "fade start + one step %.3f ms\n",
+        layered ? "layered child window" : "back buffer", width, height, change.median, change.p10, change.p90,
+        fadeStart.median, fadeStep.median);
     button.ReleaseButton();
 }
 

@@ -104,7 +104,9 @@ size_t PlatformReadAll(const std::wstring& folder) {
             const size_t count = text::ParseCLong32(ReadString(path, macro, L"Count"), 10);
             std::vector<uint8_t> bytes(count * KEYINFO_INIDATA_SIZE);
             read += ::GetPrivateProfileStructW(macro.c_str(), L"Info", bytes.data(), static_cast<UINT>(bytes.size()),
-                                               path.c_str()) ? bytes.size() : 0;
+                                               path.c_str())
+                        ? bytes.size()
+                        : 0;
             read += ReadString(path, text::Format(L"m%d_LaunchApp", k), L"Path").size();
             read += ReadString(path, text::Format(L"m%d_LaunchApp", k), L"Name").size();
             read += ReadString(path, text::Format(L"m%d_LaunchWebSite", k), L"Url").size();
@@ -169,8 +171,8 @@ int main() {
                                   [&folder, &platformList] { platformList = PlatformLoadProfileList(folder); });
     const bool same = store.m_vtProfileList.size() == kProfiles && platformList == store.m_vtProfileList;
     size_t oursRead = 0, platformRead = 0;
-    const Pair access = BestOfTurns([&] { oursRead = OursReadAll(folder); },
-                                    [&] { platformRead = PlatformReadAll(folder); });
+    const Pair access =
+        BestOfTurns([&] { oursRead = OursReadAll(folder); }, [&] { platformRead = PlatformReadAll(folder); });
 
     std::printf("profiles: %zu, same records both ways: %s, same values read: %s\n", store.m_vtProfileList.size(),
                 same ? "yes" : "NO", oursRead == platformRead ? "yes" : "NO");

@@ -14,8 +14,7 @@ constexpr uint32_t kStatePollMs = 200;
 
 }  // namespace
 
-CNtDriverController::CNtDriverController(platform::IServiceControlManager& manager,
-                                         const std::wstring& installerPath)
+CNtDriverController::CNtDriverController(platform::IServiceControlManager& manager, const std::wstring& installerPath)
     : m_manager(manager) {
     constexpr const wchar_t* kPlace = L"CNtDriverController::CNtDriverController";
     m_hSCM = m_manager.OpenManager();

@@ -57,7 +57,7 @@ public:
     DirectoryListing& operator=(const DirectoryListing&) = delete;
 
 private:
-    intptr_t m_handle = -1;  // the find handle on Windows
+    intptr_t m_handle = -1;                 // the find handle on Windows
     std::vector<DirectoryEntry> m_pending;  // entries not yet returned (POSIX reads the folder at once)
     size_t m_nextIndex = 0;
 };

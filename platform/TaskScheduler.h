@@ -9,12 +9,12 @@
 namespace platform {
 
 // The task scheduler's own enumeration values, so the data says exactly what is registered.
-inline constexpr int32_t kTaskInstancesParallel = 0;   // TASK_INSTANCES_PARALLEL
-inline constexpr int32_t kTaskTriggerLogon = 9;        // TASK_TRIGGER_LOGON
-inline constexpr int32_t kTaskRunLevelLeastPrivilege = 0;  // TASK_RUNLEVEL_LUA
-inline constexpr int32_t kTaskActionExec = 0;          // TASK_ACTION_EXEC
-inline constexpr int32_t kTaskCreateOrUpdate = 6;      // TASK_CREATE_OR_UPDATE
-inline constexpr int32_t kTaskLogonGroup = 4;          // TASK_LOGON_GROUP
+inline constexpr int32_t kTaskInstancesParallel = 0;          // TASK_INSTANCES_PARALLEL
+inline constexpr int32_t kTaskTriggerLogon = 9;               // TASK_TRIGGER_LOGON
+inline constexpr int32_t kTaskRunLevelLeastPrivilege = 0;     // TASK_RUNLEVEL_LUA
+inline constexpr int32_t kTaskActionExec = 0;                 // TASK_ACTION_EXEC
+inline constexpr int32_t kTaskCreateOrUpdate = 6;             // TASK_CREATE_OR_UPDATE
+inline constexpr int32_t kTaskLogonGroup = 4;                 // TASK_LOGON_GROUP
 inline constexpr wchar_t kUsersGroupSid[] = L"S-1-5-32-545";  // the built-in Users group
 
 struct ScheduledTaskDefinition {

@@ -4,9 +4,9 @@ namespace {
 
 const wchar_t* SessionEventName(uint32_t eventType) {
     static const wchar_t* const kNames[] = {
-        L"WTS_CONSOLE_CONNECT",  L"WTS_CONSOLE_CONNECT",   L"WTS_CONSOLE_DISCONNECT", L"WTS_REMOTE_CONNECT",
-        L"WTS_REMOTE_DISCONNECT", L"WTS_SESSION_LOGON",    L"WTS_SESSION_LOGOFF",     L"WTS_SESSION_LOCK",
-        L"WTS_SESSION_UNLOCK",   L"WTS_SESSION_REMOTE_CONTROL"};
+        L"WTS_CONSOLE_CONNECT",   L"WTS_CONSOLE_CONNECT",       L"WTS_CONSOLE_DISCONNECT", L"WTS_REMOTE_CONNECT",
+        L"WTS_REMOTE_DISCONNECT", L"WTS_SESSION_LOGON",         L"WTS_SESSION_LOGOFF",     L"WTS_SESSION_LOCK",
+        L"WTS_SESSION_UNLOCK",    L"WTS_SESSION_REMOTE_CONTROL"};
     // Unknown types are reported as a console connect, like the connect itself.
     return eventType <= kWtsSessionRemoteControl ? kNames[eventType] : kNames[kWtsConsoleConnect];
 }
@@ -39,9 +39,7 @@ ServiceControlResponse DecideServiceControl(uint32_t control, uint32_t eventType
             response.logText = L"SERVICE_CONTROL_INTERROGATE";
             response.reports = {{kStateRunning, 0, 0}};
             break;
-        case kControlDeviceEvent:
-            response.logText = L"SERVICE_CONTROL_DEVICEEVENT";
-            break;
+        case kControlDeviceEvent: response.logText = L"SERVICE_CONTROL_DEVICEEVENT"; break;
         case kControlSessionChange:
             response.logText = std::wstring(L"SERVICE_CONTROL_SESSIONCHANGE - ") + SessionEventName(eventType);
             response.copyUserIni = eventType == kWtsConsoleDisconnect;

@@ -35,11 +35,11 @@ struct ServiceStatusReport {
 };
 
 struct ServiceControlResponse {
-    std::wstring logText;                       // names the control (and the session event)
-    std::vector<ServiceStatusReport> reports;   // in order
+    std::wstring logText;                      // names the control (and the session event)
+    std::vector<ServiceStatusReport> reports;  // in order
     bool copyUserIni = false;
     bool stopService = false;
-    uint32_t result = 0;                        // NO_ERROR, or ERROR_CALL_NOT_IMPLEMENTED
+    uint32_t result = 0;  // NO_ERROR, or ERROR_CALL_NOT_IMPLEMENTED
 };
 
 ServiceControlResponse DecideServiceControl(uint32_t control, uint32_t eventType);

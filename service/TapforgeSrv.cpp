@@ -33,10 +33,10 @@ bool SendStatusToSCM(DWORD state, DWORD waitHint, DWORD checkPoint, DWORD exitCo
     SERVICE_STATUS status{};
     status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
     status.dwCurrentState = state;
-    status.dwControlsAccepted = state == SERVICE_START_PENDING
-                                    ? 0
-                                    : SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_POWEREVENT |
-                                          SERVICE_ACCEPT_SESSIONCHANGE;
+    status.dwControlsAccepted =
+        state == SERVICE_START_PENDING
+            ? 0
+            : SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_POWEREVENT | SERVICE_ACCEPT_SESSIONCHANGE;
     status.dwWin32ExitCode = exitCode;
     status.dwServiceSpecificExitCode = 0;
     status.dwCheckPoint = checkPoint;
@@ -54,8 +54,8 @@ void Terminate(DWORD exitCode) {
 bool IsUserAlreadyLogged() {
     WTS_CONNECTSTATE_CLASS* state = nullptr;
     DWORD bytes = 0;
-    if (!::WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, 1, WTSConnectState,
-                                       reinterpret_cast<LPWSTR*>(&state), &bytes)) {
+    if (!::WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, 1, WTSConnectState, reinterpret_cast<LPWSTR*>(&state),
+                                       &bytes)) {
         return false;
     }
     bool active = state && *state == WTSActive;

@@ -42,8 +42,8 @@ std::vector<std::wstring> ProfileListIniFolders() {
         if (wcsncmp(sid, L"S-1-5-21-", 9) != 0) continue;
         wchar_t raw[MAX_PATH] = {};
         DWORD bytes = sizeof(raw) - sizeof(wchar_t);
-        if (::RegGetValueW(list, sid, L"ProfileImagePath", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
-                           nullptr, raw, &bytes) != ERROR_SUCCESS) {
+        if (::RegGetValueW(list, sid, L"ProfileImagePath", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+                           raw, &bytes) != ERROR_SUCCESS) {
             continue;
         }
         wchar_t expanded[MAX_PATH] = {};

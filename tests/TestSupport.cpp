@@ -37,9 +37,9 @@ std::wstring CorePath(const std::filesystem::path& path) {
 
 ScratchFolder::ScratchFolder() {
     static std::atomic<int> counter{0};
-    std::filesystem::path base = std::filesystem::temp_directory_path() /
-                                 ("tapforge-test-" + std::to_string(platform::CurrentProcessId()) + "-" +
-                                  std::to_string(counter++));
+    std::filesystem::path base =
+        std::filesystem::temp_directory_path() /
+        ("tapforge-test-" + std::to_string(platform::CurrentProcessId()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base);
     m_path = CorePath(base);

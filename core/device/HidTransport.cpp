@@ -167,17 +167,12 @@ bool FetchECSync(platform::IHidDevice& handle, uint8_t command) {
 
     uint8_t expected = 0;
     switch (command) {
-        case EC_CMD_SYNC:
-            expected = EC_SYNC_ACK_CODE;
-            break;
+        case EC_CMD_SYNC: expected = EC_SYNC_ACK_CODE; break;
         case EC_CMD_KEY_BEGIN:
         case EC_CMD_KEY_DATA:
         case EC_CMD_KEY_END:
-        case EC_CMD_COMMIT:
-            expected = command;
-            break;
-        default:
-            return false;
+        case EC_CMD_COMMIT: expected = command; break;
+        default: return false;
     }
     return received && report[0] == g_byReportID && report[1] == EC_ACK && report[2] == expected;
 }

@@ -65,8 +65,7 @@ bool StartAndWait(const wchar_t* path, const wchar_t* arguments, uint32_t minute
 
 }  // namespace
 
-void CopyFiles(const std::wstring& source, const std::wstring& pattern, const std::wstring& target,
-               bool failIfExists) {
+void CopyFiles(const std::wstring& source, const std::wstring& pattern, const std::wstring& target, bool failIfExists) {
     platform::CreateFolderChain(target);
     platform::DirectoryListing listing;
     if (!listing.Start(source + L"\\" + pattern)) {
@@ -111,7 +110,8 @@ void RemoveFiles(const std::wstring& folder, const std::wstring& pattern, bool r
             if (recurse && !IsDotEntry(entry.name)) RemoveFiles(path, pattern, recurse);
             continue;
         }
-        if (!platform::SetFileAttributesNormal(path)) LogMessage(path, L"SetFileAttributes failed @ RemoveFiles", false);
+        if (!platform::SetFileAttributesNormal(path))
+            LogMessage(path, L"SetFileAttributes failed @ RemoveFiles", false);
         if (!platform::DeleteFileAt(path)) LogMessage(path, L"DeleteFile failed @ RemoveFiles", false);
     }
     uint32_t error = platform::GetLastErrorCode();

@@ -8,8 +8,7 @@
 
 // Copies the files of source that match pattern into target (created with its parents). Subfolders whose
 // names match the pattern are copied the same way. Failures are logged and the copy goes on.
-void CopyFiles(const std::wstring& source, const std::wstring& pattern, const std::wstring& target,
-               bool failIfExists);
+void CopyFiles(const std::wstring& source, const std::wstring& pattern, const std::wstring& target, bool failIfExists);
 
 // Deletes the files of folder that match pattern, read-only ones too. With recurse, matching subfolders are
 // processed the same way and the folder itself is removed afterwards. Failures are logged and ignored.

@@ -268,7 +268,8 @@ void CIniFile::DeleteKey(const std::wstring& section, const std::wstring& key) {
 
 // Every section of the name goes, so a rewrite never shows keys of a forgotten duplicate.
 void CIniFile::DeleteSection(const std::wstring& section) {
-    std::erase_if(m_sections, [&section](const Section& s) { return s.hasHeader && text::EqualsIgnoreCase(s.name, section); });
+    std::erase_if(m_sections,
+                  [&section](const Section& s) { return s.hasHeader && text::EqualsIgnoreCase(s.name, section); });
 }
 
 std::vector<uint8_t> CIniFile::Serialize(Encoding encoding) const {

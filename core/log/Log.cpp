@@ -60,9 +60,8 @@ bool WriteBytes(platform::File& file, std::string_view bytes) { return file.Writ
 void SetLogDeliverable(LogDeliverable deliverable) { g_logDeliverable = deliverable; }
 LogDeliverable GetLogDeliverable() { return g_logDeliverable; }
 
-std::wstring FormatLogLine(LogDeliverable deliverable, std::wstring_view place, std::wstring_view message,
-                           bool success, uint32_t code, const std::optional<std::wstring>& systemText,
-                           const LogServiceIds& ids) {
+std::wstring FormatLogLine(LogDeliverable deliverable, std::wstring_view place, std::wstring_view message, bool success,
+                           uint32_t code, const std::optional<std::wstring>& systemText, const LogServiceIds& ids) {
     std::wstring line;
     if (deliverable == LogDeliverable::Service) {
         line = text::Format(L"[SID: %d][PID: %d][TID: %d]", static_cast<int>(ids.sessionId),

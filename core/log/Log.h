@@ -38,9 +38,8 @@ struct LogServiceIds {
 
 // The line LogMessage sends, built from already resolved parts (code, system text, ids); without a text
 // the failure form prints "(null)" and the line has no line end.
-std::wstring FormatLogLine(LogDeliverable deliverable, std::wstring_view place, std::wstring_view message,
-                           bool success, uint32_t code, const std::optional<std::wstring>& systemText,
-                           const LogServiceIds& ids);
+std::wstring FormatLogLine(LogDeliverable deliverable, std::wstring_view place, std::wstring_view message, bool success,
+                           uint32_t code, const std::optional<std::wstring>& systemText, const LogServiceIds& ids);
 
 // Read the "WriteLog" / "WriteFile" switch: true when the value could be read, whatever it is; the flag is
 // set only when the value is exactly 1. A failure is logged under the function's name.

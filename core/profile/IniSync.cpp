@@ -30,17 +30,29 @@ struct IniFileSet {
 };
 
 constexpr IniFileSet kProfiles = {
-    L"Profile.ini", L"Profile", L"profile*.*", false,
-    L"local/global both not exist !!", L"local not exist, global exist, copy!",
-    L"!!! global not exist, but local exist !!!", L"nLocal < nGlobal, copy!", L"nLocal >= nGlobal, do nothing!",
+    L"Profile.ini",
+    L"Profile",
+    L"profile*.*",
+    false,
+    L"local/global both not exist !!",
+    L"local not exist, global exist, copy!",
+    L"!!! global not exist, but local exist !!!",
+    L"nLocal < nGlobal, copy!",
+    L"nLocal >= nGlobal, do nothing!",
     L"Prepare to copy profile*.* !",
 };
 
 constexpr IniFileSet kWebsiteIcons = {
-    L"favicon.ini", L"Website", L"favicon*.*", true,
-    L"local/global both not exist !! - web", L"local not exist, global exist, copy! - web ",
-    L"!!! global not exist, but local exist !!! - web", L"nLocal < nGlobal, copy! - web",
-    L"nLocal >= nGlobal, do nothing! - web", L"Prepare to copy favicon*.* !",
+    L"favicon.ini",
+    L"Website",
+    L"favicon*.*",
+    true,
+    L"local/global both not exist !! - web",
+    L"local not exist, global exist, copy! - web ",
+    L"!!! global not exist, but local exist !!! - web",
+    L"nLocal < nGlobal, copy! - web",
+    L"nLocal >= nGlobal, do nothing! - web",
+    L"Prepare to copy favicon*.* !",
 };
 
 // Makes the set in target an exact image of the set in source.

@@ -128,7 +128,8 @@ std::vector<KEY_RECORD> UnpackKeyRecords(const std::vector<uint8_t>& bytes) {
         record.bPress = info.bPress != 0;
         record.lParam = info.lParam;
         auto same = std::find_if(built.begin(), built.end(), [&record](const BuiltTexts& texts) {
-            return texts.virtualKey == record.nVirtualKey && texts.lParam == record.lParam && texts.press == record.bPress;
+            return texts.virtualKey == record.nVirtualKey && texts.lParam == record.lParam &&
+                   texts.press == record.bPress;
         });
         if (same == built.end()) {
             BuildKeyTexts(record);

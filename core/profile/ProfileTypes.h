@@ -20,14 +20,14 @@ inline constexpr int32_t USAGE_RIGHT_BUTTON = 0xD1;
 
 // One recorded event with the delay before it.
 struct KEY_RECORD {
-    int32_t nUsbKeyId = 0;    // HID usage (keyboard page), USAGE_LEFT_BUTTON / USAGE_RIGHT_BUTTON for mice
-    int32_t nVirtualKey = 0;  // virtual-key code; 1 / 2 for the left / right mouse button
-    int32_t nDelay = 0;       // milliseconds to wait before this event
-    uint32_t dwTime = 0;      // tick count when recorded; stored, never used for playback
-    bool bPress = false;      // true press / button down, false release / button up
-    std::wstring szKeyName;   // display name of the key, at most 49 UTF-16 units (derived, not stored)
-    std::wstring szKeyAction; // the editor row's text, at most 49 UTF-16 units (derived, not stored)
-    int32_t lParam = 0;       // the key message's lParam (scan code, flags); 0 for mouse records
+    int32_t nUsbKeyId = 0;     // HID usage (keyboard page), USAGE_LEFT_BUTTON / USAGE_RIGHT_BUTTON for mice
+    int32_t nVirtualKey = 0;   // virtual-key code; 1 / 2 for the left / right mouse button
+    int32_t nDelay = 0;        // milliseconds to wait before this event
+    uint32_t dwTime = 0;       // tick count when recorded; stored, never used for playback
+    bool bPress = false;       // true press / button down, false release / button up
+    std::wstring szKeyName;    // display name of the key, at most 49 UTF-16 units (derived, not stored)
+    std::wstring szKeyAction;  // the editor row's text, at most 49 UTF-16 units (derived, not stored)
+    int32_t lParam = 0;        // the key message's lParam (scan code, flags); 0 for mouse records
 
     friend bool operator==(const KEY_RECORD&, const KEY_RECORD&) = default;
 };
@@ -57,7 +57,7 @@ struct PROFILE_RECORD {
     std::wstring tszName;  // display name
     uint32_t dwIndex = 0;  // 1-based position in Profile.ini when loaded (255 while being imported)
     std::array<KEY_ASSIGNMENT, MACRO_KEY_COUNT> stKey;
-    bool bApply = false;   // the applied profile
+    bool bApply = false;  // the applied profile
 
     friend bool operator==(const PROFILE_RECORD&, const PROFILE_RECORD&) = default;
 };

@@ -204,10 +204,10 @@ std::wstring DecodeUtf8(std::string_view bytes) {
 
 std::wstring DecodeWindows1252(std::string_view bytes) {
     // 0x80..0x9F; the five unassigned bytes map to the same C1 control code, as the system's table does.
-    static constexpr uint16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static constexpr uint16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::wstring out;
     out.reserve(bytes.size());
     for (char ch : bytes) {
@@ -293,13 +293,15 @@ ParsedDigits ParseDigits(std::wstring_view textValue, int base, uint64_t limit) 
     ParsedDigits parsed;
     size_t i = 0;
     while (i < textValue.size() && std::iswspace(static_cast<wint_t>(textValue[i]))) ++i;
-    if (i < textValue.size() && (textValue[i] == L'+' || textValue[i] == L'-')) parsed.negative = textValue[i++] == L'-';
+    if (i < textValue.size() && (textValue[i] == L'+' || textValue[i] == L'-'))
+        parsed.negative = textValue[i++] == L'-';
     if (base == 16 && i + 2 < textValue.size() && textValue[i] == L'0' &&
         (textValue[i + 1] == L'x' || textValue[i + 1] == L'X') && DigitValue(textValue[i + 2]) < 16) {
         i += 2;
     }
     for (; i < textValue.size() && DigitValue(textValue[i]) < base; ++i) {
-        parsed.magnitude = parsed.magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(textValue[i]));
+        parsed.magnitude =
+            parsed.magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(textValue[i]));
         if (parsed.magnitude > limit) parsed.magnitude = limit;  // the C library saturates on overflow
     }
     return parsed;

@@ -160,8 +160,7 @@ bool DirectoryListing::Start(const std::wstring& searchPath) {
     if (folder.empty()) folder = L"/";
     DIR* dir = ::opendir(NativePath(folder).c_str());
     if (!dir) {
-        SetLastErrorCode(errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound
-                                                             : posix::ErrorCodeFromErrno(errno));
+        SetLastErrorCode(errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : posix::ErrorCodeFromErrno(errno));
         return false;
     }
     std::string base = NativePath(folder) + "/";

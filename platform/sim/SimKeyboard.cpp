@@ -335,8 +335,7 @@ private:
                 Commit();
                 Acknowledge(item, command, command);
                 return;
-            default:
-                return;
+            default: return;
         }
     }
 

@@ -60,8 +60,7 @@ bool SetReadOnly(const std::wstring& path) {
 }
 
 bool ReplaceFile(const std::wstring& source, const std::wstring& target) {
-    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-           FALSE;
+    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 bool DirectoryListing::Start(const std::wstring& searchPath) {

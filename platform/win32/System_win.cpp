@@ -17,8 +17,8 @@ void SetLastErrorCode(uint32_t code) { ::SetLastError(code); }
 std::optional<std::wstring> SystemErrorText(uint32_t code) {
     wchar_t* buffer = nullptr;
     DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     if (length == 0 || !buffer) return std::nullopt;
     std::wstring textCopy(buffer, length);
     ::LocalFree(buffer);
@@ -31,7 +31,7 @@ LocalTime CurrentLocalTime() {
     SYSTEMTIME utc{}, local{};
     ::GetSystemTime(&utc);
     if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) local = utc;
-    return LocalTime{local.wYear, local.wMonth,  local.wDay,         local.wHour,
+    return LocalTime{local.wYear,   local.wMonth,  local.wDay,         local.wHour,
                      local.wMinute, local.wSecond, local.wMilliseconds};
 }
 
@@ -110,7 +110,8 @@ RegistryStringRead ReadMachineString32(const std::wstring& subKey, const std::ws
     }
     std::wstring buffer(maxUnits, L'\0');
     DWORD size = static_cast<DWORD>(maxUnits * sizeof(wchar_t));
-    status = ::RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size);
+    status =
+        ::RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size);
     ::RegCloseKey(key);
     if (status != ERROR_SUCCESS) {
         result.failedStep = RegistryDwordRead::Step::QueryValue;

@@ -39,7 +39,8 @@ private:
 // A BSTR for the length of a call.
 class Bstr {
 public:
-    explicit Bstr(const std::wstring& value) : m_value(::SysAllocStringLen(value.data(), static_cast<UINT>(value.size()))) {}
+    explicit Bstr(const std::wstring& value)
+        : m_value(::SysAllocStringLen(value.data(), static_cast<UINT>(value.size()))) {}
     ~Bstr() { ::SysFreeString(m_value); }
     Bstr(const Bstr&) = delete;
     Bstr& operator=(const Bstr&) = delete;

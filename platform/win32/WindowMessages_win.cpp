@@ -35,7 +35,8 @@ public:
     bool BroadcastRegistered(const std::wstring& messageName, uintptr_t wParam, intptr_t lParam) override {
         UINT message = ::RegisterWindowMessageW(messageName.c_str());
         if (message == 0) return false;
-        return ::PostMessageW(HWND_BROADCAST, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE;
+        return ::PostMessageW(HWND_BROADCAST, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) !=
+               FALSE;
     }
 };
 

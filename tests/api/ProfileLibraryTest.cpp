@@ -45,7 +45,8 @@ protected:
     }
 
     ScratchFolder iniDir, installDir, callerDir;
-    platform::RegistryStringRead installed{platform::RegistryDwordRead::Step::OpenKey, platform::kErrorFileNotFound, L""};
+    platform::RegistryStringRead installed{platform::RegistryDwordRead::Step::OpenKey, platform::kErrorFileNotFound,
+                                           L""};
     FakeStarter starter;
     CProfileLibrary library;
     wchar_t name[kProfileTextUnits] = L"?";

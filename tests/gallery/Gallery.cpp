@@ -2,7 +2,8 @@
 // screenshots: every skin image of the chosen set, every text style in every language's typeface, or a
 // pop-up editor in use over the skinned value boxes next to a box-blurred background.
 //
-//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor|buttons|controls|animation] [/ready <file>] [/seconds N]
+//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor|buttons|controls|animation] [/ready <file>]
+//   [/seconds N]
 //
 // The skin set is the one the switches choose (the 1920_1080 set unless /force4k, whatever the screen).
 // Skin pictures are loaded from the resources of Tapforge.exe beside this program, as the editor loads them.
@@ -341,7 +342,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const int width = std::min(::GetSystemMetrics(SM_CXSCREEN), g_fSkinRate == 2.5f ? 3840 : 1920);
     const int height = std::min(::GetSystemMetrics(SM_CYSCREEN), g_fSkinRate == 2.5f ? 2160 : 1080);
     if (gallery.options.page == L"animation") {
-        return RunAnimationPage({instance, width, height, gallery.options.readyFile, gallery.options.seconds, Heading(skin)});
+        return RunAnimationPage(
+            {instance, width, height, gallery.options.readyFile, gallery.options.seconds, Heading(skin)});
     }
     if (!CreateMemoryDC(width, height, gallery.page, TRUE)) return 1;
     const int header = static_cast<int>(34.0f * height / 1080.0f);

@@ -27,9 +27,9 @@ constexpr Gdiplus::ARGB kPageColour = 0xFF202024;
 struct Page {
     AnimationPageOptions options;
     HWND window = nullptr;
-    CBitmapDC canvas;       // the whole page
-    CBitmapDC background;   // what the animated window shows behind the picture
-    CSkinImageDC picture;   // MAIN_BG at the editor's size
+    CBitmapDC canvas;      // the whole page
+    CBitmapDC background;  // what the animated window shows behind the picture
+    CSkinImageDC picture;  // MAIN_BG at the editor's size
     CAnimatedWnd animated;
     std::unique_ptr<CPictureZoomAnimation> animation;
     CAnimationHeartbeat* heartbeat = nullptr;
@@ -72,12 +72,13 @@ void WriteStatus(Page& page) {
     }
     const std::wstring status =
         page.pausedAt < 0 ? text::Format(L"running: %d frames", page.frames)
-                          : text::Format(L"paused mid-way at %.3f s of %.1f s after %d frames:  alpha %d,  rectangle "
-                                         L"x %d y %d  %d x %d  (full %d x %d)",
-                                         page.pausedAt, kDuration, page.frames, page.alpha, page.rect.x, page.rect.y,
-                                         page.rect.width, page.rect.height, page.animated.m_nWidth,
-                                         page.animated.m_nHeight);
-    Label(canvas.Dc(), status, 8, static_cast<float>(top), static_cast<float>(canvas.Width()) - 16, 30 * unit, 18 * unit);
+                          : text::Format(
+                                L"paused mid-way at %.3f s of %.1f s after %d frames:  alpha %d,  rectangle "
+                                L"x %d y %d  %d x %d  (full %d x %d)",
+                                page.pausedAt, kDuration, page.frames, page.alpha, page.rect.x, page.rect.y,
+                                page.rect.width, page.rect.height, page.animated.m_nWidth, page.animated.m_nHeight);
+    Label(canvas.Dc(), status, 8, static_cast<float>(top), static_cast<float>(canvas.Width()) - 16, 30 * unit,
+          18 * unit);
     Label(canvas.Dc(),
           L"CPictureZoomAnimation: MAIN_BG in a CAnimatedWnd, \"Alpha\" 0 -> 255 and \"ScaleX\"/\"ScaleY\" 0.5 -> 1.0 "
           L"linear about the centre, driven by the UI-thread heartbeat",

@@ -27,20 +27,39 @@ struct Family {
 
 const Family kFamilies[] = {
     {L"Command button, caption drawn once into its pictures",
-     {L"BTN_NORMAL", L"BTN_HOVER", L"BTN_CLICK", nullptr, nullptr, L"BTN_DISABLE"}, 180, 50, Extra::Caption},
+     {L"BTN_NORMAL", L"BTN_HOVER", L"BTN_CLICK", nullptr, nullptr, L"BTN_DISABLE"},
+     180,
+     50,
+     Extra::Caption},
     {L"Profile tab: label and the applied mark as overlay",
-     {L"TAB_NORMAL", L"TAB_HOVER", nullptr, L"TAB_FOCUS", L"TAB_FOCUS_HOVER", nullptr}, 180, 50,
+     {L"TAB_NORMAL", L"TAB_HOVER", nullptr, L"TAB_FOCUS", L"TAB_FOCUS_HOVER", nullptr},
+     180,
+     50,
      Extra::TabLabelAndOverlay},
     {L"OFF/ON switch (FOCUS pictures are ON; FOCUS_CLICK falls back to FOCUS_HOVER)",
-     {L"OFF_NORMAL", L"OFF_HOVER", nullptr, L"ON_NORMAL", L"ON_HOVER", nullptr}, 105, 34, Extra::None},
-    {L"Close button", {L"CLOSE_NORMAL", L"CLOSE_HOVER", L"CLOSE_CLICK", nullptr, nullptr, nullptr}, 25, 25, Extra::None},
+     {L"OFF_NORMAL", L"OFF_HOVER", nullptr, L"ON_NORMAL", L"ON_HOVER", nullptr},
+     105,
+     34,
+     Extra::None},
+    {L"Close button",
+     {L"CLOSE_NORMAL", L"CLOSE_HOVER", L"CLOSE_CLICK", nullptr, nullptr, nullptr},
+     25,
+     25,
+     Extra::None},
     {L"Website tile: hover-only delete sub-button (shown while hovered), label",
-     {L"WEB_TAB_NORMAL", L"WEB_TAB_HOVER", nullptr, L"WEB_TAB_FOCUS", L"WEB_TAB_FOCUS_HOVER", nullptr}, 170, 91,
+     {L"WEB_TAB_NORMAL", L"WEB_TAB_HOVER", nullptr, L"WEB_TAB_FOCUS", L"WEB_TAB_FOCUS_HOVER", nullptr},
+     170,
+     91,
      Extra::WebTile},
     {L"Application tile: file icon (no NORMAL picture: the background shows)",
-     {nullptr, L"APP_TILE_HOVER", nullptr, L"APP_TILE_FOCUS", nullptr, nullptr}, 77, 77, Extra::AppTile},
+     {nullptr, L"APP_TILE_HOVER", nullptr, L"APP_TILE_FOCUS", nullptr, nullptr},
+     77,
+     77,
+     Extra::AppTile},
     {L"Profile row: hover-only delete and export sub-buttons, label",
-     {L"BIG_TAB_NORMAL", L"BIG_TAB_HOVER", nullptr, L"BIG_TAB_FOCUS", L"BIG_TAB_FOCUS_HOVER", nullptr}, 461, 47,
+     {L"BIG_TAB_NORMAL", L"BIG_TAB_HOVER", nullptr, L"BIG_TAB_FOCUS", L"BIG_TAB_FOCUS_HOVER", nullptr},
+     461,
+     47,
      Extra::ProfileRow},
 };
 
@@ -55,10 +74,10 @@ struct Look {
 };
 
 const Look kLooks[] = {
-    {L"normal", 0, false, true, -1, false},         {L"hover", 1, false, true, -1, false},
-    {L"pressed", 2, false, true, -1, false},        {L"focus", 0, true, true, -1, false},
-    {L"focus + hover", 1, true, true, -1, false},   {L"focus + pressed", 2, true, true, -1, false},
-    {L"disabled", 0, false, false, -1, false},      {L"cross-fade at 2 of 4", 0, false, true, -1, true},
+    {L"normal", 0, false, true, -1, false},       {L"hover", 1, false, true, -1, false},
+    {L"pressed", 2, false, true, -1, false},      {L"focus", 0, true, true, -1, false},
+    {L"focus + hover", 1, true, true, -1, false}, {L"focus + pressed", 2, true, true, -1, false},
+    {L"disabled", 0, false, false, -1, false},    {L"cross-fade at 2 of 4", 0, false, true, -1, true},
 };
 const Look kSubButtonLooks[] = {
     {L"sub-button 0 hovered", 1, false, true, 0, false},
@@ -73,10 +92,14 @@ Gdiplus::Image* SkinPicture(HMODULE module, const wchar_t* name) {
 void SetRowSubButton(CTransparentButton& button, HMODULE module, int slot, BOOL hoverOnly, const wchar_t* base, int x,
                      int y, int w, int h) {
     const std::wstring b = base;
-    Gdiplus::Image* pictures[8] = {
-        SkinPicture(module, (b + L"_NORMAL_IN_NORMAL_TAB").c_str()), SkinPicture(module, (b + L"_HOVER_IN_NORMAL_TAB").c_str()),
-        SkinPicture(module, (b + L"_CLICK_IN_BOTH_TABS").c_str()),   SkinPicture(module, (b + L"_NORMAL_IN_FOCUS_TAB").c_str()),
-        SkinPicture(module, (b + L"_HOVER_IN_FOCUS_TAB").c_str()),   nullptr, nullptr, nullptr};
+    Gdiplus::Image* pictures[8] = {SkinPicture(module, (b + L"_NORMAL_IN_NORMAL_TAB").c_str()),
+                                   SkinPicture(module, (b + L"_HOVER_IN_NORMAL_TAB").c_str()),
+                                   SkinPicture(module, (b + L"_CLICK_IN_BOTH_TABS").c_str()),
+                                   SkinPicture(module, (b + L"_NORMAL_IN_FOCUS_TAB").c_str()),
+                                   SkinPicture(module, (b + L"_HOVER_IN_FOCUS_TAB").c_str()),
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     // The click picture is shared by both tabs.
     pictures[5] = pictures[2];
     button.SetSubButton(hoverOnly, slot, pictures, x, y, w, h);
@@ -96,8 +119,8 @@ void AddExtras(CTransparentButton& button, const Family& family, HMODULE module,
             button.m_pOverlayOwned[1].reset(SkinPicture(module, L"HOOK_IN_FOCUS_TAB"));
             const int overlayIndex[7] = {0, 0, 0, 1, 1, 1, 0};
             std::copy(std::begin(overlayIndex), std::end(overlayIndex), button.m_nOverlayIndex);
-            button.m_rcOverlay = Gdiplus::Rect(ScaleLayout(10), (height - ScaleLayout(18)) / 2, ScaleLayout(22),
-                                               ScaleLayout(18));
+            button.m_rcOverlay =
+                Gdiplus::Rect(ScaleLayout(10), (height - ScaleLayout(18)) / 2, ScaleLayout(22), ScaleLayout(18));
             button.m_bShowOverlay = TRUE;
             break;
         }
@@ -136,9 +159,9 @@ void PutInLook(CTransparentButton& button, const Look& look) {
         button.m_nMouseState = button::kMouseNormal;
         button.UpdateButton(FALSE, 0);
         button.m_nMouseState = button::kMouseHover;
-        button.UpdateButton(TRUE, 1);                                       // step 1 of 4
-        ::SendMessageW(button.GetSafeHwnd(), WM_TIMER, 1, 0);               // step 2 of 4
-        ::KillTimer(button.GetSafeHwnd(), 1);                               // held there for the picture
+        button.UpdateButton(TRUE, 1);                          // step 1 of 4
+        ::SendMessageW(button.GetSafeHwnd(), WM_TIMER, 1, 0);  // step 2 of 4
+        ::KillTimer(button.GetSafeHwnd(), 1);                  // held there for the picture
         return;
     }
     button.m_nMouseState = look.mouse;
@@ -181,8 +204,7 @@ void DrawButtonPage(Gdiplus::Graphics& graphics, HDC pageDC, int width, int heig
     }
     Caption(graphics,
             text::Format(L"Skin set %ls   DPI rate %.2f   CTransparentButton composed pictures, %ls mode",
-                         g_tszSkinSet.c_str(), g_fDpiRateX,
-                         g_bLayeredChild ? L"layered child window" : L"back buffer"),
+                         g_tszSkinSet.c_str(), g_fDpiRateX, g_bLayeredChild ? L"layered child window" : L"back buffer"),
             8, 4 * unit, static_cast<float>(width - 16), static_cast<float>(header), 18 * unit, 0xFFFFFFFF);
     graphics.Flush(Gdiplus::FlushIntentionSync);
 
@@ -214,8 +236,8 @@ void DrawButtonPage(Gdiplus::Graphics& graphics, HDC pageDC, int width, int heig
 
             CTransparentButton button;
             const int top = y + labelHeight;
-            if (parent && button.Create(parent, pageDC, family.names, g_tszSkinSet.c_str(), TRUE, x, top, w, h,
-                                        g_fDpiRateX)) {
+            if (parent &&
+                button.Create(parent, pageDC, family.names, g_tszSkinSet.c_str(), TRUE, x, top, w, h, g_fDpiRateX)) {
                 AddExtras(button, family, program.Get(), w, h);
                 PutInLook(button, *look);
                 ::GdiFlush();

@@ -100,9 +100,7 @@ public:
     }
 };
 
-void CControlsPageDeleter::operator()(CControlsPage* page) const {
-    delete page;
-}
+void CControlsPageDeleter::operator()(CControlsPage* page) const { delete page; }
 
 ControlsPagePtr ShowControlsPage(HWND window, HDC pageDC, int width, int height, int header) {
     ControlsPagePtr page(new CControlsPage);

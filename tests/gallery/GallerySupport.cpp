@@ -26,8 +26,8 @@ void PaintPage(HWND window, const CBitmapDC& page) {
 
 void WriteReadyFile(const std::wstring& readyFile) {
     if (readyFile.empty()) return;
-    HANDLE file = ::CreateFileW(readyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE file =
+        ::CreateFileW(readyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
 }
 

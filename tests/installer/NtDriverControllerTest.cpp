@@ -105,8 +105,13 @@ TEST(NtDriverController, CreateOutcomes) {
         {"pending deletion beyond 15 retries", marked16, {}, {}, false, 16, false},
         {"other create error", {platform::kErrorAccessDenied}, {}, {}, false, 1, false},
         {"start fails: rolled back", {}, {}, {platform::kErrorAccessDenied}, false, 1, true},
-        {"existing service fails to start: deleted too", {kErrorServiceExists}, {}, {platform::kErrorAccessDenied},
-         false, 1, true},
+        {"existing service fails to start: deleted too",
+         {kErrorServiceExists},
+         {},
+         {platform::kErrorAccessDenied},
+         false,
+         1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -172,8 +177,8 @@ TEST(InstallerCommand, OnlyTheTwoSwitchesActAndCaseDoesNotMatter) {
         size_t opens;
     };
     const Case cases[] = {
-        {L"-create", 1, 0}, {L"/CREATE", 1, 0}, {L"-Delete", 0, 1}, {L"/delete", 0, 1},
-        {L"-create now", 0, 0}, {L"create", 0, 0}, {L"", 0, 0},
+        {L"-create", 1, 0},     {L"/CREATE", 1, 0}, {L"-Delete", 0, 1}, {L"/delete", 0, 1},
+        {L"-create now", 0, 0}, {L"create", 0, 0},  {L"", 0, 0},
     };
     for (const Case& c : cases) {
         FakeServiceManager manager;

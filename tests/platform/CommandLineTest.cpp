@@ -52,8 +52,7 @@ TEST(CommandLineSplit, SystemSplitterAgreesOnEveryCase) {
 }
 
 TEST(CommandLineSplit, QuotedArgumentsComeBackUnchanged) {
-    const std::wstring samples[] = {L"plain", L"", L"two words", L"say \"hi\"", L"C:\\dir\\", L"a\\\\\"b",
-                                    L"end\\\\"};
+    const std::wstring samples[] = {L"plain", L"", L"two words", L"say \"hi\"", L"C:\\dir\\", L"a\\\\\"b", L"end\\\\"};
     std::wstring commandLine = L"x.exe";
     for (const std::wstring& s : samples) commandLine += L" " + platform::QuoteCommandLineArgument(s);
     std::vector<std::wstring> expected = {L"x.exe"};

@@ -17,9 +17,7 @@ void Assign32(CBitmapEx& bitmap, int width, int height, const Bytes& pixels) {
     ASSERT_TRUE(bitmap.Assign(width, height, 32, pixels.data(), width * 4));
 }
 
-Bytes PixelsOf(const CBitmapEx& bitmap) {
-    return Bytes(bitmap.Pixels(), bitmap.Pixels() + bitmap.PixelSize());
-}
+Bytes PixelsOf(const CBitmapEx& bitmap) { return Bytes(bitmap.Pixels(), bitmap.Pixels() + bitmap.PixelSize()); }
 
 // The blur as its definition reads: nine clamped neighbours added one by one.
 Bytes ReferenceBlur(const Bytes& in, int width, int height) {

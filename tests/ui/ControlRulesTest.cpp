@@ -34,11 +34,21 @@ TEST(EditBoxRules, FixedDelayTypedIsCorrected) {
         const wchar_t* typed;
         int value;
     };
-    const Case cases[] = {
-        {L"399", 400}, {L"400", 400},    {L"401", 401},    {L"750", 750},   {L"1200", 1200},
-        {L"1500", 1200}, {L"", 400},     {L"abc", 400},    {L"  900ms", 900}, {L"-5", 400},
-        {L"99999999999999", 1200},  // beyond int: held at its end, not wrapped to a small or negative value
-    };
+    const Case
+        cases[] =
+            {
+                {L"399", 400},
+                {L"400", 400},
+                {L"401", 401},
+                {L"750", 750},
+                {L"1200", 1200},
+                {L"1500", 1200},
+                {L"", 400},
+                {L"abc", 400},
+                {L"  900ms", 900},
+                {L"-5", 400},
+                {L"99999999999999", 1200},  // beyond int: held at its end, not wrapped to a small or negative value
+            };
     for (const Case& c : cases) {
         EXPECT_EQ(ClampFixedDelay(LeadingNumber(c.typed)), c.value) << std::wstring(c.typed).size();
     }
@@ -68,7 +78,7 @@ TEST(ScrollBarRules, KindsAndThumbHeight) {
     EXPECT_EQ(ScrollBarKindOf(3), nullptr);
     EXPECT_EQ(ThumbHeightFor(20, 9, 10, 220), 198);
     EXPECT_EQ(ThumbHeightFor(20, 9, 1000, 220), 20);  // never below its width
-    EXPECT_EQ(ThumbHeightFor(20, 9, 99, 220), 20);   // 19 by share
+    EXPECT_EQ(ThumbHeightFor(20, 9, 99, 220), 20);    // 19 by share
     EXPECT_EQ(ThumbHeightFor(20, 9, 90, 220), 22);
 }
 
@@ -82,10 +92,10 @@ TEST(ScrollBarRules, LineAndThumbPositionRoundTrip) {
         EXPECT_EQ(ThumbYFromLine(c.line, 21, 200), c.y) << c.line;
     }
     EXPECT_EQ(LineFromThumbY(95, 21, 200), 10);
-    EXPECT_EQ(LineFromThumbY(4, 21, 200), 0);   // 0.42 rounds down
-    EXPECT_EQ(LineFromThumbY(5, 21, 200), 1);   // 0.525 rounds up
+    EXPECT_EQ(LineFromThumbY(4, 21, 200), 0);  // 0.42 rounds down
+    EXPECT_EQ(LineFromThumbY(5, 21, 200), 1);  // 0.525 rounds up
     EXPECT_EQ(LineFromThumbY(250, 21, 200), 21);
-    EXPECT_EQ(LineFromThumbY(50, 0, 200), 0);   // no span: always line 0
+    EXPECT_EQ(LineFromThumbY(50, 0, 200), 0);  // no span: always line 0
     for (int line = 0; line <= 21; ++line) {
         EXPECT_EQ(LineFromThumbY(ThumbYFromLine(line, 21, 200), 21, 200), line);
     }

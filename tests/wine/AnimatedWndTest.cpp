@@ -37,8 +37,8 @@ TEST_F(AnimatedWndTest, CreatesAHiddenStaticChildWithACopyOfTheSourceRectangle) 
     CBitmapDC source;
     ASSERT_TRUE(CreateMemoryDC(100, 80, source, TRUE));
     auto* pixels = static_cast<uint32_t*>(source.Bits());
-    for (int i = 0; i < 100 * 80; ++i) pixels[i] = 0xFF0000FF;            // opaque blue
-    pixels[(80 - 1 - 30) * 100 + 20] = 0xFFFF0000;                          // one opaque red pixel at (20, 30)
+    for (int i = 0; i < 100 * 80; ++i) pixels[i] = 0xFF0000FF;  // opaque blue
+    pixels[(80 - 1 - 30) * 100 + 20] = 0xFFFF0000;              // one opaque red pixel at (20, 30)
 
     CAnimatedWnd animated;
     ASSERT_TRUE(animated.Create(m_parent, RECT{10, 20, 60, 70}, source.Dc()));

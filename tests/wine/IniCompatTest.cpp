@@ -29,7 +29,9 @@ std::vector<TextValue> TextValues(bool unicode) {
         {L"MiXeD", L"KeY", L"a=b ; not a comment", L"mixed", L"key"},
         {L"Long", L"Text", std::wstring(300, L'x'), L"long", L"text"},  // both read 259 units
     };
-    if (unicode) values.push_back({L"Profile", L"Display", L"Caf\u00E9 \u65E5\u672C \u0141\u00F3d\u017A", L"profile", L"DISPLAY"});
+    if (unicode)
+        values.push_back(
+            {L"Profile", L"Display", L"Caf\u00E9 \u65E5\u672C \u0141\u00F3d\u017A", L"profile", L"DISPLAY"});
     return values;
 }
 
@@ -69,7 +71,8 @@ TEST_P(IniCompatibility, ThePlatformReadsWhatWeWrite) {
     uint8_t none = 0xEE;
     EXPECT_TRUE(::GetPrivateProfileStructW(L"M1_MACRO", L"info", &none, 0, path.c_str()));
     std::vector<uint8_t> full(FullMacro().size());
-    EXPECT_TRUE(::GetPrivateProfileStructW(L"m2_macro", L"INFO", full.data(), static_cast<UINT>(full.size()), path.c_str()));
+    EXPECT_TRUE(
+        ::GetPrivateProfileStructW(L"m2_macro", L"INFO", full.data(), static_cast<UINT>(full.size()), path.c_str()));
     EXPECT_EQ(full, FullMacro());
     // Asked for another size, the platform rejects the value as our reader does.
     EXPECT_FALSE(::GetPrivateProfileStructW(L"m2_Macro", L"Info", full.data(), 24 * 255, path.c_str()));
@@ -89,7 +92,8 @@ TEST_P(IniCompatibility, WeReadWhatThePlatformWrites) {
     uint8_t none = 0;  // a null buffer would delete the key instead of writing the checksum alone
     ASSERT_TRUE(::WritePrivateProfileStructW(L"m1_Macro", L"Info", &none, 0, path.c_str()));
     std::vector<uint8_t> full = FullMacro();
-    ASSERT_TRUE(::WritePrivateProfileStructW(L"m2_Macro", L"Info", full.data(), static_cast<UINT>(full.size()), path.c_str()));
+    ASSERT_TRUE(
+        ::WritePrivateProfileStructW(L"m2_Macro", L"Info", full.data(), static_cast<UINT>(full.size()), path.c_str()));
     ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());  // flush the system's cache
 
     CIniFile ours;
@@ -109,6 +113,8 @@ TEST_P(IniCompatibility, WeReadWhatThePlatformWrites) {
 
 INSTANTIATE_TEST_SUITE_P(BothEncodings, IniCompatibility,
                          ::testing::Values(CIniFile::Encoding::Utf16LE, CIniFile::Encoding::EightBit),
-                         [](const auto& info) { return info.param == CIniFile::Encoding::Utf16LE ? "Utf16LE" : "EightBit"; });
+                         [](const auto& info) {
+                             return info.param == CIniFile::Encoding::Utf16LE ? "Utf16LE" : "EightBit";
+                         });
 
 }  // namespace

@@ -16,8 +16,8 @@
 namespace {
 
 using wine_support::ProgramLogPath;
-using wine_support::StartTapforge;
 using wine_support::ReadLog;
+using wine_support::StartTapforge;
 
 constexpr DWORD kStartTimeoutMs = 30000;
 
@@ -103,7 +103,8 @@ TEST_F(ProgramStartTest, UnattendedModesRunBesideAnEditorWithoutAWindowAndLog) {
         const wchar_t* logged;
     };
     // (/uninit would close the editor: its own test is with the other unattended jobs.)
-    const Case cases[] = {{L"/init", L"m_tszIniDir @ InstallHandler"}, {L"-APPLY 2", L"ApplyHandler -> g_dwApplyIndex is"}};
+    const Case cases[] = {{L"/init", L"m_tszIniDir @ InstallHandler"},
+                          {L"-APPLY 2", L"ApplyHandler -> g_dwApplyIndex is"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(text::EncodeUtf8(c.arguments));
         auto job = StartTapforge(c.arguments);

@@ -41,7 +41,9 @@ std::pair<int, int> ResourcePngSize(HMODULE module, const wchar_t* name, const w
     HGLOBAL loaded = ::LoadResource(module, resource);
     const auto* bytes = static_cast<const unsigned char*>(loaded ? ::LockResource(loaded) : nullptr);
     if (!bytes || size < 24 || bytes[0] != 0x89 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return {0, 0};
-    auto word = [&](int at) { return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]; };
+    auto word = [&](int at) {
+        return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    };
     return {word(16), word(20)};
 }
 
@@ -88,7 +90,7 @@ TEST_F(SkinImageLoadTest, ScalesIntoAMemoryDCByTheDpiRate) {
         {L"CLOSE_NORMAL", 1.0f, 25, 25},
         {L"CLOSE_NORMAL", 1.25f, 31, 31},  // 31.25 rounded
         {L"BTN_NORMAL", 1.5f, 270, 75},
-        {L"MOVE_LINE", 1.25f, 569, 3},      // 568.75 and 2.5 rounded half up
+        {L"MOVE_LINE", 1.25f, 569, 3},  // 568.75 and 2.5 rounded half up
     };
     for (const Case& c : cases) {
         CSkinImageDC picture;

@@ -149,10 +149,10 @@ protected:
         m_pictures[1] = SolidPicture(kButtonWidth, kButtonHeight, kHover);
         m_pictures[3] = SolidPicture(kButtonWidth, kButtonHeight, kFocus);
         // NORMAL, HOVER and FOCUS only: CLICK, FOCUS_HOVER, FOCUS_CLICK and DISABLE fall back.
-        const HDC states[7] = {m_pictures[0].Dc(), m_pictures[1].Dc(), nullptr, m_pictures[3].Dc(),
-                               nullptr,           nullptr,           nullptr};
-        ASSERT_TRUE(m_button.CreateByDC(m_host, m_background.Dc(), states, kButtonX, kButtonY, kButtonWidth,
-                                        kButtonHeight));
+        const HDC states[7] = {
+            m_pictures[0].Dc(), m_pictures[1].Dc(), nullptr, m_pictures[3].Dc(), nullptr, nullptr, nullptr};
+        ASSERT_TRUE(
+            m_button.CreateByDC(m_host, m_background.Dc(), states, kButtonX, kButtonY, kButtonWidth, kButtonHeight));
         m_button.m_nInstanceID = kInstanceId;
         Settle(100);
     }

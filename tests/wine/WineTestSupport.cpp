@@ -14,8 +14,8 @@ namespace wine_support {
 namespace {
 HKEY OpenSwitchKey(REGSAM view) {
     HKEY key = nullptr;
-    LONG status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLogSwitchesKey, 0, nullptr, 0, KEY_ALL_ACCESS | view,
-                                    nullptr, &key, nullptr);
+    LONG status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLogSwitchesKey, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr,
+                                    &key, nullptr);
     EXPECT_EQ(status, ERROR_SUCCESS);
     return key;
 }

@@ -14,18 +14,27 @@ std::wstring FormatLanguageId(uint16_t languageId) { return text::Format(L"0x%X"
 
 int LanguageIndexForId(uint16_t languageId) {
     switch (languageId) {
-        case 0x0404: case 0x0C04: return 2;                  // traditional Chinese
-        case 0x0804: return 3;                               // simplified Chinese
-        case 0x0401: return 4;                               // Arabic
-        case 0x0407: case 0x0C07: case 0x0807: return 5;     // German
-        case 0x040A: case 0x080A: case 0x0C0A: return 6;     // Spanish
-        case 0x040C: case 0x080C: case 0x0C0C: return 7;     // French
-        case 0x0410: case 0x0810: return 8;                  // Italian
-        case 0x0411: return 9;                               // Japanese
-        case 0x0412: return 10;                              // Korean
-        case 0x0416: case 0x0816: return 11;                 // Portuguese
-        case 0x0419: return 12;                              // Russian
-        default: return 1;                                   // English: 0x0400, 0x0409 and every other id
+        case 0x0404:
+        case 0x0C04: return 2;  // traditional Chinese
+        case 0x0804: return 3;  // simplified Chinese
+        case 0x0401: return 4;  // Arabic
+        case 0x0407:
+        case 0x0C07:
+        case 0x0807: return 5;  // German
+        case 0x040A:
+        case 0x080A:
+        case 0x0C0A: return 6;  // Spanish
+        case 0x040C:
+        case 0x080C:
+        case 0x0C0C: return 7;  // French
+        case 0x0410:
+        case 0x0810: return 8;   // Italian
+        case 0x0411: return 9;   // Japanese
+        case 0x0412: return 10;  // Korean
+        case 0x0416:
+        case 0x0816: return 11;  // Portuguese
+        case 0x0419: return 12;  // Russian
+        default: return 1;       // English: 0x0400, 0x0409 and every other id
     }
 }
 
@@ -35,9 +44,7 @@ int GetLanguageIndex() {
     return g_nLanguageIndex;
 }
 
-const wchar_t* TypefaceForLanguageIndex(int languageIndex) {
-    return languageIndex == 9 ? L"Meiryo" : L"Segoe UI";
-}
+const wchar_t* TypefaceForLanguageIndex(int languageIndex) { return languageIndex == 9 ? L"Meiryo" : L"Segoe UI"; }
 
 bool IsRightToLeftLanguageIndex(int languageIndex) { return languageIndex == 4; }
 

@@ -6,14 +6,10 @@
 
 namespace {
 
-size_t BmpStride(int width, int bitCount) {
-    return ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
-}
+size_t BmpStride(int width, int bitCount) { return ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4; }
 
 // Widens a 5-bit channel to 8 bits so that 31 becomes 255.
-uint8_t Widen5(unsigned value) {
-    return static_cast<uint8_t>((value << 3) | (value >> 2));
-}
+uint8_t Widen5(unsigned value) { return static_cast<uint8_t>((value << 3) | (value >> 2)); }
 
 }  // namespace
 

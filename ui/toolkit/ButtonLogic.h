@@ -117,9 +117,7 @@ struct ButtonMouse {
 };
 
 // Whether a button-up completes a click: released over the area it was pressed on.
-inline bool CompletesClick(int pressArea, int hoverArea) {
-    return pressArea == hoverArea && hoverArea != -1;
-}
+inline bool CompletesClick(int pressArea, int hoverArea) { return pressArea == hoverArea && hoverArea != -1; }
 
 // The hit areas of a button: the enabled sub-buttons' rectangles in slot order, then the whole button.
 // The full list (both slots as set, and the whole button) is kept, so that reducing the list and
@@ -151,9 +149,7 @@ private:
 // the new picture over the old one with constant alpha k x 255 / 4, and step 4 shows the new picture.
 inline constexpr unsigned kFadeTimerMs = 30;
 inline constexpr int kFadeSteps = 4;
-inline int FadeAlpha(int step) {
-    return step * 255 / kFadeSteps;
-}
+inline int FadeAlpha(int step) { return step * 255 / kFadeSteps; }
 
 class CrossFade {
 public:
@@ -187,8 +183,6 @@ bool EntersDragNormal(int dropTarget);
 int FindDropTarget(const HitAreaF* targets, int count, float x, float y);
 
 // Layered child windows (per-pixel alpha on child windows) exist from system version 6.2 on.
-inline bool LayeredChildSupported(unsigned major, unsigned minor) {
-    return major > 6 || (major == 6 && minor >= 2);
-}
+inline bool LayeredChildSupported(unsigned major, unsigned minor) { return major > 6 || (major == 6 && minor >= 2); }
 
 }  // namespace button

@@ -6,13 +6,9 @@
 #include "ui/main/SkinScaling.h"
 #include "ui/toolkit/EditBoxRules.h"
 
-int ClampPercent(int percent) {
-    return std::clamp(percent, 0, 100);
-}
+int ClampPercent(int percent) { return std::clamp(percent, 0, 100); }
 
-std::wstring ProgressPictureName(int percent) {
-    return text::Format(L"PB_%02d", ClampPercent(percent) / 10);
-}
+std::wstring ProgressPictureName(int percent) { return text::Format(L"PB_%02d", ClampPercent(percent) / 10); }
 
 std::wstring ProgressText(std::wstring_view label, int percent) {
     return CutToTextBuffer(std::wstring(label) + L"......" + std::to_wstring(ClampPercent(percent)) + L"%");
@@ -33,9 +29,7 @@ PixelRect ProgressTextRect() {
     return PixelRect{ScaleLayout(456), ScaleLayout(296), ScaleLayout(234), ScaleLayout(19)};
 }
 
-int VeilAlphaForStep(int step) {
-    return std::clamp(step, 0, kVeilFadeSteps) * 255 / kVeilFadeSteps;
-}
+int VeilAlphaForStep(int step) { return std::clamp(step, 0, kVeilFadeSteps) * 255 / kVeilFadeSteps; }
 
 CExitFadeSteps::Tick CExitFadeSteps::Next() {
     if (!m_bRunning) return Tick{false, -1};

@@ -39,7 +39,10 @@ public:
         bool finished;  // stop the timer and post the end message
         int alpha;      // the alpha to set when not finished
     };
-    void Start() { m_nStep = 3; m_bRunning = true; }
+    void Start() {
+        m_nStep = 3;
+        m_bRunning = true;
+    }
     // The next tick; after the finishing tick further ticks do nothing (finished false, alpha -1).
     Tick Next();
     bool Running() const { return m_bRunning; }

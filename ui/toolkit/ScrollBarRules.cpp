@@ -10,9 +10,7 @@ const ScrollBarKind kScrollBarKinds[] = {
     {295, L"BAR_IN_PROFILE_MANAGEMENT"},
 };
 
-int RoundHalfUp(double value) {
-    return static_cast<int>(value + 0.5);
-}
+int RoundHalfUp(double value) { return static_cast<int>(value + 0.5); }
 
 }  // namespace
 

@@ -100,17 +100,11 @@ std::optional<TextStyle> ChooseTextStyle(int style, uint16_t langId, std::option
     return std::nullopt;
 }
 
-float FontPixelSize(float designSize, float skinRate, float textDpiRate) {
-    return designSize * skinRate * textDpiRate;
-}
+float FontPixelSize(float designSize, float skinRate, float textDpiRate) { return designSize * skinRate * textDpiRate; }
 
-const wchar_t* TypefaceForLanguage(int languageIndex) {
-    return languageIndex == 9 ? L"Meiryo" : L"Segoe UI";
-}
+const wchar_t* TypefaceForLanguage(int languageIndex) { return languageIndex == 9 ? L"Meiryo" : L"Segoe UI"; }
 
-bool IsRightToLeftLanguage(int languageIndex) {
-    return languageIndex == 4;
-}
+bool IsRightToLeftLanguage(int languageIndex) { return languageIndex == 4; }
 
 TextAlignment AlignmentFromCode(int code) {
     if (code == 9) code = 1;

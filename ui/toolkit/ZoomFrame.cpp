@@ -44,10 +44,9 @@ int BlendRow(uint32_t* destination, const uint32_t* under, const uint32_t* sourc
     const __m128i alphaLanes = _mm_set1_epi16(static_cast<short>(alpha));
     int x = left;
     for (; x + 4 <= right; x += 4) {
-        const __m128i pixels = _mm_set_epi32(static_cast<int>(source[column[x + 3]]),
-                                             static_cast<int>(source[column[x + 2]]),
-                                             static_cast<int>(source[column[x + 1]]),
-                                             static_cast<int>(source[column[x]]));
+        const __m128i pixels =
+            _mm_set_epi32(static_cast<int>(source[column[x + 3]]), static_cast<int>(source[column[x + 2]]),
+                          static_cast<int>(source[column[x + 1]]), static_cast<int>(source[column[x]]));
         const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
         const __m128i low = BlendLanes(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(below, zero), alphaLanes);
         const __m128i high = BlendLanes(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(below, zero), alphaLanes);
@@ -72,8 +71,8 @@ void ComposeZoomFrame(const PixelRows& target, const PixelRows& background, cons
     if (!target.bits || target.width <= 0 || target.height <= 0) return;
     const bool hasBackground =
         background.bits && background.width == target.width && background.height == target.height;
-    const bool drawsPicture = picture.bits && alpha != 0 && rect.width > 0 && rect.height > 0 && picture.width > 0 &&
-                              picture.height > 0;
+    const bool drawsPicture =
+        picture.bits && alpha != 0 && rect.width > 0 && rect.height > 0 && picture.width > 0 && picture.height > 0;
     const int left = drawsPicture ? std::max(0, rect.x) : 0;
     const int right = drawsPicture ? std::min(target.width, rect.x + rect.width) : 0;
     const int top = drawsPicture ? std::max(0, rect.y) : 0;

@@ -28,7 +28,7 @@ struct PostedMessage {
     std::wstring windowClass;  // the class, or for a broadcast the registered message's name
     std::wstring title;
     uint32_t message = 0;
-    uintptr_t window = 0;      // set for posts by handle
+    uintptr_t window = 0;  // set for posts by handle
     uintptr_t wParam = 0;
     intptr_t lParam = 0;
 };
@@ -36,8 +36,8 @@ struct PostedMessage {
 // Records every message; windows of a class are what the test puts into windowsOfClass.
 class RecordingWindows final : public platform::IWindowMessages {
 public:
-    bool PostToWindow(const std::wstring& windowClass, const std::wstring& title, uint32_t message,
-                      uintptr_t wParam, intptr_t lParam) override {
+    bool PostToWindow(const std::wstring& windowClass, const std::wstring& title, uint32_t message, uintptr_t wParam,
+                      intptr_t lParam) override {
         posted.push_back({windowClass, title, message, 0, wParam, lParam});
         return true;
     }

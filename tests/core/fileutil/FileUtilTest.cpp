@@ -149,8 +149,7 @@ std::vector<std::string> RunArgEcho(const std::wstring& arguments, uint32_t minu
     }
     testing_support::SetEnvironment("TAPFORGE_ARGECHO_OUT", native);
 #endif
-    result = CreateNormalProcess(testing_support::ProgramBesideTests(L"arg_echo").c_str(), arguments.c_str(),
-                                 minutes);
+    result = CreateNormalProcess(testing_support::ProgramBesideTests(L"arg_echo").c_str(), arguments.c_str(), minutes);
     std::vector<std::string> lines;
     std::string content = ReadBytes(out);
     for (size_t start = 0, end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {

@@ -144,8 +144,8 @@ TEST(IniFile, StructValuesCarryAChecksumAndReadersRejectAnyMismatch) {
     };
     const Case cases[] = {
         {"01abffab", 3, true},  // lower case is read too
-        {"01ABFFAB", 2, false},  {"01ABFFAB", 4, false}, {"01ABFFAC", 3, false}, {"01ABFFA", 3, false},
-        {"01ABFGAB", 3, false},  {"", 0, false},         {"00", 1, false},
+        {"01ABFFAB", 2, false}, {"01ABFFAB", 4, false}, {"01ABFFAC", 3, false}, {"01ABFFA", 3, false},
+        {"01ABFGAB", 3, false}, {"", 0, false},         {"00", 1, false},
     };
     for (const Case& c : cases) {
         CIniFile read = Parsed(std::string("[m]\nInfo=") + c.value);
@@ -281,7 +281,8 @@ TEST_F(IniSaveInterruption, AProcessKilledWhileSavingLeavesAWholeFile) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (bool useNew = true;; useNew = !useNew) (useNew ? m_new : m_old).Save(Target(), CIniFile::Encoding::Utf16LE);
+            for (bool useNew = true;; useNew = !useNew)
+                (useNew ? m_new : m_old).Save(Target(), CIniFile::Encoding::Utf16LE);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         kill(child, SIGKILL);

@@ -132,9 +132,7 @@ TEST(LogFile, AnAnsiFileNeverReceivesLines) {
     EXPECT_EQ(ReadBytes(path), "old ANSI log\r\n");
 }
 
-TEST(LogFile, TimeStampHasNoYearAndEndsInATab) {
-    EXPECT_EQ(FormatLogTimeStamp(3, 7, 14, 5, 9), L"03/07 14:05:09\t");
-}
+TEST(LogFile, TimeStampHasNoYearAndEndsInATab) { EXPECT_EQ(FormatLogTimeStamp(3, 7, 14, 5, 9), L"03/07 14:05:09\t"); }
 
 TEST(LogStart, ProgramLogIsCreatedInLocalAppDataWithBanner) {
 #ifndef _WIN32
@@ -157,10 +155,11 @@ TEST(LogStart, ProgramLogIsCreatedInLocalAppDataWithBanner) {
 
     EXPECT_EQ(path, expectedPath);
     std::wstring logged = LogText(path);
-    std::wregex expected(L"\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\t\\[Tapforge\\]\\[Notify\\]CTapforgeDlg::OnInitDialog -> "
-                         L"\\*{70}\\r\\n"
-                         L"\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\t\\[Tapforge\\]\\[Notify\\]CTapforgeDlg::OnInitDialog -> "
-                         L"\\*{7}Begin to Log\\*{7}\\r\\n");
+    std::wregex expected(
+        L"\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\t\\[Tapforge\\]\\[Notify\\]CTapforgeDlg::OnInitDialog -> "
+        L"\\*{70}\\r\\n"
+        L"\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\t\\[Tapforge\\]\\[Notify\\]CTapforgeDlg::OnInitDialog -> "
+        L"\\*{7}Begin to Log\\*{7}\\r\\n");
     EXPECT_TRUE(std::regex_match(logged, expected)) << text::EncodeUtf8(logged);
     platform::DeleteFileAt(path);
 #ifndef _WIN32

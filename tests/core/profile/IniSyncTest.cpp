@@ -59,8 +59,8 @@ protected:
     std::string Origin(const wchar_t* indexFile) const {
         CIniFile ini;
         if (!ini.Load(m_folders.user + L"\\" + indexFile)) return "none";
-        return text::EncodeUtf8(ini.GetString(text::EqualsIgnoreCase(indexFile, L"Profile.ini") ? L"Profile" : L"Website",
-                                              L"From"));
+        return text::EncodeUtf8(
+            ini.GetString(text::EqualsIgnoreCase(indexFile, L"Profile.ini") ? L"Profile" : L"Website", L"From"));
     }
 
     ScratchFolder m_base;
@@ -103,11 +103,14 @@ TEST_F(CopyIniFilesTest, TheNewerCopyWinsAndOnlyIconsFallBackToTheInstalledCopy)
 
         EXPECT_EQ(Origin(L"Profile.ini"), c.profilesFrom);
         EXPECT_EQ(ReadBytes(m_folders.user + L"\\Profile-1.ini"), c.profilesFrom);
-        EXPECT_EQ(platform::PathExists(m_folders.user + L"\\profile-only-here.ini"), std::string(c.profilesFrom) == "user");
+        EXPECT_EQ(platform::PathExists(m_folders.user + L"\\profile-only-here.ini"),
+                  std::string(c.profilesFrom) == "user");
         EXPECT_EQ(Origin(L"favicon.ini"), c.iconsFrom);
         EXPECT_EQ(ReadBytes(m_folders.user + L"\\favicon1.ico"), c.iconsFrom);
-        EXPECT_EQ(platform::PathExists(m_folders.user + L"\\favicon-only-here.ico"), std::string(c.iconsFrom) == "user");
-        EXPECT_TRUE(log.Contains(std::wstring(L"[Tapforge][Notify]CopyIniFiles -> ") + c.profileLog)) << text::EncodeUtf8(log.Text());
+        EXPECT_EQ(platform::PathExists(m_folders.user + L"\\favicon-only-here.ico"),
+                  std::string(c.iconsFrom) == "user");
+        EXPECT_TRUE(log.Contains(std::wstring(L"[Tapforge][Notify]CopyIniFiles -> ") + c.profileLog))
+            << text::EncodeUtf8(log.Text());
         EXPECT_TRUE(log.Contains(std::wstring(L"[Tapforge][Notify]CopyIniFiles -> ") + c.iconLog));
     }
 }
@@ -117,7 +120,8 @@ TEST_F(CopyIniFilesTest, WritesTheUserFolderIntoUserIniPathAsUtf16) {
     CopyIniFiles(m_folders.user, m_folders);
 
     EXPECT_EQ(g_tszUserPathIni, m_folders.global + L"\\UserIniPath.ini");
-    EXPECT_EQ(ReadBytes(g_tszUserPathIni), "\xFF\xFE" + text::EncodeUtf16LE(L"[Ini]\r\nPath=" + m_folders.user + L"\r\n"));
+    EXPECT_EQ(ReadBytes(g_tszUserPathIni),
+              "\xFF\xFE" + text::EncodeUtf16LE(L"[Ini]\r\nPath=" + m_folders.user + L"\r\n"));
 }
 
 TEST_F(CopyIniFilesTest, WithoutTheProgramsPathSeedingStopsTheRefresh) {

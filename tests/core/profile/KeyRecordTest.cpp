@@ -17,11 +17,21 @@ TEST(KeyUsageTable, MapsVirtualKeysToTheControllersUsages) {
         std::optional<int32_t> usage;
     };
     const Case cases[] = {
-        {0xA3, 0xE4},          // right Ctrl
-        {0x11, 0xE0},          // Ctrl without side is the left one
-        {0x65, 0x97},          // keypad 5: not the standard's 0x5D
-        {0x64, 0x5C},          {0x66, 0x5E},  {0x30, 0x27}, {0x31, 0x1E}, {0x39, 0x26}, {0x41, 0x04},
-        {0x5A, 0x1D},          {0x7B, 0x45},  {0x7C, 0x68}, {0x87, 0x73}, {0xDE, 0x34}, {0x5D, 0x65},
+        {0xA3, 0xE4},  // right Ctrl
+        {0x11, 0xE0},  // Ctrl without side is the left one
+        {0x65, 0x97},  // keypad 5: not the standard's 0x5D
+        {0x64, 0x5C},
+        {0x66, 0x5E},
+        {0x30, 0x27},
+        {0x31, 0x1E},
+        {0x39, 0x26},
+        {0x41, 0x04},
+        {0x5A, 0x1D},
+        {0x7B, 0x45},
+        {0x7C, 0x68},
+        {0x87, 0x73},
+        {0xDE, 0x34},
+        {0x5D, 0x65},
         {0x6C, std::nullopt},  // separator
         {0xE2, std::nullopt},  // OEM 102
         {0xAF, std::nullopt},  // volume up
@@ -101,13 +111,13 @@ TEST(KeyInfoIniData, IsTwentyFourLittleEndianBytesWithPaddingIgnored) {
     record.dwTime = 0xF1F2F3F4u;
     record.bPress = true;
     record.lParam = static_cast<int32_t>(0x811D0001u);
-    const std::vector<uint8_t> expected = {0xE4, 0, 0, 0, 0xA3, 0, 0, 0, 0x04, 0x03, 0x02, 0x01,
+    const std::vector<uint8_t> expected = {0xE4, 0,    0,    0,    0xA3, 0, 0, 0, 0x04, 0x03, 0x02, 0x01,
                                            0xF4, 0xF3, 0xF2, 0xF1, 0x01, 0, 0, 0, 0x01, 0x00, 0x1D, 0x81};
     EXPECT_EQ(PackKeyRecords({record}), expected);
 
     std::vector<uint8_t> stored = expected;
     stored[17] = 0xAA, stored[18] = 0xBB, stored[19] = 0xCC;  // padding as another writer may leave it
-    stored.resize(stored.size() + 1, 0x99);                     // a partial record
+    stored.resize(stored.size() + 1, 0x99);                   // a partial record
     std::vector<KEY_RECORD> read = UnpackKeyRecords(stored);
     ASSERT_EQ(read.size(), 1u);
     BuildKeyTexts(record);

@@ -26,7 +26,8 @@ std::wstring Utf16Text(const std::wstring& path) {
 std::vector<std::wstring> SectionNames(const std::wstring& content) {
     std::vector<std::wstring> names;
     for (size_t at = content.find(L'['); at != std::wstring::npos; at = content.find(L'[', at + 1)) {
-        if (at == 0 || content[at - 1] == L'\n') names.push_back(content.substr(at + 1, content.find(L']', at) - at - 1));
+        if (at == 0 || content[at - 1] == L'\n')
+            names.push_back(content.substr(at + 1, content.find(L']', at) - at - 1));
     }
     return names;
 }
@@ -49,7 +50,8 @@ PROFILE_RECORD SampleProfile() {
     profile.tszIni = L"Profile-20140305093007250";
     profile.tszName = L"Caf\u00E9 \u65E5\u672C";
     profile.stKey[0].nKeyType = KEYTYPE_MACRO;
-    profile.stKey[0].vtKeyRecord = {Record(0xE4, 0xA3, 0, true, 0x011D0001), Record(0xD0, VK_LEFT_BUTTON, 120, false, 0)};
+    profile.stKey[0].vtKeyRecord = {Record(0xE4, 0xA3, 0, true, 0x011D0001),
+                                    Record(0xD0, VK_LEFT_BUTTON, 120, false, 0)};
     profile.stKey[1].nKeyType = KEYTYPE_LAUNCHAPP;
     profile.stKey[1].tszPath = L"C:\\Program Files\\Tool\\tool.exe";
     profile.stKey[1].tszName = L"Tool";
@@ -167,7 +169,8 @@ TEST_F(ProfileStoreTest, UnusableStoredMacrosLoadEmptyWithALogLine) {
     const Case cases[] = {
         {L"2", twoRecords, 2, nullptr},
         {L"0", L"not even hex", 0, nullptr},
-        {L"3", twoRecords, 0, L"Info has the wrong length or checksum, macro loaded empty @ LoadProfileFromIni -> m1_Macro"},
+        {L"3", twoRecords, 0,
+         L"Info has the wrong length or checksum, macro loaded empty @ LoadProfileFromIni -> m1_Macro"},
         {L"2", badChecksum, 0, L"Info has the wrong length or checksum"},
         {L"2", L"", 0, L"Info has the wrong length or checksum"},
         {L"257", twoRecords, 0, L"record count out of range, macro loaded empty @ LoadProfileFromIni -> m1_Macro"},
@@ -209,8 +212,10 @@ TEST_F(ProfileStoreTest, AListWithMissingFilesKeepsTheNumbersOfProfileIni) {
     EXPECT_FALSE(m_store.m_vtProfileList[0].bApply);
     EXPECT_TRUE(m_store.m_vtProfileList[1].bApply);
     EXPECT_EQ(m_store.m_nApplyIndex, 1);
-    EXPECT_TRUE(m_log.Contains(L"[Tapforge][Notify]LoadProfileListFromIni -> g_bApply, skip checkandcopy ini step\r\n"));
-    EXPECT_TRUE(m_log.Contains(L"[Tapforge][Notify]file not exist @ LoadProfileListFromIni -> " + User(L"Profile-2.ini")));
+    EXPECT_TRUE(
+        m_log.Contains(L"[Tapforge][Notify]LoadProfileListFromIni -> g_bApply, skip checkandcopy ini step\r\n"));
+    EXPECT_TRUE(
+        m_log.Contains(L"[Tapforge][Notify]file not exist @ LoadProfileListFromIni -> " + User(L"Profile-2.ini")));
     EXPECT_TRUE(m_log.Contains(L"[Tapforge][Notify]LoadProfileList -> nCount != nProfileCount\r\n"));
     EXPECT_FALSE(platform::PathExists(m_store.Folders().global + L"\\UserIniPath.ini"));  // no refresh in /apply
 }
@@ -292,7 +297,8 @@ TEST(ProfileIniName, WaitsFiftyMillisecondsWhileTheNameIsTaken) {
     EXPECT_EQ(sleeps, std::vector<uint32_t>{50});
     EXPECT_TRUE(log.Contains(L"[Tapforge][Notify]file already exist! sleep then retry @ InstallHandler -> " +
                              (folder / (first + L".ini"))));
-    EXPECT_TRUE(log.Contains(L"[Tapforge][Notify]check not exist ! @ InstallHandler -> " + (folder / (second + L".ini"))));
+    EXPECT_TRUE(
+        log.Contains(L"[Tapforge][Notify]check not exist ! @ InstallHandler -> " + (folder / (second + L".ini"))));
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ TEST(WideText, Utf16LERoundTripKeepsSupplementaryCharacters) {
 
 TEST(WideText, EightBitDecodingTellsUtf8FromWindows1252) {
     EXPECT_TRUE(text::IsValidUtf8("caf\xC3\xA9"));
-    EXPECT_FALSE(text::IsValidUtf8("caf\xE9"));          // a lone Latin-1 byte
-    EXPECT_FALSE(text::IsValidUtf8("\xC0\xAF"));         // an overlong form
-    EXPECT_FALSE(text::IsValidUtf8("\xED\xA0\x80"));     // an encoded surrogate
+    EXPECT_FALSE(text::IsValidUtf8("caf\xE9"));       // a lone Latin-1 byte
+    EXPECT_FALSE(text::IsValidUtf8("\xC0\xAF"));      // an overlong form
+    EXPECT_FALSE(text::IsValidUtf8("\xED\xA0\x80"));  // an encoded surrogate
     EXPECT_EQ(text::DecodeUtf8("caf\xC3\xA9"), L"caf\u00E9");
     EXPECT_EQ(text::DecodeWindows1252("\x80\xE9\x9F"), L"\u20AC\u00E9\u0178");
 }
@@ -54,15 +54,19 @@ TEST(WideText, CaseInsensitiveNamesAndWildcards) {
         bool matches;
     };
     const Case cases[] = {
-        {L"Profile-20240101.ini", L"profile*.*", true}, {L"profile", L"profile*.*", true},
-        {L"favicon.ini", L"profile*.*", false},         {L"README", L"*.*", true},
-        {L".", L"*.*", true},                           {L"a.b.c", L"*.c", true},
-        {L"ab", L"a?", true},                           {L"abc", L"a?", false},
+        {L"Profile-20240101.ini", L"profile*.*", true},
+        {L"profile", L"profile*.*", true},
+        {L"favicon.ini", L"profile*.*", false},
+        {L"README", L"*.*", true},
+        {L".", L"*.*", true},
+        {L"a.b.c", L"*.c", true},
+        {L"ab", L"a?", true},
+        {L"abc", L"a?", false},
         {L"FAVICON1.ico", L"favicon*.*", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(text::MatchesWildcard(c.name, c.pattern), c.matches) << text::EncodeUtf8(c.name) << " vs "
-                                                                       << text::EncodeUtf8(c.pattern);
+        EXPECT_EQ(text::MatchesWildcard(c.name, c.pattern), c.matches)
+            << text::EncodeUtf8(c.name) << " vs " << text::EncodeUtf8(c.pattern);
     }
 }
 

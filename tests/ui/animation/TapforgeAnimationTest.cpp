@@ -45,8 +45,8 @@ TEST_F(TapforgeAnimationTest, AlphaFromZeroTo255NeverReportsTheSameByteTwiceInAR
     const double steps[] = {0.0001, 0.001, 0.004, 1.0 / 60, 0.05};
     const CLinerConfiguration linear(0, 0, 255, 0.2);
     const CAccelerateDecelerateConfiguration curve(0, 0, 255, 0.4, 0.5, 0.5);
-    for (const CAnimationConfiguration* configuration : {static_cast<const CAnimationConfiguration*>(&linear),
-                                                         static_cast<const CAnimationConfiguration*>(&curve)}) {
+    for (const CAnimationConfiguration* configuration :
+         {static_cast<const CAnimationConfiguration*>(&linear), static_cast<const CAnimationConfiguration*>(&curve)}) {
         for (double step : steps) {
             CRecordingAlpha alpha(*configuration);
             ASSERT_EQ(alpha.Initialize(), S_OK);
@@ -129,7 +129,7 @@ TEST_F(TapforgeAnimationTest, ScaledRectangleKeepsItsPivotPointInPlace) {
         {{10, 20, 100, 50}, 0.0, 0.0, 0.5, 0.5, {10, 20, 50, 25}},  // about the top-left corner
         {{10, 20, 100, 50}, 1.0, 1.0, 0.5, 0.5, {60, 45, 50, 25}},  // about the bottom-right corner
         {{10, 20, 100, 50}, 0.5, 0.5, 1.0, 0.0, {10, 45, 100, 0}},  // shrunk to its horizontal centre line
-        {{0, 0, 0, 0}, 0.5, 0.5, 2.0, 2.0, {0, 0, 0, 0}},            // an empty rectangle stays put
+        {{0, 0, 0, 0}, 0.5, 0.5, 2.0, 2.0, {0, 0, 0, 0}},           // an empty rectangle stays put
     };
     for (const Case& c : cases) {
         CRecordingRect scale(c.rect, nullptr, nullptr, std::make_unique<CPivotPercentageValue>(c.pivotX).get(),
@@ -241,7 +241,7 @@ TEST_F(TapforgeAnimationTest, IntMapReportsEveryRowOnEveryUpdateWithItsOwnDelay)
     ASSERT_EQ(rows.Initialize(), S_OK);
     ASSERT_EQ(rows.Start(), S_OK);
     ASSERT_TRUE(m_clock.RunUntilIdle(0.05));
-    ASSERT_EQ(rows.m_updates.size(), 6u);  // 0.05 .. 0.3
+    ASSERT_EQ(rows.m_updates.size(), 6u);             // 0.05 .. 0.3
     EXPECT_NEAR(rows.m_updates[1].at(0), 255, 1e-9);  // 0.1: row 0 done, the others held
     EXPECT_EQ(rows.m_updates[1].at(1), 0);
     EXPECT_NEAR(rows.m_updates[2].at(1), 127.5, 1e-9);

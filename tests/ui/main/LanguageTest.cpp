@@ -15,11 +15,10 @@ TEST(Language, IndexTable) {
         int index;
     };
     const Case cases[] = {
-        {0x0400, 1},  {0x0409, 1},  {0x0809, 1},  {0x0413, 1},  {0x0000, 1},  {0xFFFF, 1},
-        {0x0404, 2},  {0x0C04, 2},  {0x0804, 3},  {0x1004, 1},  {0x0401, 4},  {0x0801, 1},
-        {0x0407, 5},  {0x0C07, 5},  {0x0807, 5},  {0x1007, 1},  {0x040A, 6},  {0x080A, 6},
-        {0x0C0A, 6},  {0x040C, 7},  {0x080C, 7},  {0x0C0C, 7},  {0x100C, 1},  {0x0410, 8},
-        {0x0810, 8},  {0x0411, 9},  {0x0412, 10}, {0x0416, 11}, {0x0816, 11}, {0x0419, 12},
+        {0x0400, 1}, {0x0409, 1}, {0x0809, 1},  {0x0413, 1},  {0x0000, 1},  {0xFFFF, 1},  {0x0404, 2}, {0x0C04, 2},
+        {0x0804, 3}, {0x1004, 1}, {0x0401, 4},  {0x0801, 1},  {0x0407, 5},  {0x0C07, 5},  {0x0807, 5}, {0x1007, 1},
+        {0x040A, 6}, {0x080A, 6}, {0x0C0A, 6},  {0x040C, 7},  {0x080C, 7},  {0x0C0C, 7},  {0x100C, 1}, {0x0410, 8},
+        {0x0810, 8}, {0x0411, 9}, {0x0412, 10}, {0x0416, 11}, {0x0816, 11}, {0x0419, 12},
     };
     for (const Case& c : cases) EXPECT_EQ(LanguageIndexForId(c.id), c.index) << std::hex << c.id;
 }
@@ -46,12 +45,13 @@ TEST(Language, IndexIsComputedOnceFromTheOverride) {
     EXPECT_EQ(g_nLanguageIndex, 9);
     g_dwAssignLangID = 0x419;
     EXPECT_EQ(GetLanguageIndex(), 9);  // kept once computed
-    g_nLanguageIndex = 13;              // out of range: computed again
+    g_nLanguageIndex = 13;             // out of range: computed again
     EXPECT_EQ(GetLanguageIndex(), 12);
 }
 
 TEST(Language, ProgramIniBesideTheExecutable) {
-    EXPECT_EQ(ProgramIniPathFor(L"C:\\Program Files\\Tapforge\\Tapforge.exe"), L"C:\\Program Files\\Tapforge\\Tapforge.ini");
+    EXPECT_EQ(ProgramIniPathFor(L"C:\\Program Files\\Tapforge\\Tapforge.exe"),
+              L"C:\\Program Files\\Tapforge\\Tapforge.ini");
     EXPECT_EQ(ProgramIniPathFor(L"/opt/tapforge/Tapforge"), L"/opt/tapforge/Tapforge.ini");
 }
 
@@ -62,7 +62,8 @@ protected:
         std::wstring ini =
             L"\xFEFF[Language]\r\n0x409=English\r\n0x411=Japanese\r\n0x419=\r\n"
             L"[Japanese]\r\nIDS_YES=\x306F\x3044\r\nIDS_EMPTY=\r\n"
-            L"[English]\r\nIDS_YES=Yes\r\nIDS_NO=No\r\nIDS_LONG=" + std::wstring(1500, L'x') + L"\r\n";
+            L"[English]\r\nIDS_YES=Yes\r\nIDS_NO=No\r\nIDS_LONG=" +
+            std::wstring(1500, L'x') + L"\r\n";
         testing_support::WriteBytes(m_folder / L"Tapforge.ini", text::EncodeUtf16LE(ini));
         g_tszINIPath = m_folder / L"Tapforge.ini";
     }

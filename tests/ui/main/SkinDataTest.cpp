@@ -19,7 +19,8 @@ const std::wstring kSkinFolder = std::wstring(TF_SOURCE_ROOT) + L"/resources/ski
 // Width and height from a PNG's header chunk; 0 x 0 when the bytes are not a PNG.
 std::pair<int, int> PngSize(const std::string& bytes) {
     static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
     auto word = [&](size_t at) {
         return static_cast<int>((static_cast<uint8_t>(bytes[at]) << 24) | (static_cast<uint8_t>(bytes[at + 1]) << 16) |
                                 (static_cast<uint8_t>(bytes[at + 2]) << 8) | static_cast<uint8_t>(bytes[at + 3]));
@@ -69,11 +70,11 @@ TEST(SkinData, ProgramIniHasEveryLanguageAndEveryText) {
     EXPECT_EQ(sections.size(), 12u);
     EXPECT_EQ(ini.GetString(kLanguageSection, L"0x409"), kFallbackTextSection);
 
-    const wchar_t* keys[] = {L"IDS_MACRO",   L"IDS_APP",     L"IDS_WEB",      L"IDS_APPLY",    L"IDS_SAVE",
+    const wchar_t* keys[] = {L"IDS_MACRO",   L"IDS_APP",      L"IDS_WEB",      L"IDS_APPLY",    L"IDS_SAVE",
                              L"IDS_RESTORE", L"IDS_PROMPT_1", L"IDS_PROMPT_2", L"IDS_PROMPT_3", L"IDS_PROMPT_4",
-                             L"IDS_YES",     L"IDS_NO",      L"IDS_PROGRESS", L"IDS_PORFILE",  L"IDS_REC",
-                             L"IDS_STOP",    L"IDS_DEL",     L"IDS_INST",     L"IDS_DELAY",    L"IDS_FIXDELAY",
-                             L"IDS_TUTOR_1", L"IDS_TUTOR_2", L"IDS_TUTOR_3",  L"IDS_TUTOR_4",  L"IDS_WEB_DESC"};
+                             L"IDS_YES",     L"IDS_NO",       L"IDS_PROGRESS", L"IDS_PORFILE",  L"IDS_REC",
+                             L"IDS_STOP",    L"IDS_DEL",      L"IDS_INST",     L"IDS_DELAY",    L"IDS_FIXDELAY",
+                             L"IDS_TUTOR_1", L"IDS_TUTOR_2",  L"IDS_TUTOR_3",  L"IDS_TUTOR_4",  L"IDS_WEB_DESC"};
     for (const std::wstring& section : sections) {
         EXPECT_EQ(ini.KeyNames(section).size(), std::size(keys)) << section;
         for (const wchar_t* key : keys) {

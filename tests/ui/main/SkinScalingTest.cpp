@@ -14,10 +14,10 @@ TEST(SkinScaling, SkinSetFromScreenSizeAndSwitch) {
         float rate;
     };
     const Case cases[] = {
-        {3840, 2160, false, L"4k", 2.5f},       {3840, 2159, false, L"1920_1080", 1.0f},
+        {3840, 2160, false, L"4k", 2.5f},        {3840, 2159, false, L"1920_1080", 1.0f},
         {3839, 2160, false, L"1920_1080", 1.0f}, {2160, 3840, false, L"4k", 2.5f},  // portrait 4K
         {2160, 3839, false, L"1920_1080", 1.0f}, {5120, 2880, false, L"4k", 2.5f},
-        {1920, 1080, false, L"1920_1080", 1.0f}, {1920, 1080, true, L"4k", 2.5f},   // /force4k
+        {1920, 1080, false, L"1920_1080", 1.0f}, {1920, 1080, true, L"4k", 2.5f},  // /force4k
         {0, 0, false, L"1920_1080", 1.0f},
     };
     for (const Case& c : cases) {
@@ -34,8 +34,8 @@ TEST(SkinScaling, DpiRateHasOnlyTwoStepsAndNoneFor4K) {
         float skinRate, rate;
     };
     const Case cases[] = {
-        {96, 96, 1.0f, 1.0f},   {120, 120, 1.0f, 1.0f}, {121, 121, 1.0f, 1.25f}, {144, 144, 1.0f, 1.25f},
-        {192, 192, 1.0f, 1.25f}, {192, 120, 1.0f, 1.0f},  // the smaller of the two counts
+        {96, 96, 1.0f, 1.0f},    {120, 120, 1.0f, 1.0f},  {121, 121, 1.0f, 1.25f},
+        {144, 144, 1.0f, 1.25f}, {192, 192, 1.0f, 1.25f}, {192, 120, 1.0f, 1.0f},  // the smaller of the two counts
         {192, 192, 2.5f, 1.0f},  {96, 96, 2.5f, 1.0f},
     };
     for (const Case& c : cases) {
@@ -62,11 +62,11 @@ TEST(SkinScaling, ScaleLayoutTruncatesInTheSkinRateAndRoundsInTheDpiRate) {
         int pixels;
     };
     const Case cases[] = {
-        {95, 2.5f, 1.0f, 237},  {173, 2.5f, 1.0f, 432},   // 237.5 and 432.5 truncated
-        {95, 1.0f, 1.25f, 119}, {173, 1.0f, 1.25f, 216},  // 118.75 and 216.25 rounded
-        {95, 1.0f, 1.0f, 95},   {1100, 2.5f, 1.0f, 2750},
-        {173, 2.5f, 1.5f, 648}, {3, 1.0f, 1.5f, 5},       // 4.5 + 0.5 truncated
-        {-16, 1.0f, 1.25f, -19},                          // truncation toward zero for negatives too
+        {95, 2.5f, 1.0f, 237},   {173, 2.5f, 1.0f, 432},   // 237.5 and 432.5 truncated
+        {95, 1.0f, 1.25f, 119},  {173, 1.0f, 1.25f, 216},  // 118.75 and 216.25 rounded
+        {95, 1.0f, 1.0f, 95},    {1100, 2.5f, 1.0f, 2750},
+        {173, 2.5f, 1.5f, 648},  {3, 1.0f, 1.5f, 5},  // 4.5 + 0.5 truncated
+        {-16, 1.0f, 1.25f, -19},                      // truncation toward zero for negatives too
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScaleLayoutWith(c.value, c.skinRate, c.dpiRate), c.pixels)

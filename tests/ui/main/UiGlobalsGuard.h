@@ -8,10 +8,21 @@
 class UiGlobalsGuard {
 public:
     UiGlobalsGuard()
-        : m_skinSet(g_tszSkinSet), m_skinRate(g_fSkinRate), m_dpiX(g_fDpiRateX), m_dpiY(g_fDpiRateY),
-          m_textDpi(g_fTextDpiRate), m_langId(g_wLangID), m_langText(g_tszLangID), m_index(g_nLanguageIndex),
-          m_iniPath(g_tszINIPath), m_macro(g_tszMacroText), m_app(g_tszAppText), m_web(g_tszWebText),
-          m_assign(g_dwAssignLangID), m_dpiSwitch(g_dwDpiRate), m_force4K(g_bForce4K) {}
+        : m_skinSet(g_tszSkinSet),
+          m_skinRate(g_fSkinRate),
+          m_dpiX(g_fDpiRateX),
+          m_dpiY(g_fDpiRateY),
+          m_textDpi(g_fTextDpiRate),
+          m_langId(g_wLangID),
+          m_langText(g_tszLangID),
+          m_index(g_nLanguageIndex),
+          m_iniPath(g_tszINIPath),
+          m_macro(g_tszMacroText),
+          m_app(g_tszAppText),
+          m_web(g_tszWebText),
+          m_assign(g_dwAssignLangID),
+          m_dpiSwitch(g_dwDpiRate),
+          m_force4K(g_bForce4K) {}
     ~UiGlobalsGuard() {
         g_tszSkinSet = m_skinSet;
         g_fSkinRate = m_skinRate;

@@ -17,9 +17,10 @@ using testing_support::ScratchFolder;
 class UiStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::wstring ini = L"\xFEFF[Language]\r\n0x409=English\r\n0x411=Japanese\r\n"
-                           L"[Japanese]\r\nIDS_MACRO=\x30DE\x30AF\x30ED\r\nIDS_APP=\x30A2\x30D7\x30EA\r\n"
-                           L"[English]\r\nIDS_MACRO=Macro\r\nIDS_APP=Application\r\n";
+        std::wstring ini =
+            L"\xFEFF[Language]\r\n0x409=English\r\n0x411=Japanese\r\n"
+            L"[Japanese]\r\nIDS_MACRO=\x30DE\x30AF\x30ED\r\nIDS_APP=\x30A2\x30D7\x30EA\r\n"
+            L"[English]\r\nIDS_MACRO=Macro\r\nIDS_APP=Application\r\n";
         testing_support::WriteBytes(m_folder / L"Tapforge.ini", text::EncodeUtf16LE(ini));
         g_nLanguageIndex = 0;
         g_tszMacroText = g_tszAppText = g_tszWebText = L"stale";

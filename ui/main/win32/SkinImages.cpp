@@ -95,8 +95,8 @@ std::unique_ptr<Gdiplus::Bitmap> ScaleImage(Gdiplus::Bitmap* image, int width, i
     return result;
 }
 
-bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, HDC* outDC, float rate,
-                       int* outWidth, int* outHeight) {
+bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, HDC* outDC, float rate, int* outWidth,
+                       int* outHeight) {
     if (!outDC) return false;
     std::unique_ptr<Gdiplus::Bitmap> image = LoadSkinImage(module, name, set);
     if (!image) return false;

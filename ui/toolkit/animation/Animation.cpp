@@ -243,7 +243,8 @@ HRESULT CValueAnimation::SetValue(const CAnimationConfiguration& configuration) 
 }
 
 void CValueAnimation::AddValueListener(CAnimationValueChangeListener* listener) {
-    if (listener && std::find(m_vtValueListeners.begin(), m_vtValueListeners.end(), listener) == m_vtValueListeners.end()) {
+    if (listener &&
+        std::find(m_vtValueListeners.begin(), m_vtValueListeners.end(), listener) == m_vtValueListeners.end()) {
         m_vtValueListeners.push_back(listener);
     }
 }
@@ -321,7 +322,8 @@ void CValuesMapAnimation<Key>::OnUpdate() {
         final.emplace(entry.first, last);
     }
     const std::vector<CAnimationValuesMapChangeListener*> listeners = m_vtValuesListeners;
-    for (CAnimationValuesMapChangeListener* listener : listeners) listener->OnValuesChanged(this, current, previous, final);
+    for (CAnimationValuesMapChangeListener* listener : listeners)
+        listener->OnValuesChanged(this, current, previous, final);
 }
 
 template class CValuesMapAnimation<int32_t>;

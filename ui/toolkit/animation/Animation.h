@@ -114,7 +114,8 @@ protected:
 class CAccelerateDecelerateConfiguration : public CAnimationConfiguration {
 public:
     CAccelerateDecelerateConfiguration(double initialValue, UI_ANIMATION_SECONDS delay, double finalValue,
-                                       UI_ANIMATION_SECONDS duration, double accelerationRatio, double decelerationRatio)
+                                       UI_ANIMATION_SECONDS duration, double accelerationRatio,
+                                       double decelerationRatio)
         : CAnimationConfiguration(initialValue, delay, finalValue, duration),
           m_dAccelerationRatio(accelerationRatio),
           m_dDecelerationRatio(decelerationRatio) {}

@@ -33,7 +33,8 @@ CAnimationSet::CDelayedAnimation::CDelayedAnimation(CAnimationSet& set, UI_ANIMA
 void CAnimationSet::CDelayedAnimation::OnAnimationEnd(CAnimation*) {
     // The set may end (and be deleted, with this object) inside StartNow: nothing of this is used after.
     const HRESULT hr = m_set.StartNow();
-    if (FAILED(hr)) LogMessage(L"delayed start failed", L"CAnimationSet::CDelayedAnimation", false, static_cast<uint32_t>(hr));
+    if (FAILED(hr))
+        LogMessage(L"delayed start failed", L"CAnimationSet::CDelayedAnimation", false, static_cast<uint32_t>(hr));
 }
 
 // ---- the set
@@ -186,7 +187,8 @@ void CAnimationSet::OnEdgeSatisfied(size_t index) {
     m_vtRunning.push_back(node.animation);
     const HRESULT hr = node.animation->Start();
     if (FAILED(hr)) {
-        LogMessage(L"child start failed", L"CAnimationSet::CAnimationDependencyListener", false, static_cast<uint32_t>(hr));
+        LogMessage(L"child start failed", L"CAnimationSet::CAnimationDependencyListener", false,
+                   static_cast<uint32_t>(hr));
         m_vtRunning.erase(std::remove(m_vtRunning.begin(), m_vtRunning.end(), node.animation), m_vtRunning.end());
     }
 }

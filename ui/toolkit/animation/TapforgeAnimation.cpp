@@ -23,7 +23,8 @@ HRESULT CTapforgeAnimationPlayer::Play(CAnimation* animation, UI_ANIMATION_SECON
     } else {
         // On success the animation may already have ended and been deleted (a set without children).
         hr = animation->Start();
-        if (FAILED(hr)) LogMessage(L"Start failed", L"CTapforgeAnimationPlayer::Play", false, static_cast<uint32_t>(hr));
+        if (FAILED(hr))
+            LogMessage(L"Start failed", L"CTapforgeAnimationPlayer::Play", false, static_cast<uint32_t>(hr));
     }
     if (FAILED(hr)) {
         animation->RemoveListener(listener);
@@ -171,8 +172,7 @@ void CTapforgeRotationAnimation::SetRotationConfiguration(const CAnimationConfig
     SetValue(kRotationValueName, *m_pRotationConfiguration);
 }
 
-void CTapforgeRotationAnimation::OnValuesUpdate(const NameMap& current, const NameMap& previous,
-                                                const NameMap& final) {
+void CTapforgeRotationAnimation::OnValuesUpdate(const NameMap& current, const NameMap& previous, const NameMap& final) {
     double now = 0, before = 0, last = 0;
     if (!Find(kRotationValueName, current, previous, final, now, before, last)) return;
     if (now != before) OnRotationChanged(now, before, last);
@@ -214,7 +214,8 @@ public:
     double FinalScaleY() const { return m_pScaleYConfiguration->m_dFinalValue; }
 
 protected:
-    void OnRectChanged(const AnimationRect& current, const AnimationRect& previous, const AnimationRect& final) override {
+    void OnRectChanged(const AnimationRect& current, const AnimationRect& previous,
+                       const AnimationRect& final) override {
         m_set.m_scale.current = current;
         m_set.m_scale.previous = previous;
         m_set.m_scale.final = final;

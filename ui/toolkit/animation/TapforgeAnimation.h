@@ -47,19 +47,34 @@ class CTapforgeDefaultAnimationListener : public CAnimation::CAnimationListener 
 public:
     explicit CTapforgeDefaultAnimationListener(Animation& owner) : m_owner(owner) {}
     void OnAnimationStart(CAnimation*) override {
-        if constexpr (kIsSet) m_owner.OnSetStart(); else m_owner.OnUnitStart();
+        if constexpr (kIsSet)
+            m_owner.OnSetStart();
+        else
+            m_owner.OnUnitStart();
     }
     void OnAnimationEnd(CAnimation*) override {
-        if constexpr (kIsSet) m_owner.OnSetEnd(); else m_owner.OnUnitEnd();
+        if constexpr (kIsSet)
+            m_owner.OnSetEnd();
+        else
+            m_owner.OnUnitEnd();
     }
     void OnAnimationPause(CAnimation*) override {
-        if constexpr (kIsSet) m_owner.OnSetPause(); else m_owner.OnUnitPause();
+        if constexpr (kIsSet)
+            m_owner.OnSetPause();
+        else
+            m_owner.OnUnitPause();
     }
     void OnAnimationResume(CAnimation*) override {
-        if constexpr (kIsSet) m_owner.OnSetResume(); else m_owner.OnUnitResume();
+        if constexpr (kIsSet)
+            m_owner.OnSetResume();
+        else
+            m_owner.OnUnitResume();
     }
     void OnAnimationCancel(CAnimation*) override {
-        if constexpr (kIsSet) m_owner.OnSetCancel(); else m_owner.OnUnitCancel();
+        if constexpr (kIsSet)
+            m_owner.OnSetCancel();
+        else
+            m_owner.OnUnitCancel();
     }
 
 private:
@@ -195,8 +210,7 @@ struct AnimationRect {
 class CTapforgeRectScaleAnimationBase : public CTapforgeNameMapAnimationBase {
 public:
     // Without configurations: linear 1.0 to 1.0; without pivots: the middle of each side.
-    explicit CTapforgeRectScaleAnimationBase(const AnimationRect& rect,
-                                             const CAnimationConfiguration* scaleX = nullptr,
+    explicit CTapforgeRectScaleAnimationBase(const AnimationRect& rect, const CAnimationConfiguration* scaleX = nullptr,
                                              const CAnimationConfiguration* scaleY = nullptr,
                                              const CPivotValue* pivotX = nullptr, const CPivotValue* pivotY = nullptr);
     void SetScaleXConfiguration(const CAnimationConfiguration& configuration);
@@ -229,7 +243,8 @@ protected:
 class CTapforgeRotationAnimation : public CTapforgeNameMapAnimationBase {
 public:
     // Without a configuration: linear 0 to 1.0.
-    explicit CTapforgeRotationAnimation(const AnimationRect& rect, const CAnimationConfiguration* configuration = nullptr,
+    explicit CTapforgeRotationAnimation(const AnimationRect& rect,
+                                        const CAnimationConfiguration* configuration = nullptr,
                                         const CPivotValue* pivotX = nullptr, const CPivotValue* pivotY = nullptr);
     void SetRotationConfiguration(const CAnimationConfiguration& configuration);
 
@@ -249,8 +264,7 @@ protected:
 class CTapforgeAlphaAndRectScaleAnimationSet : public CTapforgeAnimationSetBase {
 public:
     CTapforgeAlphaAndRectScaleAnimationSet(const CAnimationConfiguration& alpha, const AnimationRect& rect,
-                                           const CAnimationConfiguration& scaleX,
-                                           const CAnimationConfiguration& scaleY,
+                                           const CAnimationConfiguration& scaleX, const CAnimationConfiguration& scaleY,
                                            const CPivotValue* pivotX = nullptr, const CPivotValue* pivotY = nullptr);
     ~CTapforgeAlphaAndRectScaleAnimationSet() override;
 

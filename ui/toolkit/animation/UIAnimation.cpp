@@ -50,8 +50,7 @@ void CAnimationHeartbeat::Detach(CUIAnimationTimer* timer) {
     if (m_vtEnabled.empty()) OnRunningChanged(false);
 }
 
-CAnimationHeartbeatScope::CAnimationHeartbeatScope(CAnimationHeartbeat& heartbeat)
-    : m_pPrevious(t_pCurrentHeartbeat) {
+CAnimationHeartbeatScope::CAnimationHeartbeatScope(CAnimationHeartbeat& heartbeat) : m_pPrevious(t_pCurrentHeartbeat) {
     t_pCurrentHeartbeat = &heartbeat;
 }
 
@@ -86,7 +85,8 @@ double CUIAccelerateDecelerateTransition::ValueAt(UI_ANIMATION_SECONDS elapsed, 
     // Peak speed so that the area under the trapezoid of speed over time is the whole distance.
     const double peak = (m_dFinalValue - startValue) / (duration - accelerating / 2 - decelerating / 2);
     if (elapsed < accelerating) return startValue + 0.5 * peak / accelerating * elapsed * elapsed;
-    if (elapsed <= duration - decelerating) return startValue + 0.5 * peak * accelerating + peak * (elapsed - accelerating);
+    if (elapsed <= duration - decelerating)
+        return startValue + 0.5 * peak * accelerating + peak * (elapsed - accelerating);
     const double left = duration - elapsed;
     return m_dFinalValue - 0.5 * peak / decelerating * left * left;
 }
@@ -113,8 +113,8 @@ HRESULT CUIAnimationTransitionLibrary::CreateAccelerateDecelerateTransition(UI_A
         !IsRatio(decelerationRatio) || accelerationRatio + decelerationRatio > 1.0 + 1e-12) {
         return E_INVALIDARG;
     }
-    transition = std::make_unique<CUIAccelerateDecelerateTransition>(duration, finalValue, accelerationRatio,
-                                                                     decelerationRatio);
+    transition =
+        std::make_unique<CUIAccelerateDecelerateTransition>(duration, finalValue, accelerationRatio, decelerationRatio);
     return S_OK;
 }
 

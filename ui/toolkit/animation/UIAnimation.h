@@ -28,7 +28,15 @@ using UI_ANIMATION_SECONDS = double;
 // so that sums of decimal durations that round a hair above the tick time do not cost a whole frame.
 inline constexpr UI_ANIMATION_SECONDS kAnimationTimeTolerance = 1e-9;
 
-enum class StoryboardStatus { Building = 0, Scheduled = 1, Cancelled = 2, Playing = 3, Truncated = 4, Finished = 5, Ready = 6 };
+enum class StoryboardStatus {
+    Building = 0,
+    Scheduled = 1,
+    Cancelled = 2,
+    Playing = 3,
+    Truncated = 4,
+    Finished = 5,
+    Ready = 6
+};
 
 enum class TimerIdleBehavior { Continue, Disable };
 
@@ -234,9 +242,7 @@ private:
         std::vector<std::unique_ptr<CUIAnimationTransition>> transitions;
         double startValue = 0;
     };
-    bool IsActive() const {
-        return m_status == StoryboardStatus::Scheduled || m_status == StoryboardStatus::Playing;
-    }
+    bool IsActive() const { return m_status == StoryboardStatus::Scheduled || m_status == StoryboardStatus::Playing; }
     void Update(UI_ANIMATION_SECONDS time);
     void ApplyElapsed(UI_ANIMATION_SECONDS elapsed);
     UI_ANIMATION_SECONDS ElapsedAt(UI_ANIMATION_SECONDS time) const;

@@ -27,8 +27,8 @@ BOOL CAnimatedWnd::Create(HWND parent, const RECT& rect, HDC sourceDC) {
     if (!m_memDC.m_bValid) LogMessage(L"picture not made", kPlace, false);
 
     m_hWnd = ::CreateWindowExW(0, L"STATIC", L"AnimatedWnd", WS_CHILD, m_nX, m_nY, m_nWidth, m_nHeight, parent,
-                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kControlId)),
-                               ::GetModuleHandleW(nullptr), nullptr);
+                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kControlId)), ::GetModuleHandleW(nullptr),
+                               nullptr);
     if (!m_hWnd) {
         LogMessage(L"CreateWindowEx failed", kPlace, false);
         return FALSE;
@@ -71,9 +71,7 @@ LRESULT CALLBACK CAnimatedWnd::SubclassProc(HWND hWnd, UINT message, WPARAM wPar
                                             DWORD_PTR data) {
     auto* self = reinterpret_cast<CAnimatedWnd*>(data);
     switch (message) {
-        case WM_PAINT:
-            self->OnPaint();
-            return 0;
+        case WM_PAINT: self->OnPaint(); return 0;
         case WM_ERASEBKGND: return 1;  // the picture covers the whole window
         case WM_NCDESTROY:
             ::RemoveWindowSubclass(hWnd, SubclassProc, kSubclassId);

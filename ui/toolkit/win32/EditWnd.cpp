@@ -27,9 +27,7 @@ void PutCaretAtEnd(HWND edit) {
 
 }  // namespace
 
-CEditWnd::~CEditWnd() {
-    Release();
-}
+CEditWnd::~CEditWnd() { Release(); }
 
 BOOL CEditWnd::Create(HWND parent, HDC backDC, int kind, int x, int y) {
     constexpr const wchar_t* kPlace = L"CEditWnd::Create";
@@ -59,8 +57,8 @@ BOOL CEditWnd::Create(HWND parent, HDC backDC, int kind, int x, int y) {
                                ScaledExtent(static_cast<int>(frame->GetHeight()), g_fDpiRateX));
         }
         if (m_hTextBackDC) {
-            ::BitBlt(m_hTextBackDC.Dc(), 0, 0, RectWidth(m_rcText), RectHeight(m_rcText), m_hBackDC.Dc(),
-                     m_rcText.left, m_rcText.top, SRCCOPY);
+            ::BitBlt(m_hTextBackDC.Dc(), 0, 0, RectWidth(m_rcText), RectHeight(m_rcText), m_hBackDC.Dc(), m_rcText.left,
+                     m_rcText.top, SRCCOPY);
         }
         if (m_hWndDC.Dc()) ::BitBlt(m_hWndDC.Dc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC.Dc(), 0, 0, SRCCOPY);
     }

@@ -51,8 +51,8 @@ void CPictureZoomAnimation::OnAlphaAndRectChanged(uint8_t alpha, uint8_t, uint8_
             return;
         }
     }
-    DrawZoomFrame(m_window.GetPictureDC(), m_hBackground, width, height, m_hPicture, m_nPictureWidth,
-                  m_nPictureHeight, rect, alpha);
+    DrawZoomFrame(m_window.GetPictureDC(), m_hBackground, width, height, m_hPicture, m_nPictureWidth, m_nPictureHeight,
+                  rect, alpha);
     m_window.Redraw();
     if (m_onFrame) m_onFrame(alpha, rect);
 }

@@ -91,9 +91,7 @@ LRESULT CALLBACK CColorEdit::SubclassProc(HWND window, UINT message, WPARAM wPar
 
 // CPopupWnd
 
-CPopupWnd::~CPopupWnd() {
-    Release();
-}
+CPopupWnd::~CPopupWnd() { Release(); }
 
 BOOL CPopupWnd::Create(HWND owner, int xOffset, int yOffset, int width, int height, DWORD editStyle) {
     constexpr const wchar_t* kPlace = L"CPopupWnd::Create";

@@ -14,9 +14,7 @@ constexpr wchar_t kProgressClass[] = L"Tapforge Progress";
 constexpr float kBlurRate = 0.3f;
 constexpr int kBlurPasses = 10;
 
-RECT ToRect(const PixelRect& r) {
-    return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
-}
+RECT ToRect(const PixelRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -44,9 +42,7 @@ bool CaptureBlurredWindow(HWND window, HDC target, int width, int height) {
     return drawn != FALSE;
 }
 
-CProgressWnd::~CProgressWnd() {
-    Release();
-}
+CProgressWnd::~CProgressWnd() { Release(); }
 
 BOOL CProgressWnd::Create(HWND parent, HDC veilDC, int width, int height) {
     constexpr const wchar_t* kPlace = L"CProgressWnd::Create";

@@ -30,9 +30,7 @@ CBitmapDC CopyArea(HDC source, int x, int y, int width, int height) {
 
 }  // namespace
 
-CScrollWnd::~CScrollWnd() {
-    Release();
-}
+CScrollWnd::~CScrollWnd() { Release(); }
 
 RECT CScrollWnd::ThumbRect() const {
     return RECT{m_nThumbX, m_Model.ThumbY(), m_nThumbX + m_Model.ThumbWidth(),
@@ -96,8 +94,7 @@ void CScrollWnd::BuildThumb(bool loadPictures, int requestedLine) {
         if (!tile) continue;
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         for (const ThumbTile& row : ThumbTiles(pictureHeight, height)) {
-            ::AlphaBlend(m_hThumbDC[i].Dc(), 0, row.y, width, row.height, tile.Dc(), 0, 0, width, pictureHeight,
-                         blend);
+            ::AlphaBlend(m_hThumbDC[i].Dc(), 0, row.y, width, row.height, tile.Dc(), 0, 0, width, pictureHeight, blend);
         }
     }
 }
@@ -237,8 +234,7 @@ void CScrollWnd::SetThumbState(int state) {
 }
 
 void CScrollWnd::PostScrollChange() {
-    ::PostMessageW(::GetParent(m_hWnd), WM_ACTION_SCROLLCHANGE, reinterpret_cast<WPARAM>(m_hWnd),
-                   m_Model.FirstLine());
+    ::PostMessageW(::GetParent(m_hWnd), WM_ACTION_SCROLLCHANGE, reinterpret_cast<WPARAM>(m_hWnd), m_Model.FirstLine());
 }
 
 void CScrollWnd::PageOnce() {
@@ -323,8 +319,8 @@ LRESULT CScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_TIMER: {
-            const bool held = (::GetAsyncKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) &
-                               0x8000) != 0;
+            const bool held =
+                (::GetAsyncKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
             const bool paging = m_nPressPart == kPressAbove || m_nPressPart == kPressBelow;
             if (wParam == kScrollFadeTimer) {
                 OnFadeTimer();

@@ -10,13 +10,9 @@ HMODULE g_hSkinModule = nullptr;
 
 }  // namespace
 
-HMODULE SkinModule() {
-    return g_hSkinModule ? g_hSkinModule : ::GetModuleHandleW(nullptr);
-}
+HMODULE SkinModule() { return g_hSkinModule ? g_hSkinModule : ::GetModuleHandleW(nullptr); }
 
-void SetSkinModule(HMODULE module) {
-    g_hSkinModule = module;
-}
+void SetSkinModule(HMODULE module) { g_hSkinModule = module; }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadControlSkin(const wchar_t* name) {
     return LoadSkinImage(SkinModule(), name, g_tszSkinSet.c_str());
@@ -34,9 +30,7 @@ CBitmapDC PictureToAlphaDC(Gdiplus::Bitmap* picture, int width, int height) {
     return result;
 }
 
-CSkinnedChildWnd::~CSkinnedChildWnd() {
-    DestroyChild();
-}
+CSkinnedChildWnd::~CSkinnedChildWnd() { DestroyChild(); }
 
 bool CSkinnedChildWnd::CreateChild(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width,
                                    int height) {
@@ -52,8 +46,8 @@ bool CSkinnedChildWnd::CreateChild(const wchar_t* className, HWND parent, DWORD 
         LogMessage(L"RegisterClassEx failed", className, false);
         return false;
     }
-    HWND window = ::CreateWindowExW(0, className, L"", WS_CHILD | style, x, y, width, height, parent, nullptr,
-                                    instance, this);
+    HWND window =
+        ::CreateWindowExW(0, className, L"", WS_CHILD | style, x, y, width, height, parent, nullptr, instance, this);
     if (!window) {
         LogMessage(L"CreateWindowEx failed", className, false);
         return false;

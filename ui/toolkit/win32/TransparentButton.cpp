@@ -27,7 +27,6 @@ constexpr BLENDFUNCTION kPerPixelBlend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
 constexpr int kNamedStates[6] = {button::kStateNormal, button::kStateHover,      button::kStateClick,
                                  button::kStateFocus,  button::kStateFocusHover, button::kStateDisable};
 
-
 bool RegisterButtonClass(HINSTANCE instance, WNDPROC procedure) {
     static bool registered = false;
     if (registered) return true;
@@ -770,9 +769,7 @@ BOOL CTransparentButton::ReleaseButton() {
 
 LRESULT CTransparentButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_MOUSEMOVE:
-            OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_LBUTTON) != 0);
-            break;
+        case WM_MOUSEMOVE: OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_LBUTTON) != 0); break;
         case WM_LBUTTONDOWN: OnButtonDown(lParam); break;
         case WM_LBUTTONUP: OnButtonUp(); break;
         case WM_LBUTTONDBLCLK: OnDoubleClick(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;

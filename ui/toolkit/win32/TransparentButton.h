@@ -41,7 +41,7 @@ BOOL SystemHasLayeredChildWindows();
 inline constexpr int kTextUnits = 260;  // caption and label buffers; texts hold at most 259 characters
 
 struct SUB_BUTTON {
-    Gdiplus::Rect rc;                                                 // inside the button
+    Gdiplus::Rect rc;                                        // inside the button
     Gdiplus::Image* pImages[button::kSubPictureCount] = {};  // owned unless bSharedImages
     BOOL bEnable = FALSE;
     BOOL bHoverOnly = FALSE;
@@ -165,8 +165,8 @@ private:
 
     CBitmapDC m_ownState[button::kStateCount];  // own pictures (Create); empty for CreateByDC
     SIZE m_stateSize[button::kStateCount] = {};
-    CBitmapDC m_bufferDC;                        // back buffer (plain child windows only)
-    CBitmapDC m_prev, m_next, m_compose;         // cross-fade source and target, composed picture
+    CBitmapDC m_bufferDC;                 // back buffer (plain child windows only)
+    CBitmapDC m_prev, m_next, m_compose;  // cross-fade source and target, composed picture
     button::HitAreaList m_hitAreas;
     button::CrossFade m_fade;
 };

@@ -19,4 +19,3 @@ LRESULT CALLBACK CWnd::BaseWindowProc(HWND window, UINT message, WPARAM wParam, 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
-
