@@ -29,6 +29,9 @@ count_results() {
   fi
 }
 
+echo "== source checks"
+if "$here/check-format.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
 echo "== native tests"
 log_native="$root/build/native/ctest.log"
 rm -rf "$root/build/native/test-results" && mkdir -p "$root/build/native/test-results"
