@@ -39,26 +39,25 @@ int32_t ReadDecimal(const CIniFile& ini, const std::wstring& section, const std:
     return static_cast<int32_t>(text::ParseCLong32(ini.GetString(section, key), 10));
 }
 
-// The records of one key's macro section; empty (and logged) when what is stored cannot be trusted.
-std::vector<KEY_RECORD> ReadMacro(const CIniFile& ini, const std::wstring& section) {
+}  // namespace
+
+std::optional<std::vector<KEY_RECORD>> ReadStoredMacro(const CIniFile& ini, const std::wstring& section) {
     const int32_t count = ReadDecimal(ini, section, L"Count");
     if (count < 0 || count > static_cast<int32_t>(MAX_KEY_COUNT)) {
         LogMessage(section, L"record count out of range, macro loaded empty @ LoadProfileFromIni", false,
                    static_cast<uint32_t>(count));
-        return {};
+        return std::nullopt;
     }
-    if (count == 0) return {};
+    if (count == 0) return std::vector<KEY_RECORD>();
     std::optional<std::vector<uint8_t>> bytes =
         ini.GetStruct(section, L"Info", static_cast<size_t>(count) * KEYINFO_INIDATA_SIZE);
     if (!bytes) {
         LogMessage(section, L"Info has the wrong length or checksum, macro loaded empty @ LoadProfileFromIni", false,
                    static_cast<uint32_t>(count));
-        return {};
+        return std::nullopt;
     }
     return UnpackKeyRecords(*bytes);
 }
-
-}  // namespace
 
 int32_t HighestNamedProfile(const CIniFile& index) {
     int32_t highest = 0;
@@ -152,7 +151,8 @@ void CProfileStore::LoadProfileFromIni(const std::wstring& path, uint32_t dwInde
             LogMessage(section, L"unknown type (tszSec) @ LoadProfileFromIni", true);
             LogMessage(typeText, L"unknown type (tszReturn) @ LoadProfileFromIni", true);
         }
-        assignment.vtKeyRecord = ReadMacro(ini, text::Format(L"m%d_Macro", key));
+        assignment.vtKeyRecord =
+            ReadStoredMacro(ini, text::Format(L"m%d_Macro", key)).value_or(std::vector<KEY_RECORD>());
         const std::wstring appSection = text::Format(L"m%d_LaunchApp", key);
         assignment.tszPath = ini.GetString(appSection, L"Path");
         assignment.tszName = ini.GetString(appSection, L"Name");
@@ -163,8 +163,11 @@ void CProfileStore::LoadProfileFromIni(const std::wstring& path, uint32_t dwInde
 }
 
 bool CProfileStore::SaveProfileIni(const PROFILE_RECORD& record) const {
+    return SaveProfileIniTo(record, m_tszIniDir + L"\\" + record.tszIni + L".ini");
+}
+
+bool SaveProfileIniTo(const PROFILE_RECORD& record, const std::wstring& path) {
     constexpr wchar_t kPlace[] = L"SaveProfileIni";
-    const std::wstring path = m_tszIniDir + L"\\" + record.tszIni + L".ini";
     LogMessage(path, L"tszPath @ SaveProfileIni", true);
 
     CIniFile ini;
@@ -210,11 +213,12 @@ bool CProfileStore::SaveProfileIni(const PROFILE_RECORD& record) const {
 }
 
 bool RewriteProfileIndex(const std::wstring& iniDir, const std::vector<ProfileIndexEntry>& entries,
-                         int32_t nApplyNumber, uint32_t dwStamp) {
+                         int32_t nApplyNumber, uint32_t dwStamp, const std::wstring& applyNeedListen) {
     return CIniFile::Modify(iniDir + L"\\Profile.ini", [&](CIniFile& ini) {
         ini.DeleteSection(L"Profile");
         ini.SetString(L"Profile", L"Count", text::Format(L"%d", static_cast<int>(entries.size())));
-        ini.SetString(L"Profile", L"Apply", text::Format(L"%d", nApplyNumber));
+        if (nApplyNumber > 0) ini.SetString(L"Profile", L"Apply", text::Format(L"%d", nApplyNumber));
+        if (!applyNeedListen.empty()) ini.SetString(L"Profile", L"ApplyNeedListen", applyNeedListen);
         for (size_t i = 0; i < entries.size(); ++i) {
             const int n = static_cast<int>(i + 1);
             ini.SetString(L"Profile", text::Format(L"%d_Name", n), entries[i].tszIni);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,13 @@ private:
     IniFolders m_folders;
 };
 
-// One line pair of Profile.ini.
+// Writes a profile as SaveProfileIni does, to any path.
+bool SaveProfileIniTo(const PROFILE_RECORD& record, const std::wstring& path);
+
 class CIniFile;
+// The records stored in one key's macro section ("m%d_Macro"); nothing (logged) when they cannot be
+// trusted: a "Count" outside 0..MAX_KEY_COUNT, or an "Info" of the wrong length or checksum.
+std::optional<std::vector<KEY_RECORD>> ReadStoredMacro(const CIniFile& ini, const std::wstring& section);
 // The highest n of the "%d_Name" keys of section "Profile" of Profile.ini (0 when there are none): numbers
 // above it have no profile, however large "Count" claims to be.
 int32_t HighestNamedProfile(const CIniFile& index);
@@ -55,11 +61,12 @@ struct ProfileIndexEntry {
     std::wstring tszName;  // "%d_Display"
 };
 
-// Rewrites section "Profile" of "<iniDir>\Profile.ini": the section is deleted, then "Count", "Apply",
-// "1_Name", "1_Display", "2_Name" ... and "Timestamp" are written in that order (other sections stay).
-// The file is written as UTF-16LE. false (last error set) on failure.
+// Rewrites section "Profile" of "<iniDir>\Profile.ini": the section is deleted, then "Count", "Apply"
+// (only when nApplyNumber names a profile, i.e. is 1 or more), "ApplyNeedListen" (when given), "1_Name",
+// "1_Display", "2_Name" ... and "Timestamp" are written in that order (other sections stay). The file is
+// written as UTF-16LE. false (last error set) on failure.
 bool RewriteProfileIndex(const std::wstring& iniDir, const std::vector<ProfileIndexEntry>& entries,
-                         int32_t nApplyNumber, uint32_t dwStamp);
+                         int32_t nApplyNumber, uint32_t dwStamp, const std::wstring& applyNeedListen = {});
 
 // Where a new profile's name comes from; tests replace it.
 struct ProfileNameClock {
