@@ -9,10 +9,10 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "tests/ui/main/UiGlobalsGuard.h"
-#include "ui/main/Language.h"
+#include "tests/ui/UiGlobalsGuard.h"
+#include "ui/toolkit/Language.h"
 #include "ui/main/SkinImageTable.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/win32/SkinImages.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/text/WideText.h"
 #include "platform/FileSystem.h"
 #include "tests/TestSupport.h"
-#include "ui/main/Language.h"
+#include "ui/toolkit/Language.h"
 #include "ui/main/SkinImageTable.h"
 
 namespace {
