@@ -6,7 +6,7 @@
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"

@@ -9,7 +9,7 @@
 #include "core/device/HidTransport.h"
 #include "core/device/Listener.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/ProcessInfo.h"
 #include "platform/sim/SimKeyboard.h"

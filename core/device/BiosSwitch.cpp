@@ -6,7 +6,7 @@
 
 #include "core/device/AcpiProtocol.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Errors.h"
 
 int32_t g_nAcpiType = ACPI_TYPE_NONE;

@@ -5,7 +5,7 @@
 
 #include "core/device/EcProtocol.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 std::wstring g_tszHidPath;
 uint32_t g_dwFeatureReportByteLength = 0;

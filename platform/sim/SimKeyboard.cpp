@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/ini/IniFile.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Environment.h"
 #include "platform/Errors.h"
 

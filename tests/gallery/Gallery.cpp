@@ -22,7 +22,7 @@
 
 #include "GalleryAnimationPage.h"
 #include "GalleryControlsPage.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/gallery/GalleryButtonPage.h"
 #include "tests/gallery/GallerySupport.h"
 #include "ui/main/SkinImageTable.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/gallery/GallerySupport.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"

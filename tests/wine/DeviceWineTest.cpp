@@ -12,7 +12,7 @@
 #include "core/device/HidTransport.h"
 #include "core/device/Listener.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"

@@ -1,7 +1,7 @@
 #include "ui/toolkit/Language.h"
 
 #include "core/ini/IniFile.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Locale.h"
 #include "ui/toolkit/UiGlobals.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/EditBoxRules.h"
 

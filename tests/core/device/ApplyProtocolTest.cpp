@@ -4,7 +4,7 @@
 #include "DeviceFixture.h"
 #include "core/device/ApplyProtocol.h"
 #include "core/device/HidTransport.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 namespace device_test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "DeviceFixture.h"
 #include "core/device/BiosSwitch.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 namespace device_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/ini/IniFile.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "tests/TestSupport.h"
 #include "ui/toolkit/Language.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/TestSupport.h"
 #include "tests/ui/UiGlobalsGuard.h"
 #include "ui/toolkit/Language.h"

@@ -3,7 +3,7 @@
 #include <windowsx.h>
 
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/ControlMessages.h"
