@@ -139,7 +139,7 @@ void DrawImagesPage(Gdiplus::Graphics& graphics, int width, int height, const CS
     const float labelHeight = 14 * unit;
     int loaded = 0;
     for (size_t i = 0; i < kSkinImageCount; ++i) {
-        const SkinImageSpec& image = kSkinImages[i];
+        const SkinImageSize& image = kSkinImages[i];
         const float x = static_cast<float>(i % columns) * cellWidth;
         const float y = header + static_cast<float>(i / columns) * cellHeight;
         FillRect(graphics, (i + i / columns) % 2 ? 0xFF3A3A40 : 0xFF46464C,

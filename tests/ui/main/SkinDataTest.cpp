@@ -37,7 +37,7 @@ TEST(SkinData, EveryImageOfTheTableInBothSetsAtItsSize) {
         while (listing.Next(entry)) files.insert(entry.name);
         EXPECT_EQ(files.size(), kSkinImageCount) << set;
 
-        for (const SkinImageSpec& image : kSkinImages) {
+        for (const SkinImageSize& image : kSkinImages) {
             std::wstring file = std::wstring(image.name) + L".png";
             EXPECT_EQ(files.count(file), 1u) << set << " " << file;
             auto size = PngSize(testing_support::ReadBytes(kSkinFolder + set + L"/" + file));
