@@ -1,4 +1,4 @@
-#include "platform/sim/SimKeyboard.h"
+#include "sim/SimKeyboard.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "text/WideText.h"
 #include "platform/Environment.h"
 #include "platform/Errors.h"
-#include "platform/sim/SimKeyboard.h"
+#include "sim/SimKeyboard.h"
 
 namespace sim {
 
