@@ -8,7 +8,7 @@
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
 #include "core/profile/ProfileStore.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 

@@ -1,6 +1,6 @@
 #include "app/StartupSwitches.h"
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "app/TapforgeDlg.h"
 
+#include "app/ProgramKeyboard.h"
 #include "app/StartupState.h"
 #include "app/UnattendedHandlers.h"
 #include "core/device/BiosSwitch.h"
@@ -77,8 +78,8 @@ BOOL CTapforgeDlg::OnInitDialog() {
 // The ACPI device that carries the BIOS macro-key switch (the simulated one when the simulated keyboard is
 // selected); it stays open for the life of the dialog.
 bool CTapforgeDlg::InitializeZEPACPIDevice() {
-    DetectAcpiType();
-    return OpenAcpiDevice();
+    DetectAcpiType(ProgramKeyboard());
+    return OpenAcpiDevice(ProgramKeyboard());
 }
 
 void CTapforgeDlg::InitializeInteractive() {
@@ -106,7 +107,8 @@ void CTapforgeDlg::CancelProgram() {
     }
 
     // The ACPI device, when it was opened.
-    if (!CloseAcpiDevice()) LogMessage(L"UninitializeZEPACPIDevice failed !!", L"CancelProgram", false);
+    if (!CloseAcpiDevice(ProgramKeyboard()))
+        LogMessage(L"UninitializeZEPACPIDevice failed !!", L"CancelProgram", false);
 
     ::EndDialog(m_hWnd, IDCANCEL);
 }

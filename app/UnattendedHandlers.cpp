@@ -1,12 +1,13 @@
 #include "app/UnattendedHandlers.h"
 
 #include "app/ListenerTask.h"
+#include "app/ProgramKeyboard.h"
 #include "app/StartupState.h"
 #include "core/device/Listener.h"
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -42,7 +43,8 @@ UnattendedSeams SystemUnattendedSeams() {
     seams.programPath = platform::GetRunningModulePath();
     std::optional<std::wstring> programs = platform::GetSpecialFolderPath(platform::SpecialFolder::CommonPrograms);
     if (programs) seams.startMenuShortcut = *programs + L"\\Halvern\\Tavik Tapforge.lnk";
-    seams.applyToKeyboard = [](const PROFILE_RECORD& profile) { return ApplyProfile2EC(profile); };
+    seams.applyToKeyboard = [](const PROFILE_RECORD& profile) { return ApplyProfile2EC(ProgramKeyboard(), profile); };
+    seams.applyNeedsListener = [] { return ProgramKeyboard().g_bApplyNeedListen; };
     seams.windows = &platform::SystemWindowMessages();
     seams.scheduler = &platform::SystemTaskScheduler();
     seams.nameClock = SystemProfileNameClock();
@@ -184,9 +186,10 @@ int ApplyHandler(uint32_t applyNumber, const UnattendedSeams& seams) {
     LogMessage(indexPath, L"after apply profile to ec, tszGlobal @ ApplyHandler", true);
     const std::wstring stamp = FormatChangeStamp(seams.tickCount());
     LogMessage(stamp, L"after apply profile to ec, tszValue @ ApplyHandler", true);
+    const bool needListen = seams.applyNeedsListener && seams.applyNeedsListener();
     bool recorded = CIniFile::Modify(indexPath, [&](CIniFile& index) {
         index.SetString(L"Profile", L"Timestamp", stamp);
-        index.SetString(L"Profile", L"ApplyNeedListen", g_bApplyNeedListen ? L"1" : L"0");
+        index.SetString(L"Profile", L"ApplyNeedListen", needListen ? L"1" : L"0");
         index.SetString(L"Profile", L"Apply", std::to_wstring(applyNumber));
     });
     if (!recorded) LogMessage(indexPath, L"Profile.ini @ ApplyHandler", false);

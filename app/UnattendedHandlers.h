@@ -27,6 +27,9 @@ struct UnattendedSeams {
     std::wstring programPath;        // the running program; empty when it cannot be found
     std::wstring startMenuShortcut;  // "\Halvern\Tavik Tapforge.lnk" under the all-users programs folder
     std::function<ApplyOutcome(const PROFILE_RECORD&)> applyToKeyboard;
+    // After applyToKeyboard: whether the applied profile needs the listener (a key that is not a macro).
+    // Unset reads as false.
+    std::function<bool()> applyNeedsListener;
     platform::IWindowMessages* windows = nullptr;
     platform::ITaskScheduler* scheduler = nullptr;
     ProfileNameClock nameClock;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"

@@ -10,7 +10,7 @@
 #include "core/device/ApplyProtocol.h"
 #include "core/device/EcProtocol.h"
 #include "core/device/HidTransport.h"
-#include "platform/sim/SimKeyboard.h"
+#include "sim/SimKeyboard.h"
 
 namespace {
 
@@ -58,10 +58,11 @@ public:
 void Apply(benchmark::State& state, platform::IHidBus& bus, const int64_t* reportCounter) {
     const PROFILE_RECORD profile = BenchProfile(1);
     // Natively there are no windows: the listener is never found.
-    ApplySeams seams{bus, platform::SystemClock(), platform::SystemWindowMessages(), platform::SystemProcessStarter()};
+    CKeyboardDevice device(DeviceSeams{bus, platform::SystemAcpi(), platform::SystemClock(),
+                                       platform::SystemWindowMessages(), platform::SystemProcessStarter()});
     int64_t before = reportCounter ? *reportCounter : 0;
     for (auto _ : state) {
-        if (ApplyProfile2EC(profile, seams) != ApplyOutcome::Applied) state.SkipWithError("not applied");
+        if (ApplyProfile2EC(device, profile) != ApplyOutcome::Applied) state.SkipWithError("not applied");
     }
     if (reportCounter && *reportCounter - before != kReportsPerProfile * state.iterations()) {
         state.SkipWithError("not 197 reports per profile");

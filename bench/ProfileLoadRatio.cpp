@@ -19,7 +19,7 @@
 #include "core/log/Log.h"
 #include "core/profile/KeyRecord.h"
 #include "core/profile/ProfileStore.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/ini/IniFile.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 

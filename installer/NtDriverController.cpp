@@ -1,7 +1,7 @@
 #include "installer/NtDriverController.h"
 
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 

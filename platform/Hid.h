@@ -3,7 +3,7 @@
 //
 // An interface, so that the keyboard protocol runs against a simulated keyboard as well as the real one:
 // SystemHidBus() is SetupDi and the HID class driver on Windows (and finds nothing on POSIX); the simulator
-// in platform/sim/ is the other. Calls that fail return false (or null) and leave the reason in the
+// in sim/ is the other. Calls that fail return false (or null) and leave the reason in the
 // thread's last error, read by the caller on the next line.
 #pragma once
 

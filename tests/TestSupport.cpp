@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Folders.h"
 #include "platform/ProcessInfo.h"
 

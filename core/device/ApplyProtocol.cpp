@@ -9,12 +9,9 @@
 #include "core/device/HidTransport.h"
 #include "core/device/Listener.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/ProcessInfo.h"
-#include "platform/sim/SimKeyboard.h"
-
-bool g_bApplyNeedListen = false;
 
 namespace {
 
@@ -62,29 +59,32 @@ constexpr ExchangeTexts kCommitTexts = {L"SetFeature (0x5A 0xFF) succeed.",
                                         L"FetchECSync check again (0x5A 0xFF) succeed.",
                                         L"FetchECSync check again (0x5A 0xFF) failed !!!"};
 
-void SearchInterface(platform::IHidBus& bus) {
-    ClearHidDeviceState();
-    GetHidDeviceHandle(bus);
+void SearchInterface(CKeyboardDevice& device) {
+    ClearHidDeviceState(device);
+    GetHidDeviceHandle(device);
 }
 
-bool InterfaceMissing() { return g_dwFeatureReportByteLength == 0 && g_dwInputReportByteLength == 0; }
+bool InterfaceMissing(const CKeyboardDevice& device) {
+    return device.g_dwFeatureReportByteLength == 0 && device.g_dwInputReportByteLength == 0;
+}
 
 // The interface is missing: if the BIOS offers the macro-key switch, turn it on, wait for the interface
 // (at most 1001 waits of 200 ms) and restart the listener.
-void RecoverThroughBiosSwitch(const ApplySeams& seams) {
+void RecoverThroughBiosSwitch(CKeyboardDevice& device) {
+    const DeviceSeams& seams = device.seams;
     LogMessage(L"Not found, Check BIOS !!", kPlace, false);
-    GetBIOSTapforgeStatus();
-    if (!g_bBiosKeySwitch) return;
+    GetBIOSTapforgeStatus(device);
+    if (!device.g_bBiosKeySwitch) return;
 
     LogMessage(L"Not found, Check BIOS, BIOS support, reset !!", kPlace, false);
-    SetBIOSTapforgeStatus();
+    SetBIOSTapforgeStatus(device);
     seams.clock.Sleep(kAfterSwitchWaitMs);
-    SearchInterface(seams.hid);
+    SearchInterface(device);
     uint32_t waits = 0;
-    while (InterfaceMissing()) {
+    while (InterfaceMissing(device)) {
         seams.clock.Sleep(kInterfaceWaitMs);
         if (++waits > kMaxInterfaceWaits) break;
-        SearchInterface(seams.hid);
+        SearchInterface(device);
     }
     platform::SetLastErrorCode(waits);  // so that a count of 0 is printed as 0, not as an earlier error
     LogMessage(L"dwCount is !!", kPlace, false, waits);
@@ -97,12 +97,13 @@ void RecoverThroughBiosSwitch(const ApplySeams& seams) {
 // remembering whether any send or acknowledgement failed.
 class CEcTransfer {
 public:
-    CEcTransfer(platform::IHidDevice& device, size_t length) : m_device(device), m_length(length) {}
+    CEcTransfer(const CKeyboardDevice& keyboard, platform::IHidDevice& device, size_t length)
+        : m_keyboard(keyboard), m_device(device), m_length(length) {}
 
     std::vector<uint8_t>& Report() { return m_report; }
 
     void Start(uint8_t command, uint8_t byte2, uint8_t key) {
-        m_report = BuildKeyReport(m_length, command, byte2, key);
+        m_report = BuildKeyReport(m_keyboard.g_byReportID, m_length, command, byte2, key);
     }
 
     void Flush() { m_device.FlushQueue(); }
@@ -117,12 +118,12 @@ public:
     }
 
     void Check(uint8_t command, const ExchangeTexts& texts) {
-        if (FetchECSync(m_device, command)) {
+        if (FetchECSync(m_keyboard, m_device, command)) {
             LogMessage(texts.acknowledged, kPlace, true);
             return;
         }
         LogMessage(texts.notAcknowledged, kPlace, false);
-        if (FetchECSync(m_device, command)) {
+        if (FetchECSync(m_keyboard, m_device, command)) {
             LogMessage(texts.acknowledgedAgain, kPlace, true);
             return;
         }
@@ -144,6 +145,7 @@ public:
     }
 
 private:
+    const CKeyboardDevice& m_keyboard;
     platform::IHidDevice& m_device;
     size_t m_length;
     std::vector<uint8_t> m_report;
@@ -204,31 +206,26 @@ void SendMacro(CEcTransfer& transfer, KEY_ASSIGNMENT assignment, uint8_t key, ui
 
 }  // namespace
 
-ApplySeams SystemApplySeams() {
-    return ApplySeams{sim::ActiveHidBus(), platform::SystemClock(), platform::SystemWindowMessages(),
-                      platform::SystemProcessStarter()};
-}
-
-ApplyOutcome ApplyProfile2EC(PROFILE_RECORD profile, const ApplySeams& seams) {
-    SearchInterface(seams.hid);
-    if (g_dwFeatureReportByteLength == 0) {
-        if (g_dwInputReportByteLength != 0) {
+ApplyOutcome ApplyProfile2EC(CKeyboardDevice& keyboard, PROFILE_RECORD profile) {
+    SearchInterface(keyboard);
+    if (keyboard.g_dwFeatureReportByteLength == 0) {
+        if (keyboard.g_dwInputReportByteLength != 0) {
             LogMessage(L"Not found device !!", kPlace, false);
             return ApplyOutcome::NoKeyboard;
         }
-        RecoverThroughBiosSwitch(seams);
+        RecoverThroughBiosSwitch(keyboard);
     }
-    if (g_dwFeatureReportByteLength == 0 || g_dwInputReportByteLength == 0) {
+    if (keyboard.g_dwFeatureReportByteLength == 0 || keyboard.g_dwInputReportByteLength == 0) {
         LogMessage(L"Not found device !!", kPlace, false);
         return ApplyOutcome::NoKeyboard;
     }
 
-    std::unique_ptr<platform::IHidDevice> device = seams.hid.Open(g_tszHidPath, true);
+    std::unique_ptr<platform::IHidDevice> device = keyboard.seams.hid.Open(keyboard.g_tszHidPath, true);
     if (!device) {
         LogMessage(L"CreateFile return INVALID_HANDLE_VALUE !!", kPlace, false);
         return ApplyOutcome::NotOpened;
     }
-    const size_t length = g_dwFeatureReportByteLength;
+    const size_t length = keyboard.g_dwFeatureReportByteLength;
     LogMessage(text::Format(L"ReportLength : %d", static_cast<int>(length)),
                L"FeatureReportByteLength @ ApplyProfile2EC", true);
     if (length < EC_MIN_FEATURE_LENGTH) {
@@ -236,16 +233,16 @@ ApplyOutcome ApplyProfile2EC(PROFILE_RECORD profile, const ApplySeams& seams) {
         return ApplyOutcome::ReportTooShort;
     }
 
-    CEcTransfer transfer(*device, length);
-    transfer.Report() = BuildSyncReport(length);
+    CEcTransfer transfer(keyboard, *device, length);
+    transfer.Report() = BuildSyncReport(keyboard.g_byReportID, length);
     transfer.Flush();
     LogMessage(L"after HidD_FlushQueue, prepare call SetFeature (0x5A 0x41)", kPlace, true);
     transfer.Send(kSyncTexts);
     transfer.Check(EC_CMD_SYNC, kSyncTexts);
 
-    g_bApplyNeedListen = false;
+    keyboard.g_bApplyNeedListen = false;
     uint32_t total = 0;
-    const int keyCount = std::clamp<int32_t>(g_nKeyCount, 0, static_cast<int32_t>(MACRO_KEY_COUNT));
+    const int keyCount = std::clamp<int32_t>(keyboard.g_nKeyCount, 0, static_cast<int32_t>(MACRO_KEY_COUNT));
     for (int i = 0; i < keyCount; ++i) {
         const uint8_t key = static_cast<uint8_t>(i);
         KEY_ASSIGNMENT& assignment = profile.stKey[i];
@@ -254,7 +251,7 @@ ApplyOutcome ApplyProfile2EC(PROFILE_RECORD profile, const ApplySeams& seams) {
 
         if (assignment.nKeyType != KEYTYPE_MACRO) {
             // Applications, websites and unknown types are the listener's: the controller gets the marker.
-            g_bApplyNeedListen = true;
+            keyboard.g_bApplyNeedListen = true;
             transfer.Start(EC_CMD_KEY_DATA, 0, key);
             uint8_t* slot = transfer.Report().data() + EC_REPORT_HEADER_LENGTH;
             slot[0] = EC_LAUNCH_MARKER.byKeyCode;
@@ -283,22 +280,22 @@ ApplyOutcome ApplyProfile2EC(PROFILE_RECORD profile, const ApplySeams& seams) {
     return outcome;
 }
 
-void ApplyECThread(const ApplyWorkerShared& dialog, const ApplySeams& seams) {
+void ApplyECThread(CKeyboardDevice& device, const ApplyWorkerShared& dialog) {
     constexpr const wchar_t* kThreadPlace = L"ApplyECThread";
     LogMessage(L"I am called !! ThreadID", kThreadPlace, false, platform::CurrentThreadId());
-    const uint32_t start = seams.clock.Now();
+    const uint32_t start = device.seams.clock.Now();
 
     ApplyOutcome outcome = ApplyOutcome::NoProfile;
     const int64_t position = static_cast<int64_t>(dialog.m_nViewListBegin) + dialog.m_uiTabSelected;
     if (position >= 0 && position < static_cast<int64_t>(dialog.m_vtProfileList.size())) {
         LogMessage(L"++++ ApplyProfile2EC 1", kThreadPlace, true);
-        outcome = ApplyProfile2EC(dialog.m_vtProfileList[static_cast<size_t>(position)], seams);
+        outcome = ApplyProfile2EC(device, dialog.m_vtProfileList[static_cast<size_t>(position)]);
         LogMessage(L"++++ ApplyProfile2EC 2", kThreadPlace, true);
     } else {
         LogMessage(L"last selected < vector size", kThreadPlace, true);
     }
 
-    const uint32_t elapsed = seams.clock.Now() - start;
+    const uint32_t elapsed = device.seams.clock.Now() - start;
     platform::SetLastErrorCode(elapsed);
     LogMessage(text::Format(L"!!! Profile apply take %d ms", static_cast<int>(elapsed)), kThreadPlace, false, elapsed);
     dialog.m_applyOutcome.store(outcome);

@@ -7,11 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/device/KeyboardDevice.h"
 #include "core/profile/ProfileTypes.h"
-#include "platform/Clock.h"
-#include "platform/Hid.h"
-#include "platform/Process.h"
-#include "platform/WindowMessages.h"
 
 // Whether the whole image reached the controller. Only Applied means it did; callers must not record or
 // show any other outcome as applied.
@@ -25,21 +22,9 @@ enum class ApplyOutcome : int32_t {
     NoProfile,           // the worker's selected position is outside the profile list: nothing sent
 };
 
-// Cleared when a transfer starts, set when a key of the profile is not a macro (the listener must run).
-extern bool g_bApplyNeedListen;
-
-// What a transfer talks to. The defaults are the selected keyboard (simulated or real), the system clock,
-// the system's windows and processes.
-struct ApplySeams {
-    platform::IHidBus& hid;
-    platform::IClock& clock;
-    platform::IWindowMessages& windows;
-    platform::IProcessStarter& processes;
-};
-ApplySeams SystemApplySeams();
-
-// The BIOS switch is read and set through the device opened by OpenAcpiDevice (BiosSwitch.h).
-[[nodiscard]] ApplyOutcome ApplyProfile2EC(PROFILE_RECORD profile, const ApplySeams& seams = SystemApplySeams());
+// Clears and sets the device's g_bApplyNeedListen. The BIOS switch is read and set through the ACPI device
+// opened by OpenAcpiDevice (BiosSwitch.h); the listener is stopped and started through the device's seams.
+[[nodiscard]] ApplyOutcome ApplyProfile2EC(CKeyboardDevice& device, PROFILE_RECORD profile);
 
 // What the editor shares with its apply worker: the list it copies the profile from (read once), the
 // selected position (m_nViewListBegin + m_uiTabSelected), and the progress and outcome it watches. The
@@ -52,4 +37,4 @@ struct ApplyWorkerShared {
     std::atomic<ApplyOutcome>& m_applyOutcome;
 };
 
-void ApplyECThread(const ApplyWorkerShared& dialog, const ApplySeams& seams = SystemApplySeams());
+void ApplyECThread(CKeyboardDevice& device, const ApplyWorkerShared& dialog);

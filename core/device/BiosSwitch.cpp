@@ -6,14 +6,8 @@
 
 #include "core/device/AcpiProtocol.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Errors.h"
-
-int32_t g_nAcpiType = ACPI_TYPE_NONE;
-std::unique_ptr<platform::IAcpiDevice> g_hAcpiDevice;
-bool g_bAcpiInit = false;
-bool g_bBiosKeySwitch = false;
-uint32_t g_dwAcpiLastError = 0;
 
 namespace {
 
@@ -22,9 +16,9 @@ std::wstring UpperCase(std::wstring textValue) {
     return textValue;
 }
 
-bool CallMethod(const uint32_t* words, size_t wordCount, uint32_t& value) {
+bool CallMethod(CKeyboardDevice& device, const uint32_t* words, size_t wordCount, uint32_t& value) {
     value = 0;
-    if (!g_bAcpiInit || !g_hAcpiDevice || g_nAcpiType != ACPI_TYPE_WMI) {
+    if (!device.g_bAcpiInit || !device.g_hAcpiDevice || device.g_nAcpiType != ACPI_TYPE_WMI) {
         platform::SetLastErrorCode(platform::kErrorNotSupported);
         return false;
     }
@@ -34,8 +28,9 @@ bool CallMethod(const uint32_t* words, size_t wordCount, uint32_t& value) {
     }
     std::vector<uint8_t> output(ACPI_OUTPUT_SIZE, 0);
     size_t returned = 0;
-    if (!g_hAcpiDevice->Control(ACPI_IOCTL_METHOD, input, 4 * wordCount, output.data(), output.size(), returned)) {
-        g_dwAcpiLastError = platform::GetLastErrorCode();
+    if (!device.g_hAcpiDevice->Control(ACPI_IOCTL_METHOD, input, 4 * wordCount, output.data(), output.size(),
+                                       returned)) {
+        device.g_dwAcpiLastError = platform::GetLastErrorCode();
         return false;
     }
     if (returned >= 4) {
@@ -46,68 +41,72 @@ bool CallMethod(const uint32_t* words, size_t wordCount, uint32_t& value) {
 
 }  // namespace
 
-int32_t DetectAcpiType(platform::IAcpi& acpi) {
-    g_nAcpiType = ACPI_TYPE_NONE;
-    std::optional<std::vector<platform::SystemDevice>> devices = acpi.SystemDevices();
-    if (!devices) return g_nAcpiType;
+int32_t DetectAcpiType(CKeyboardDevice& keyboard) {
+    keyboard.g_nAcpiType = ACPI_TYPE_NONE;
+    std::optional<std::vector<platform::SystemDevice>> devices = keyboard.seams.acpi.SystemDevices();
+    if (!devices) return keyboard.g_nAcpiType;
     for (const platform::SystemDevice& device : *devices) {
         if (device.enumerator != L"ACPI") continue;
         std::wstring id = UpperCase(device.instanceId);
         if (id.find(ACPI_LEGACY_ID) != std::wstring::npos) {
-            g_nAcpiType = ACPI_TYPE_LEGACY;
+            keyboard.g_nAcpiType = ACPI_TYPE_LEGACY;
             break;
         }
         if (id == ACPI_WMI_ID || id == ACPI_WMI_MAKER_ID) {
-            g_nAcpiType = ACPI_TYPE_WMI;
+            keyboard.g_nAcpiType = ACPI_TYPE_WMI;
             break;
         }
     }
-    return g_nAcpiType;
+    return keyboard.g_nAcpiType;
 }
 
-bool OpenAcpiDevice(platform::IAcpi& acpi) {
-    g_hAcpiDevice = acpi.Open(ACPI_DEVICE_NAME);
-    g_bAcpiInit = g_hAcpiDevice != nullptr;
-    return g_bAcpiInit;
+bool OpenAcpiDevice(CKeyboardDevice& device) {
+    device.g_hAcpiDevice = device.seams.acpi.Open(ACPI_DEVICE_NAME);
+    device.g_bAcpiInit = device.g_hAcpiDevice != nullptr;
+    return device.g_bAcpiInit;
 }
 
-bool CloseAcpiDevice() {
-    if (!g_bAcpiInit) return true;
-    g_bAcpiInit = false;
-    if (!g_hAcpiDevice) return false;
-    g_hAcpiDevice.reset();
+bool CloseAcpiDevice(CKeyboardDevice& device) {
+    if (!device.g_bAcpiInit) return true;
+    device.g_bAcpiInit = false;
+    if (!device.g_hAcpiDevice) return false;
+    device.g_hAcpiDevice.reset();
     return true;
 }
 
-bool AcpiGetDeviceStatus(uint32_t& value) { return CallMethod(ACPI_DSTS_INPUT, std::size(ACPI_DSTS_INPUT), value); }
+bool AcpiGetDeviceStatus(CKeyboardDevice& device, uint32_t& value) {
+    return CallMethod(device, ACPI_DSTS_INPUT, std::size(ACPI_DSTS_INPUT), value);
+}
 
-bool AcpiSetDeviceStatus(uint32_t& value) { return CallMethod(ACPI_DEVS_INPUT, std::size(ACPI_DEVS_INPUT), value); }
+bool AcpiSetDeviceStatus(CKeyboardDevice& device, uint32_t& value) {
+    return CallMethod(device, ACPI_DEVS_INPUT, std::size(ACPI_DEVS_INPUT), value);
+}
 
-void GetBIOSTapforgeStatus() {
+void GetBIOSTapforgeStatus(CKeyboardDevice& device) {
     constexpr const wchar_t* kPlace = L"GetBIOSTapforgeStatus";
-    if (!g_bAcpiInit) {
+    if (!device.g_bAcpiInit) {
         LogMessage(L"!g_bAcpiInit !!", kPlace, false);
         return;
     }
     uint32_t value = 0;
-    if (g_hAcpiDevice && AcpiGetDeviceStatus(value)) {
+    if (device.g_hAcpiDevice && AcpiGetDeviceStatus(device, value)) {
         // This line carries the value where the place usually stands, and the function's name as its text.
         LogMessage(L"GetBIOSTapforgeStatus",
                    text::Format(L"(One_WMIMethod_INT) Tapforge value: %d (0x%08X)", static_cast<int>(value), value),
                    true);
-        g_bBiosKeySwitch = (value & ACPI_STATUS_MACRO_SWITCH) != 0;
+        device.g_bBiosKeySwitch = (value & ACPI_STATUS_MACRO_SWITCH) != 0;
     } else {
         LogMessage(L"One_WMIMethod_INT (Tapforge) failed !!", kPlace, false);
-        g_bBiosKeySwitch = false;
+        device.g_bBiosKeySwitch = false;
     }
 }
 
-void SetBIOSTapforgeStatus() {
+void SetBIOSTapforgeStatus(CKeyboardDevice& device) {
     constexpr const wchar_t* kPlace = L"SetBIOSTapforgeStatus";
     uint32_t value = 0;
-    if (!g_bAcpiInit) {
+    if (!device.g_bAcpiInit) {
         LogMessage(L"!g_bAcpiInit !!", kPlace, false);
-    } else if (g_hAcpiDevice && AcpiSetDeviceStatus(value)) {
+    } else if (device.g_hAcpiDevice && AcpiSetDeviceStatus(device, value)) {
         LogMessage(L"Two_WMIMethod_INT (Tapforge)  succeed.", kPlace, true);
     } else {
         LogMessage(L"Two_WMIMethod_INT (Tapforge)  failed !!", kPlace, false);

@@ -1,7 +1,7 @@
 #include "core/device/EcEncoding.h"
 
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 std::vector<EC_MACRO_ENTRY> g_vtECData;
 

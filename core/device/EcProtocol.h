@@ -1,6 +1,6 @@
 // The keyboard's embedded controller (EC) protocol: the recognised HID interfaces, the report layouts,
 // the acknowledgement, and the 4-byte macro entry. Shared by the host side (core/device) and the simulated
-// keyboard (platform/sim), so both speak from one table.
+// keyboard (sim/), so both speak from one table.
 #pragma once
 
 #include <array>

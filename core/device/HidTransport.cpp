@@ -5,14 +5,7 @@
 
 #include "core/device/EcProtocol.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
-
-std::wstring g_tszHidPath;
-uint32_t g_dwFeatureReportByteLength = 0;
-uint32_t g_dwInputReportByteLength = 0;
-uint8_t g_byReportID = EC_REPORT_ID_FIRST_MODEL;
-bool g_bQueryKeyCount = false;
-int32_t g_nKeyCount = EC_MAX_KEYS;
+#include "text/WideText.h"
 
 namespace {
 
@@ -43,41 +36,42 @@ void AppendHexBytes(std::wstring& line, const uint8_t* bytes, size_t count) {
 
 }  // namespace
 
-void ClearHidDeviceState() {
-    g_tszHidPath.clear();
-    g_dwFeatureReportByteLength = 0;
-    g_dwInputReportByteLength = 0;
+void ClearHidDeviceState(CKeyboardDevice& device) {
+    device.g_tszHidPath.clear();
+    device.g_dwFeatureReportByteLength = 0;
+    device.g_dwInputReportByteLength = 0;
 }
 
-std::vector<uint8_t> BuildKeyReport(size_t length, uint8_t command, uint8_t byte2, uint8_t key) {
+std::vector<uint8_t> BuildKeyReport(uint8_t reportId, size_t length, uint8_t command, uint8_t byte2, uint8_t key) {
     std::vector<uint8_t> report(length, 0);
-    const uint8_t head[EC_REPORT_HEADER_LENGTH] = {g_byReportID, command, byte2, key};
+    const uint8_t head[EC_REPORT_HEADER_LENGTH] = {reportId, command, byte2, key};
     std::copy_n(head, std::min(length, EC_REPORT_HEADER_LENGTH), report.begin());
     return report;
 }
 
-std::vector<uint8_t> BuildSyncReport(size_t length) {
-    std::vector<uint8_t> report = BuildKeyReport(length, EC_CMD_SYNC, 0, 0);
+std::vector<uint8_t> BuildSyncReport(uint8_t reportId, size_t length) {
+    std::vector<uint8_t> report = BuildKeyReport(reportId, length, EC_CMD_SYNC, 0, 0);
     for (size_t i = 0; i < EC_SYNC_SIGNATURE_LENGTH && 2 + i < length; ++i) {
         report[2 + i] = static_cast<uint8_t>(EC_SYNC_SIGNATURE[i]);
     }
     return report;
 }
 
-void GetHidDeviceHandle(platform::IHidBus& bus) {
+void GetHidDeviceHandle(CKeyboardDevice& device) {
+    platform::IHidBus& bus = device.seams.hid;
     for (const std::wstring& path : bus.InterfacePaths()) {
         platform::HidProperties properties;
         {
-            std::unique_ptr<platform::IHidDevice> device = bus.Open(path, false);
-            if (!device) continue;
-            if (!device->GetProperties(properties)) continue;
+            std::unique_ptr<platform::IHidDevice> handle = bus.Open(path, false);
+            if (!handle) continue;
+            if (!handle->GetProperties(properties)) continue;
         }
         LogMessage(path, L"pdp->szPath @ GetHidDeviceHandle", true);
 
         const RecognisedInterface* row = Recognise(properties);
         if (!row) continue;
-        g_byReportID = row->reportId;
-        if (row->queryKeyCount) g_bQueryKeyCount = true;
+        device.g_byReportID = row->reportId;
+        if (row->queryKeyCount) device.g_bQueryKeyCount = true;
         LogMessage(path, L"Pass check ! @ GetHidDeviceHandle", true);
 
         if (properties.featureReportByteLength == 0 || properties.inputReportByteLength == 0) {
@@ -85,38 +79,38 @@ void GetHidDeviceHandle(platform::IHidBus& bus) {
             continue;
         }
         LogMessage(path, L"HidDevice.szPath @ GetHidDeviceHandle", true);
-        g_tszHidPath = path;
-        g_dwFeatureReportByteLength = properties.featureReportByteLength;
-        g_dwInputReportByteLength = properties.inputReportByteLength;
-        if (g_bQueryKeyCount) {
+        device.g_tszHidPath = path;
+        device.g_dwFeatureReportByteLength = properties.featureReportByteLength;
+        device.g_dwInputReportByteLength = properties.inputReportByteLength;
+        if (device.g_bQueryKeyCount) {
             int32_t count = 0;
-            GetTapforgeCount(count, bus);
-            if (count >= 1 && count <= EC_MAX_KEYS) g_nKeyCount = count;
+            GetTapforgeCount(device, count);
+            if (count >= 1 && count <= EC_MAX_KEYS) device.g_nKeyCount = count;
         }
         return;
     }
 }
 
-bool GetTapforgeCount(int32_t& count, platform::IHidBus& bus) {
+bool GetTapforgeCount(CKeyboardDevice& keyboard, int32_t& count) {
     constexpr const wchar_t* kPlace = L"GetTapforgeCount";
-    std::unique_ptr<platform::IHidDevice> device = bus.Open(g_tszHidPath, true);
+    std::unique_ptr<platform::IHidDevice> device = keyboard.seams.hid.Open(keyboard.g_tszHidPath, true);
     if (!device) {
         LogMessage(L"CreateFile return INVALID_HANDLE_VALUE !!", kPlace, false);
         return false;
     }
-    const size_t length = g_dwFeatureReportByteLength;
+    const size_t length = keyboard.g_dwFeatureReportByteLength;
 
-    std::vector<uint8_t> report = BuildSyncReport(length);
+    std::vector<uint8_t> report = BuildSyncReport(keyboard.g_byReportID, length);
     if (device->SetFeature(report.data(), length)) {
         LogMessage(L"SetFeature (0x5A 0x41) succeed.", kPlace, true);
     } else {
         LogMessage(L"SetFeature (0x5A 0x41) failed !!!", kPlace, false);
     }
-    if (FetchECSync(*device, EC_CMD_SYNC)) {
+    if (FetchECSync(keyboard, *device, EC_CMD_SYNC)) {
         LogMessage(L"FetchECSync (0x5A 0x41) succeed.", kPlace, true);
     } else {
         LogMessage(L"FetchECSync (0x5A 0x41) failed !!!", kPlace, false);
-        if (FetchECSync(*device, EC_CMD_SYNC)) {
+        if (FetchECSync(keyboard, *device, EC_CMD_SYNC)) {
             LogMessage(L"FetchECSync check again (0x5A 0x41) succeed.", kPlace, true);
         } else {
             LogMessage(L"FetchECSync check again (0x5A 0x41) failed !!!", kPlace, false);
@@ -124,7 +118,7 @@ bool GetTapforgeCount(int32_t& count, platform::IHidBus& bus) {
     }
 
     // The query: only its first six bytes are set, fewer when the report is shorter.
-    uint8_t query[EC_QUERY_LENGTH] = {g_byReportID, EC_CMD_QUERY};
+    uint8_t query[EC_QUERY_LENGTH] = {keyboard.g_byReportID, EC_CMD_QUERY};
     std::copy(EC_QUERY_ARGUMENTS.begin(), EC_QUERY_ARGUMENTS.end(), query + 2);
     std::fill(report.begin(), report.end(), 0);
     std::copy_n(query, std::min(length, EC_QUERY_LENGTH), report.begin());
@@ -135,7 +129,7 @@ bool GetTapforgeCount(int32_t& count, platform::IHidBus& bus) {
     LogMessage(L"SetFeature (0x5A 0x5) succeed.", kPlace, true);
 
     std::fill(report.begin(), report.end(), 0);
-    if (length > 0) report[0] = g_byReportID;
+    if (length > 0) report[0] = keyboard.g_byReportID;
     if (!device->GetFeature(report.data(), length)) {
         LogMessage(L"GetFeature (0x5A) failed !!!", kPlace, false);
         return true;
@@ -157,10 +151,10 @@ bool GetTapforgeCount(int32_t& count, platform::IHidBus& bus) {
     return true;
 }
 
-bool FetchECSync(platform::IHidDevice& handle, uint8_t command) {
+bool FetchECSync(const CKeyboardDevice& device, platform::IHidDevice& handle, uint8_t command) {
     // Room for the three bytes checked even when the interface's reports are shorter.
-    std::vector<uint8_t> report(std::max<size_t>(g_dwInputReportByteLength, 3), 0);
-    bool received = handle.ReadInputReport(report.data(), g_dwInputReportByteLength, kInputReportTimeoutMs) ==
+    std::vector<uint8_t> report(std::max<size_t>(device.g_dwInputReportByteLength, 3), 0);
+    bool received = handle.ReadInputReport(report.data(), device.g_dwInputReportByteLength, kInputReportTimeoutMs) ==
                     platform::HidReadResult::Report;
     LogMessage(text::Format(L"InputReport: 0x%02X 0x%02X 0x%02X", report[0], report[1], report[2]), L"FetchECSync",
                true);
@@ -174,5 +168,5 @@ bool FetchECSync(platform::IHidDevice& handle, uint8_t command) {
         case EC_CMD_COMMIT: expected = command; break;
         default: return false;
     }
-    return received && report[0] == g_byReportID && report[1] == EC_ACK && report[2] == expected;
+    return received && report[0] == device.g_byReportID && report[1] == EC_ACK && report[2] == expected;
 }

@@ -1,7 +1,7 @@
 #include "core/fileutil/FileUtil.h"
 
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"

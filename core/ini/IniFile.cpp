@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string_view>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"

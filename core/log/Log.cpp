@@ -1,6 +1,6 @@
 #include "core/log/Log.h"
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Errors.h"

@@ -3,7 +3,7 @@
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"

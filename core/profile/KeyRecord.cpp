@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/KeyNames.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Environment.h"
 
 namespace platform {

@@ -12,7 +12,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Errors.h"
 #include "platform/Process.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/posix/PosixPath.h"
 
 extern char** environ;

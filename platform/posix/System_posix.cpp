@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Errors.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/StartupSwitches.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/CommandLine.h"
 
 namespace {

@@ -202,6 +202,21 @@ TEST_F(ApplyHandlerTest, AppliesAndRecordsTheProfileOfThatNumber) {
     EXPECT_EQ(windows.broadcasts[0].lParam, 2);
 }
 
+// The keyboard is asked after the apply whether the profile needs the listener; the index records its answer.
+TEST_F(ApplyHandlerTest, RecordsWhetherTheAppliedProfileNeedsTheListener) {
+    for (bool needListen : {false, true, false}) {
+        SCOPED_TRACE(needListen);
+        bool appliedNow = false;
+        seams.applyToKeyboard = [&](const PROFILE_RECORD&) {
+            appliedNow = true;
+            return ApplyOutcome::Applied;
+        };
+        seams.applyNeedsListener = [&] { return appliedNow && needListen; };
+        EXPECT_EQ(ApplyHandler(2, seams), 0);
+        EXPECT_EQ(IndexValue(seams.folders.user, L"ApplyNeedListen"), needListen ? L"1" : L"0");
+    }
+}
+
 TEST_F(ApplyHandlerTest, NumberCountsProfileIniEvenWhenAnEarlierFileIsMissing) {
     platform::DeleteFileAt(seams.folders.user + L"\\" + names[0] + L".ini");
     EXPECT_EQ(ApplyHandler(2, seams), 0);

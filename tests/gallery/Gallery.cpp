@@ -22,13 +22,13 @@
 
 #include "GalleryAnimationPage.h"
 #include "GalleryControlsPage.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/gallery/GalleryButtonPage.h"
 #include "tests/gallery/GallerySupport.h"
 #include "ui/main/SkinImageTable.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/win32/GdiOwners.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
@@ -139,7 +139,7 @@ void DrawImagesPage(Gdiplus::Graphics& graphics, int width, int height, const CS
     const float labelHeight = 14 * unit;
     int loaded = 0;
     for (size_t i = 0; i < kSkinImageCount; ++i) {
-        const SkinImageSpec& image = kSkinImages[i];
+        const SkinImageSize& image = kSkinImages[i];
         const float x = static_cast<float>(i % columns) * cellWidth;
         const float y = header + static_cast<float>(i / columns) * cellHeight;
         FillRect(graphics, (i + i / columns) % 2 ? 0xFF3A3A40 : 0xFF46464C,

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/gallery/GallerySupport.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/AnimatedWnd.h"
 #include "ui/toolkit/win32/GdiOwners.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"

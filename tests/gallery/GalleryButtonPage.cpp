@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/gallery/GallerySupport.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/StyledText.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"

@@ -7,11 +7,11 @@
 #include <atomic>
 #include <string>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/gallery/GallerySupport.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/EditWnd.h"
 #include "ui/toolkit/win32/ProgressWnd.h"
 #include "ui/toolkit/win32/ScrollWnd.h"

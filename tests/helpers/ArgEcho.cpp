@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 

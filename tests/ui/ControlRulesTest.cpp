@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/main/SkinScaling.h"
+#include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/EditBoxRules.h"
 #include "ui/toolkit/ProgressRules.h"
 #include "ui/toolkit/ScrollBarRules.h"

@@ -1,7 +1,7 @@
 // The text style table, the alignment codes and the typeface rule, as DrawStyledText applies them.
 #include <gtest/gtest.h>
 
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/TextStyles.h"
 
 namespace {

@@ -12,18 +12,25 @@
 #include "core/device/HidTransport.h"
 #include "core/device/Listener.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/WindowMessages.h"
-#include "platform/sim/SimKeyboard.h"
+#include "sim/SelectedDevice.h"
+#include "sim/SimKeyboard.h"
 
 namespace {
 
 constexpr DWORD kProgramTimeoutMs = 30000;
 
 using wine_support::SimulatedKeyboardSelected;
+
+// The system's own devices, clock, windows and process starter.
+DeviceSeams SystemSeams() {
+    return DeviceSeams{platform::SystemHidBus(), platform::SystemAcpi(), platform::SystemClock(),
+                       platform::SystemWindowMessages(), platform::SystemProcessStarter()};
+}
 
 TEST(DeviceWine, WineOwnHidDevicesAreReadAndSkipped) {
     testing_support::LogCapture log;
@@ -40,10 +47,10 @@ TEST(DeviceWine, WineOwnHidDevicesAreReadAndSkipped) {
     }
     std::cout << paths.size() << " HID interfaces, " << described << " described\n";
 
-    ClearHidDeviceState();
-    GetHidDeviceHandle(bus);
-    EXPECT_EQ(g_dwFeatureReportByteLength, 0u);
-    EXPECT_EQ(g_dwInputReportByteLength, 0u);
+    CKeyboardDevice device(SystemSeams());
+    GetHidDeviceHandle(device);
+    EXPECT_EQ(device.g_dwFeatureReportByteLength, 0u);
+    EXPECT_EQ(device.g_dwInputReportByteLength, 0u);
     EXPECT_FALSE(log.Contains(L"Pass check !"));
     for (const std::wstring& path : paths) {
         EXPECT_EQ(log.Contains(L"pdp->szPath @ GetHidDeviceHandle -> " + path), described > 0)
@@ -71,11 +78,12 @@ TEST(DeviceWine, InputReportReadEndsAtItsBound) {
 
 TEST(DeviceWine, NoMakerAcpiDeviceIsFound) {
     EXPECT_TRUE(platform::SystemAcpi().SystemDevices().has_value());
-    EXPECT_EQ(DetectAcpiType(platform::SystemAcpi()), 0);
-    EXPECT_FALSE(OpenAcpiDevice(platform::SystemAcpi()));
+    CKeyboardDevice device(SystemSeams());
+    EXPECT_EQ(DetectAcpiType(device), 0);
+    EXPECT_FALSE(OpenAcpiDevice(device));
     DWORD error = ::GetLastError();
     EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
-    EXPECT_FALSE(g_bAcpiInit);
+    EXPECT_FALSE(device.g_bAcpiInit);
 }
 
 TEST(DeviceWine, ListenerWindowGetsWmClose) {
@@ -100,9 +108,7 @@ TEST(DeviceWine, ListenerWindowGetsWmClose) {
 TEST(DeviceWine, SimulatedKeyboardIsSelectedByTheEnvironment) {
     SimulatedKeyboardSelected selected;
     testing_support::WriteBytes(selected.folder / L"keyboard.ini", "[Keyboard]\nInputReportLength=64\n");
-    ClearHidDeviceState();
-    g_byReportID = 0x5A;
-    g_nKeyCount = 5;
+    CKeyboardDevice device(sim::SelectedDeviceSeams());
     PROFILE_RECORD profile;
     profile.stKey[0].vtKeyRecord.resize(2);
     profile.stKey[0].vtKeyRecord[0].nUsbKeyId = 0x04;
@@ -110,8 +116,8 @@ TEST(DeviceWine, SimulatedKeyboardIsSelectedByTheEnvironment) {
     profile.stKey[0].vtKeyRecord[1].nUsbKeyId = 0x04;
     profile.stKey[0].vtKeyRecord[1].nDelay = 120;
 
-    EXPECT_EQ(ApplyProfile2EC(profile), ApplyOutcome::Applied);
-    EXPECT_EQ(g_dwInputReportByteLength, 64u);
+    EXPECT_EQ(ApplyProfile2EC(device, profile), ApplyOutcome::Applied);
+    EXPECT_EQ(device.g_dwInputReportByteLength, 64u);
     std::string reports = testing_support::ReadBytes(selected.folder / L"reports.log");
     EXPECT_EQ(reports.find("SET 5A 41 48 61 6C 76 65 72 6E 20 43 6F 72 70 2E 00"), 0u);
     EXPECT_NE(reports.find("SET 5A F2 00 00 04 00 00 00 04 10 00 78 00"), std::string::npos);

@@ -11,8 +11,8 @@
 
 #include "TestSupport.h"
 #include "WineTestSupport.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/win32/GdiOwners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"

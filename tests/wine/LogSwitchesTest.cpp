@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "WineTestSupport.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "WineTestSupport.h"
 #include "app/StartupState.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"

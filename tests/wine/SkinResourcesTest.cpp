@@ -9,10 +9,10 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "tests/ui/main/UiGlobalsGuard.h"
-#include "ui/main/Language.h"
+#include "tests/ui/UiGlobalsGuard.h"
+#include "ui/toolkit/Language.h"
 #include "ui/main/SkinImageTable.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/win32/SkinImages.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(SkinResources, EveryImageInBothSetsAtItsSize) {
     TapforgeResources program;
     ASSERT_NE(program.Get(), nullptr) << ::GetLastError();
     for (const auto& [type, rate] : {std::pair{L"1920_1080", 1.0f}, std::pair{L"4K", 2.5f}}) {
-        for (const SkinImageSpec& image : kSkinImages) {
+        for (const SkinImageSize& image : kSkinImages) {
             auto size = ResourcePngSize(program.Get(), image.name, type);
             EXPECT_EQ(size.first, SkinImagePixels(image.width, rate)) << type << " " << image.name;
             EXPECT_EQ(size.second, SkinImagePixels(image.height, rate)) << type << " " << image.name;

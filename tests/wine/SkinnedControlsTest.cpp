@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "WineTestSupport.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/win32/EditWnd.h"
 #include "ui/toolkit/win32/FadeDialogEffect.h"

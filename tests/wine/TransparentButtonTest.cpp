@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "WineTestSupport.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"

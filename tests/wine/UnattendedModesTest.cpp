@@ -12,7 +12,7 @@
 #include "core/ini/IniFile.h"
 #include "core/profile/IniSync.h"
 #include "core/profile/ProfileStore.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Folders.h"
 
 namespace wine_support {

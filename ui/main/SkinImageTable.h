@@ -8,7 +8,8 @@
 
 #include <cstddef>
 
-struct SkinImageSpec {
+// One skin image: its resource name and its size in the "1920_1080" set.
+struct SkinImageSize {
     const wchar_t* name;
     int width;
     int height;
@@ -21,7 +22,7 @@ constexpr int SkinImagePixels(int designPixels, float skinRate) {
 }
 
 // skin-table-begin
-inline constexpr SkinImageSpec kSkinImages[] = {
+inline constexpr SkinImageSize kSkinImages[] = {
     {L"MAIN_BG", 1100, 619},
     {L"BLACK_MASK", 1100, 619},
     {L"BLACK_MASK_WHEN_RECORDING", 1100, 619},

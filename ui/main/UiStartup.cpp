@@ -1,11 +1,10 @@
 #include "ui/main/UiStartup.h"
 
-#include "app/StartupState.h"
 #include "core/log/Log.h"
 #include "platform/Locale.h"
-#include "ui/main/Language.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/Language.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
 
 namespace {
 
@@ -18,16 +17,17 @@ void ReadKeyTypeName(const wchar_t* key, std::wstring& name) {
 }  // namespace
 
 void InitializeScalingAndLanguage(int logPixelsX, int logPixelsY, const std::wstring& executablePath,
+                                  uint32_t dwDpiRate, uint32_t dwAssignLangID,
                                   const std::function<void()>& setWindowTitle) {
     float measured = ComputeDpiRate(logPixelsX, logPixelsY, g_fSkinRate);
-    ApplyDpiRate(ApplyDpiRateSwitch(measured, g_dwDpiRate));
+    ApplyDpiRate(ApplyDpiRateSwitch(measured, dwDpiRate));
 
-    GetLanguageIndex();
+    GetLanguageIndex(dwAssignLangID);
     if (setWindowTitle) setWindowTitle();
 
     constexpr const wchar_t* kPlace = L"OnInitDialog - g_tszLangID";
-    g_wLangID = EffectiveLanguageId(g_dwAssignLangID, platform::UserDefaultUiLanguage());
-    if (g_dwAssignLangID != 0) LogMessage(L"g_dwAssignLangID is ...", kPlace, false, g_dwAssignLangID);
+    g_wLangID = EffectiveLanguageId(dwAssignLangID, platform::UserDefaultUiLanguage());
+    if (dwAssignLangID != 0) LogMessage(L"g_dwAssignLangID is ...", kPlace, false, dwAssignLangID);
     g_tszLangID = FormatLanguageId(g_wLangID);
     LogMessage(g_tszLangID, kPlace, true);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/text/WideText.h"
-#include "ui/main/SkinScaling.h"
+#include "text/WideText.h"
+#include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/EditBoxRules.h"
 
 int ClampPercent(int percent) { return std::clamp(percent, 0, 100); }

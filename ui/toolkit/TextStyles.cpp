@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/UiGlobals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "DeviceFixture.h"
 #include "core/device/ApplyProtocol.h"
 #include "core/device/HidTransport.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 namespace device_test {
 namespace {
@@ -66,7 +66,7 @@ TEST_F(ApplyProtocolTest, ExampleProfileIsSentReportByReportAndCommitted) {
     expected.push_back(Line("IN", Ack(0xFF), L32));
     EXPECT_EQ(ReportLog(), expected);
 
-    EXPECT_TRUE(g_bApplyNeedListen);
+    EXPECT_TRUE(keyboardDevice->g_bApplyNeedListen);
     // Entry bytes 72 (usages) + 4 x 0x10 (releases), plus 15 for each of the four markers.
     EXPECT_TRUE(Logged(L"ApplyProfile2EC -> F2 total value is 196 (0x000000C4)"));
     EXPECT_TRUE(
@@ -145,12 +145,12 @@ TEST_F(ApplyProtocolTest, ListenerIsNeededOnlyWhenAKeyIsNotAMacro) {
          {Case{KEYTYPE_MACRO, false}, Case{KEYTYPE_LAUNCHWEBSITE, true}, Case{KEYTYPE_UNKNOWN, true}, Case{42, true}}) {
         SCOPED_TRACE(c.type);
         Configure("");
-        g_bApplyNeedListen = !c.needListen;  // a transfer clears the earlier value
+        keyboardDevice->g_bApplyNeedListen = !c.needListen;  // a transfer clears the earlier value
         PROFILE_RECORD profile = AllEmptyMacros();
         profile.stKey[2] = c.type == KEYTYPE_MACRO ? PressesOfA(1) : Launch(c.type);
 
         EXPECT_EQ(Apply(profile), ApplyOutcome::Applied);
-        EXPECT_EQ(g_bApplyNeedListen, c.needListen);
+        EXPECT_EQ(keyboardDevice->g_bApplyNeedListen, c.needListen);
         bool markerSent = false;
         for (const std::string& line : Sent("SET")) {
             markerSent |= line.rfind(Line("SET", {0x5A, 0xF2, 0, 2, 0xD2, 0x00, 0x00, 0x0F}, 8), 0) == 0;
@@ -162,7 +162,7 @@ TEST_F(ApplyProtocolTest, ListenerIsNeededOnlyWhenAKeyIsNotAMacro) {
 TEST_F(ApplyProtocolTest, SecondModelSwitchesReportIdAndSendsOnlyItsKeys) {
     Configure("[Keyboard]\nModel=2\nKeyCount=3\n");
     EXPECT_EQ(Apply(AllEmptyMacros()), ApplyOutcome::Applied);
-    EXPECT_EQ(g_nKeyCount, 3);
+    EXPECT_EQ(keyboardDevice->g_nKeyCount, 3);
 
     std::vector<std::string> sent = Sent("SET");
     ASSERT_EQ(sent.size(), 2 + 1 + 3 * 3 + 1u);  // count query: sync and query; then the transfer
@@ -216,10 +216,10 @@ TEST_F(ApplyProtocolTest, ShortOrMissingInterfaceSendsNothingAndKeepsTheListener
     for (const char* ini : {"[Keyboard]\nFeatureReportLength=16\n", "[Keyboard]\nPresent=0\n[Acpi]\nStatus=0\n"}) {
         SCOPED_TRACE(ini);
         Configure(ini);
-        g_bApplyNeedListen = true;
+        keyboardDevice->g_bApplyNeedListen = true;
         EXPECT_NE(Apply(AllEmptyMacros()), ApplyOutcome::Applied);
         EXPECT_TRUE(Sent("SET").empty());
-        EXPECT_TRUE(g_bApplyNeedListen);
+        EXPECT_TRUE(keyboardDevice->g_bApplyNeedListen);
     }
 }
 
@@ -292,7 +292,7 @@ TEST_F(ApplyProtocolTest, WorkerAppliesTheSelectedProfileAndEndsAt100) {
         Configure("");
         std::atomic<int32_t> percentage{40};
         std::atomic<ApplyOutcome> outcome{ApplyOutcome::Applied};
-        ApplyECThread(ApplyWorkerShared{list, c.viewBegin, c.tab, percentage, outcome}, Seams());
+        ApplyECThread(*keyboardDevice, ApplyWorkerShared{list, c.viewBegin, c.tab, percentage, outcome});
         EXPECT_EQ(percentage.load(), 100);
         EXPECT_EQ(outcome.load(), c.outcome);
         if (c.outcome == ApplyOutcome::Applied) {

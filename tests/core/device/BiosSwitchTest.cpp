@@ -5,7 +5,7 @@
 
 #include "DeviceFixture.h"
 #include "core/device/BiosSwitch.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 namespace device_test {
 namespace {
@@ -41,7 +41,9 @@ public:
     std::vector<uint8_t> answer = {0x00, 0x00, 0x01, 0x00};
 };
 
-TEST(DetectAcpiType, LegacyIdIsContainedWmiIdsMatchWhole) {
+using BiosSwitchTest = DeviceTest;
+
+TEST_F(BiosSwitchTest, LegacyIdIsContainedWmiIdsMatchWhole) {
     struct Case {
         std::vector<platform::SystemDevice> devices;
         int32_t type;
@@ -60,26 +62,26 @@ TEST(DetectAcpiType, LegacyIdIsContainedWmiIdsMatchWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.devices.empty() ? std::string("none") : text::EncodeUtf8(c.devices.back().instanceId));
-        ListedAcpi acpi;
-        acpi.devices = c.devices;
-        EXPECT_EQ(DetectAcpiType(acpi), c.type);
-        EXPECT_EQ(g_nAcpiType, c.type);
+        ListedAcpi listed;
+        listed.devices = c.devices;
+        CKeyboardDevice device(SeamsOn(*keyboard, listed));
+        EXPECT_EQ(DetectAcpiType(device), c.type);
+        EXPECT_EQ(device.g_nAcpiType, c.type);
     }
     ListedAcpi unavailable;  // the enumeration cannot start
-    EXPECT_EQ(DetectAcpiType(unavailable), 0);
+    CKeyboardDevice device(SeamsOn(*keyboard, unavailable));
+    EXPECT_EQ(DetectAcpiType(device), 0);
 }
-
-using BiosSwitchTest = DeviceTest;
 
 TEST_F(BiosSwitchTest, ControlCallsSendTheExactWords) {
     auto device = std::make_unique<RecordingAcpiDevice>();
     RecordingAcpiDevice* calls = device.get();
-    g_hAcpiDevice = std::move(device);
-    g_bAcpiInit = true;
-    g_nAcpiType = 2;
+    keyboardDevice->g_hAcpiDevice = std::move(device);
+    keyboardDevice->g_bAcpiInit = true;
+    keyboardDevice->g_nAcpiType = 2;
 
-    GetBIOSTapforgeStatus();
-    SetBIOSTapforgeStatus();
+    GetBIOSTapforgeStatus(*keyboardDevice);
+    SetBIOSTapforgeStatus(*keyboardDevice);
 
     ASSERT_EQ(calls->calls.size(), 2u);
     EXPECT_EQ(calls->calls[0].code, 0x0022240Cu);
@@ -88,7 +90,7 @@ TEST_F(BiosSwitchTest, ControlCallsSendTheExactWords) {
     EXPECT_EQ(calls->calls[1].code, 0x0022240Cu);
     EXPECT_EQ(calls->calls[1].input,
               (std::vector<uint8_t>{'D', 'E', 'V', 'S', 8, 0, 0, 0, 0x54, 0, 0x10, 0, 2, 0, 0, 0}));
-    EXPECT_TRUE(g_bBiosKeySwitch);
+    EXPECT_TRUE(keyboardDevice->g_bBiosKeySwitch);
     // Value and name are swapped on this line.
     EXPECT_TRUE(
         Logged(L"[Tapforge][Notify](One_WMIMethod_INT) Tapforge value: 65536 (0x00010000) -> "
@@ -114,20 +116,20 @@ TEST_F(BiosSwitchTest, StatusReadsOnlyBit16) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.acpi);
         Configure(std::string("[Acpi]\n") + c.acpi);
-        g_bBiosKeySwitch = !c.switchOffered;
-        GetBIOSTapforgeStatus();
-        EXPECT_EQ(g_bBiosKeySwitch, c.switchOffered);
+        keyboardDevice->g_bBiosKeySwitch = !c.switchOffered;
+        GetBIOSTapforgeStatus(*keyboardDevice);
+        EXPECT_EQ(keyboardDevice->g_bBiosKeySwitch, c.switchOffered);
         EXPECT_TRUE(Logged(c.logged));
     }
 }
 
 TEST_F(BiosSwitchTest, WithoutAnOpenDeviceNothingIsCalled) {
     Configure("[Acpi]\nPresent=0\n");
-    EXPECT_FALSE(g_bAcpiInit);
-    g_bBiosKeySwitch = true;
-    GetBIOSTapforgeStatus();
-    SetBIOSTapforgeStatus();
-    EXPECT_TRUE(g_bBiosKeySwitch);  // unchanged
+    EXPECT_FALSE(keyboardDevice->g_bAcpiInit);
+    keyboardDevice->g_bBiosKeySwitch = true;
+    GetBIOSTapforgeStatus(*keyboardDevice);
+    SetBIOSTapforgeStatus(*keyboardDevice);
+    EXPECT_TRUE(keyboardDevice->g_bBiosKeySwitch);  // unchanged
     EXPECT_TRUE(Logged(L"[Tapforge]GetBIOSTapforgeStatus -> !g_bAcpiInit !!"));
     EXPECT_TRUE(Logged(L"[Tapforge]SetBIOSTapforgeStatus -> !g_bAcpiInit !!"));
     EXPECT_FALSE(sim::ReadBiosSwitch(folder.Path()));
@@ -137,7 +139,7 @@ TEST_F(BiosSwitchTest, SwitchIsSetInTheSimulatorOrItsFailureLogged) {
     for (bool fails : {false, true}) {
         SCOPED_TRACE(fails);
         Configure(fails ? "[Acpi]\nSwitchFails=1\n" : "");
-        SetBIOSTapforgeStatus();
+        SetBIOSTapforgeStatus(*keyboardDevice);
         EXPECT_EQ(sim::ReadBiosSwitch(folder.Path()), !fails);
         EXPECT_EQ(Logged(L"[Tapforge]SetBIOSTapforgeStatus -> Two_WMIMethod_INT (Tapforge)  failed !! error: 31 - "),
                   fails);
@@ -146,19 +148,20 @@ TEST_F(BiosSwitchTest, SwitchIsSetInTheSimulatorOrItsFailureLogged) {
 
 TEST_F(BiosSwitchTest, OpenAndCloseFollowTheDevice) {
     ListedAcpi missing;
-    EXPECT_FALSE(OpenAcpiDevice(missing));
+    CKeyboardDevice withoutAcpi(SeamsOn(*keyboard, missing));
+    EXPECT_FALSE(OpenAcpiDevice(withoutAcpi));
     EXPECT_EQ(missing.opened, L"\\\\.\\ZEPACPI");
-    EXPECT_FALSE(g_bAcpiInit);
-    EXPECT_TRUE(CloseAcpiDevice());  // never opened: nothing to do
+    EXPECT_FALSE(withoutAcpi.g_bAcpiInit);
+    EXPECT_TRUE(CloseAcpiDevice(withoutAcpi));  // never opened: nothing to do
 
-    ASSERT_TRUE(OpenAcpiDevice(*acpi));
-    EXPECT_TRUE(g_bAcpiInit);
-    EXPECT_TRUE(CloseAcpiDevice());
-    EXPECT_FALSE(g_hAcpiDevice);
-    EXPECT_FALSE(g_bAcpiInit);
+    ASSERT_TRUE(OpenAcpiDevice(*keyboardDevice));
+    EXPECT_TRUE(keyboardDevice->g_bAcpiInit);
+    EXPECT_TRUE(CloseAcpiDevice(*keyboardDevice));
+    EXPECT_FALSE(keyboardDevice->g_hAcpiDevice);
+    EXPECT_FALSE(keyboardDevice->g_bAcpiInit);
 
-    g_bAcpiInit = true;  // marked open without a handle
-    EXPECT_FALSE(CloseAcpiDevice());
+    keyboardDevice->g_bAcpiInit = true;  // marked open without a handle
+    EXPECT_FALSE(CloseAcpiDevice(*keyboardDevice));
 }
 
 }  // namespace

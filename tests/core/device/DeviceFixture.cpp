@@ -43,12 +43,10 @@ std::string Line(const char* tag, const std::vector<uint8_t>& bytes, size_t leng
 
 void DeviceTest::SetUp() { Configure(""); }
 
-void DeviceTest::TearDown() {
-    g_hAcpiDevice.reset();
-    g_bAcpiInit = false;
-}
+void DeviceTest::TearDown() { keyboardDevice.reset(); }
 
 void DeviceTest::Configure(const std::string& keyboardIni) {
+    keyboardDevice.reset();
     keyboard.reset();  // closes its report log, so the files can go
     acpi.reset();
     log.reset();
@@ -57,15 +55,6 @@ void DeviceTest::Configure(const std::string& keyboardIni) {
          {L"reports.log", L"bios.ini", L"image.txt", L"M1.bin", L"M2.bin", L"M3.bin", L"M4.bin", L"M5.bin"}) {
         testing_support::RemoveTree(folder / name);
     }
-    ClearHidDeviceState();
-    g_byReportID = 0x5A;
-    g_bQueryKeyCount = false;
-    g_nKeyCount = 5;
-    g_bApplyNeedListen = false;
-    g_nAcpiType = 0;
-    g_hAcpiDevice.reset();
-    g_bAcpiInit = false;
-    g_bBiosKeySwitch = false;
     clock.now = 5000;
     windows.posted.clear();
     starter.started.clear();
@@ -73,8 +62,9 @@ void DeviceTest::Configure(const std::string& keyboardIni) {
     testing_support::WriteBytes(folder / L"keyboard.ini", keyboardIni);
     keyboard = std::make_unique<sim::CSimKeyboard>(folder.Path(), clock);
     acpi = std::make_unique<sim::CSimAcpi>(folder.Path());
-    DetectAcpiType(*acpi);
-    OpenAcpiDevice(*acpi);
+    keyboardDevice = std::make_unique<CKeyboardDevice>(SeamsOn(*keyboard, *acpi));
+    DetectAcpiType(*keyboardDevice);
+    OpenAcpiDevice(*keyboardDevice);
 }
 
 std::vector<std::string> DeviceTest::ReportLog() const {

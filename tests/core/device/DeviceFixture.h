@@ -13,7 +13,7 @@
 #include "core/device/ApplyProtocol.h"
 #include "core/profile/ProfileTypes.h"
 #include "platform/Errors.h"
-#include "platform/sim/SimKeyboard.h"
+#include "sim/SimKeyboard.h"
 
 namespace device_test {
 
@@ -83,10 +83,14 @@ protected:
     void TearDown() override;
 
     // Starts afresh (device state, simulator folder, captured log), writes keyboard.ini, makes the simulator
-    // and opens its ACPI device as the program does at start. Tests of several cases call it per case.
+    // and a device on it, and opens its ACPI device as the program does at start. Tests of several cases call it per
+    // case.
     void Configure(const std::string& keyboardIni);
-    ApplySeams Seams() { return ApplySeams{*keyboard, clock, windows, starter}; }
-    ApplyOutcome Apply(const PROFILE_RECORD& profile) { return ApplyProfile2EC(profile, Seams()); }
+    // A device on the given simulated bus and ACPI device and the fixture's clock, windows and starter.
+    DeviceSeams SeamsOn(platform::IHidBus& hid, platform::IAcpi& acpiDevices) {
+        return DeviceSeams{hid, acpiDevices, clock, windows, starter};
+    }
+    ApplyOutcome Apply(const PROFILE_RECORD& profile) { return ApplyProfile2EC(*keyboardDevice, profile); }
 
     std::vector<std::string> ReportLog() const;            // every line of reports.log
     std::vector<std::string> Sent(const char* tag) const;  // the lines with this tag
@@ -99,6 +103,7 @@ protected:
     RecordingStarter starter;
     std::unique_ptr<sim::CSimKeyboard> keyboard;
     std::unique_ptr<sim::CSimAcpi> acpi;
+    std::unique_ptr<CKeyboardDevice> keyboardDevice;  // on keyboard and acpi
 };
 
 }  // namespace device_test

@@ -27,16 +27,17 @@ TEST_F(HidTransportTest, SearchTakesTheFirstRecognisedInterfaceWithBothLengths) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
         Configure(c.ini);
-        GetHidDeviceHandle(*keyboard);
+        GetHidDeviceHandle(*keyboardDevice);
         if (c.found == 0) {
-            EXPECT_EQ(g_dwFeatureReportByteLength, 0u);
-            EXPECT_EQ(g_dwInputReportByteLength, 0u);
-            EXPECT_TRUE(g_tszHidPath.empty());
+            EXPECT_EQ(keyboardDevice->g_dwFeatureReportByteLength, 0u);
+            EXPECT_EQ(keyboardDevice->g_dwInputReportByteLength, 0u);
+            EXPECT_TRUE(keyboardDevice->g_tszHidPath.empty());
         } else {
-            EXPECT_EQ(g_tszHidPath, sim::CSimKeyboard::InterfacePath(c.found - 1));
-            EXPECT_EQ(g_dwFeatureReportByteLength, 32u);
-            EXPECT_EQ(g_dwInputReportByteLength, 32u);
-            EXPECT_TRUE(Logged(L"[Tapforge][Notify]HidDevice.szPath @ GetHidDeviceHandle -> " + g_tszHidPath));
+            EXPECT_EQ(keyboardDevice->g_tszHidPath, sim::CSimKeyboard::InterfacePath(c.found - 1));
+            EXPECT_EQ(keyboardDevice->g_dwFeatureReportByteLength, 32u);
+            EXPECT_EQ(keyboardDevice->g_dwInputReportByteLength, 32u);
+            EXPECT_TRUE(
+                Logged(L"[Tapforge][Notify]HidDevice.szPath @ GetHidDeviceHandle -> " + keyboardDevice->g_tszHidPath));
         }
     }
     EXPECT_TRUE(
@@ -51,11 +52,11 @@ TEST_F(HidTransportTest, SecondModelKeyCountIsTakenOnlyFrom1To5) {
     for (const Case& c : {Case{3, 3}, Case{1, 1}, Case{5, 5}, Case{0, 4}, Case{7, 4}}) {
         SCOPED_TRACE(c.answer);
         Configure("[Keyboard]\nModel=2\nKeyCount=" + std::to_string(c.answer) + "\n");
-        g_nKeyCount = 4;  // what an earlier search left
-        GetHidDeviceHandle(*keyboard);
-        EXPECT_EQ(g_nKeyCount, c.keyCount);
-        EXPECT_EQ(g_byReportID, 0x5C);
-        EXPECT_TRUE(g_bQueryKeyCount);
+        keyboardDevice->g_nKeyCount = 4;  // what an earlier search left
+        GetHidDeviceHandle(*keyboardDevice);
+        EXPECT_EQ(keyboardDevice->g_nKeyCount, c.keyCount);
+        EXPECT_EQ(keyboardDevice->g_byReportID, 0x5C);
+        EXPECT_TRUE(keyboardDevice->g_bQueryKeyCount);
     }
 }
 
@@ -80,18 +81,18 @@ TEST_F(HidTransportTest, CapabilityAnswerThatIsShortOrUnsupportedIsHandled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
         Configure(c.ini);
-        GetHidDeviceHandle(*keyboard);
-        EXPECT_EQ(g_nKeyCount, c.keyCount);
+        GetHidDeviceHandle(*keyboardDevice);
+        EXPECT_EQ(keyboardDevice->g_nKeyCount, c.keyCount);
         EXPECT_TRUE(Logged(c.logged));
         EXPECT_TRUE(Logged(c.syncLogged));
     }
 }
 
 TEST_F(HidTransportTest, FetchECSyncAcceptsOnlyTheAcknowledgementOfItsCommand) {
-    GetHidDeviceHandle(*keyboard);
-    std::unique_ptr<platform::IHidDevice> device = keyboard->Open(g_tszHidPath, true);
+    GetHidDeviceHandle(*keyboardDevice);
+    std::unique_ptr<platform::IHidDevice> device = keyboard->Open(keyboardDevice->g_tszHidPath, true);
     ASSERT_TRUE(device);
-    std::vector<uint8_t> begin = BuildKeyReport(32, 0xF1, 0, 0);
+    std::vector<uint8_t> begin = BuildKeyReport(0x5A, 32, 0xF1, 0, 0);
     struct Case {
         uint8_t checked;
         bool acknowledged;
@@ -99,11 +100,11 @@ TEST_F(HidTransportTest, FetchECSyncAcceptsOnlyTheAcknowledgementOfItsCommand) {
     for (const Case& c : {Case{0xF1, true}, Case{0xF3, false}, Case{0x05, false}}) {
         SCOPED_TRACE(c.checked);
         ASSERT_TRUE(device->SetFeature(begin.data(), begin.size()));
-        EXPECT_EQ(FetchECSync(*device, c.checked), c.acknowledged);
+        EXPECT_EQ(FetchECSync(*keyboardDevice, *device, c.checked), c.acknowledged);
     }
     // Nothing more to read: the read gives up after its bound.
     uint32_t start = clock.now;
-    EXPECT_FALSE(FetchECSync(*device, 0xF1));
+    EXPECT_FALSE(FetchECSync(*keyboardDevice, *device, 0xF1));
     EXPECT_EQ(clock.now - start, kInputReportTimeoutMs);
     EXPECT_TRUE(Logged(L"[Tapforge][Notify]FetchECSync -> InputReport: 0x5A 0xEC 0xF1\r\n"));
     EXPECT_TRUE(Logged(L"[Tapforge][Notify]FetchECSync -> InputReport: 0x00 0x00 0x00\r\n"));

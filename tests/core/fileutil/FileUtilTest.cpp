@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "core/fileutil/FileUtil.h"
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "core/ini/IniFile.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 

@@ -4,7 +4,7 @@
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
 #include "core/profile/IniSync.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 
 namespace {

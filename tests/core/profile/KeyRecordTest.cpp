@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/profile/KeyRecord.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/KeyNames.h"
 
 namespace {

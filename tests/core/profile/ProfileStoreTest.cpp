@@ -4,7 +4,7 @@
 #include "core/ini/IniFile.h"
 #include "core/profile/KeyRecord.h"
 #include "core/profile/ProfileStore.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 
 namespace {

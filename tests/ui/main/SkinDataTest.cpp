@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/ini/IniFile.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "tests/TestSupport.h"
-#include "ui/main/Language.h"
+#include "ui/toolkit/Language.h"
 #include "ui/main/SkinImageTable.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST(SkinData, EveryImageOfTheTableInBothSetsAtItsSize) {
         while (listing.Next(entry)) files.insert(entry.name);
         EXPECT_EQ(files.size(), kSkinImageCount) << set;
 
-        for (const SkinImageSpec& image : kSkinImages) {
+        for (const SkinImageSize& image : kSkinImages) {
             std::wstring file = std::wstring(image.name) + L".png";
             EXPECT_EQ(files.count(file), 1u) << set << " " << file;
             auto size = PngSize(testing_support::ReadBytes(kSkinFolder + set + L"/" + file));

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/TestSupport.h"
-#include "tests/ui/main/UiGlobalsGuard.h"
-#include "ui/main/Language.h"
-#include "ui/main/SkinScaling.h"
+#include "tests/ui/UiGlobalsGuard.h"
+#include "ui/toolkit/Language.h"
+#include "ui/toolkit/SkinScaling.h"
 #include "ui/main/UiStartup.h"
 
 namespace {
@@ -25,8 +25,9 @@ protected:
         g_nLanguageIndex = 0;
         g_tszMacroText = g_tszAppText = g_tszWebText = L"stale";
     }
-    void Start(int dpi) {
-        InitializeScalingAndLanguage(dpi, dpi, m_folder / L"Tapforge.exe", [this] {
+    // dpiSwitch and langIdSwitch are the /dpirate and /langid values (0: absent).
+    void Start(int dpi, uint32_t dpiSwitch, uint32_t langIdSwitch) {
+        InitializeScalingAndLanguage(dpi, dpi, m_folder / L"Tapforge.exe", dpiSwitch, langIdSwitch, [this] {
             // The title comes after the language index and before the language id.
             m_order.push_back(text::Format(L"title index %d id %ls", g_nLanguageIndex, g_tszLangID.c_str()));
         });
@@ -41,9 +42,7 @@ TEST_F(UiStartupTest, LangIdSwitchAndDpiSwitch) {
     LogCapture log;
     ApplySkinSetChoice(ChooseSkinSet(1920, 1080, false));
     g_tszLangID = L"before";
-    g_dwAssignLangID = 0x411;
-    g_dwDpiRate = 150;
-    Start(96);
+    Start(96, 150, 0x411);
 
     EXPECT_EQ(g_fDpiRateX, 1.5f);
     EXPECT_EQ(g_fDpiRateY, 1.5f);
@@ -62,16 +61,14 @@ TEST_F(UiStartupTest, LangIdSwitchAndDpiSwitch) {
 
 TEST_F(UiStartupTest, MeasuredDpiWithoutSwitches) {
     LogCapture log;
-    g_dwAssignLangID = 0;
-    g_dwDpiRate = 0;
     ApplySkinSetChoice(ChooseSkinSet(1920, 1080, false));
-    Start(192);
+    Start(192, 0, 0);
     EXPECT_EQ(g_fDpiRateX, 1.25f);
     EXPECT_EQ(g_fTextDpiRate, 1.25f);
     EXPECT_FALSE(log.Contains(L"g_dwAssignLangID is"));
 
     ApplySkinSetChoice(ChooseSkinSet(1920, 1080, true));  // /force4k: 4K pictures, never enlarged
-    Start(192);
+    Start(192, 0, 0);
     EXPECT_EQ(g_fSkinRate, 2.5f);
     EXPECT_EQ(g_fDpiRateX, 1.0f);
 }

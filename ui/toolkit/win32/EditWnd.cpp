@@ -3,9 +3,9 @@
 #include <windowsx.h>
 
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
+#include "text/WideText.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/EditBoxRules.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"

@@ -1,7 +1,7 @@
 // Move-only owners of the GDI resources the drawing code makes: a GDI object (bitmap, brush, font,
 // region), an object selected into a DC for a scope, and a memory DC together with the bitmap selected into
 // it. Each destructor has all it needs to give its resource back. (The GDI+ session is CGdiplusSession in
-// ui/main/win32/SkinImages.h.)
+// ui/toolkit/win32/SkinImages.h.)
 #pragma once
 
 #include <windows.h>

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/log/Log.h"
-#include "ui/main/Language.h"
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/Language.h"
+#include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/StyledText.h"
 

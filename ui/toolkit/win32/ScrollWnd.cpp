@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/log/Log.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 

@@ -1,8 +1,8 @@
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 
 #include "core/log/Log.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 
 namespace {
 

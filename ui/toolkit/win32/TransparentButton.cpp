@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/log/Log.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/StyledText.h"

@@ -1,13 +1,10 @@
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/win32/SkinImages.h"
 
 #include <cstring>
 #include <utility>
 
-#include "app/StartupState.h"
-#include "platform/Folders.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/UiStartup.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
 
 CGdiplusSession::CGdiplusSession() {
     Gdiplus::GdiplusStartupInput input;
@@ -18,41 +15,22 @@ CGdiplusSession::~CGdiplusSession() {
     if (m_token != 0) Gdiplus::GdiplusShutdown(m_token);
 }
 
-namespace {
+int ScreenDeviceCaps(int index) {
+    HDC screen = ::GetDC(nullptr);
+    if (!screen) return 0;
+    int value = ::GetDeviceCaps(screen, index);
+    ::ReleaseDC(nullptr, screen);
+    return value;
+}
 
-// The screen's device capabilities, read through a DC of the whole screen.
-class ScreenCaps {
-public:
-    ScreenCaps() : m_hDC(::GetDC(nullptr)) {}
-    ~ScreenCaps() {
-        if (m_hDC) ::ReleaseDC(nullptr, m_hDC);
-    }
-    ScreenCaps(const ScreenCaps&) = delete;
-    ScreenCaps& operator=(const ScreenCaps&) = delete;
-    int Get(int index) const { return m_hDC ? ::GetDeviceCaps(m_hDC, index) : 0; }
-
-private:
-    HDC m_hDC;
-};
-
-}  // namespace
-
-void ChooseSkinSet() {
-    ScreenCaps screen;
-    ApplySkinSetChoice(ChooseSkinSet(screen.Get(HORZRES), screen.Get(VERTRES), g_bForce4K));
+void ChooseSkinSet(bool force4K) {
+    ApplySkinSetChoice(ChooseSkinSet(ScreenDeviceCaps(HORZRES), ScreenDeviceCaps(VERTRES), force4K));
 }
 
 void ComputeDpiRate() {
-    ScreenCaps screen;
-    float rate = ComputeDpiRate(screen.Get(LOGPIXELSX), screen.Get(LOGPIXELSY), g_fSkinRate);
+    float rate = ComputeDpiRate(ScreenDeviceCaps(LOGPIXELSX), ScreenDeviceCaps(LOGPIXELSY), g_fSkinRate);
     g_fDpiRateX = rate;
     g_fDpiRateY = rate;
-}
-
-void InitializeScalingAndLanguage(HWND dialog) {
-    ScreenCaps screen;
-    InitializeScalingAndLanguage(screen.Get(LOGPIXELSX), screen.Get(LOGPIXELSY), platform::GetRunningModulePath(),
-                                 [dialog] { ::SetWindowTextW(dialog, kAppWindowTitle); });
 }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadSkinImage(HMODULE module, const wchar_t* name, const wchar_t* set) {

@@ -2,9 +2,10 @@
 // the environment, the class driver's refusals, and a device that went away.
 #include <gtest/gtest.h>
 
-#include "../../core/device/DeviceFixture.h"
+#include "../core/device/DeviceFixture.h"
 #include "core/device/HidTransport.h"
 #include "platform/Errors.h"
+#include "sim/SelectedDevice.h"
 
 namespace device_test {
 namespace {
@@ -13,12 +14,18 @@ using SimKeyboardTest = DeviceTest;
 
 TEST_F(SimKeyboardTest, EnvironmentSelectsTheSimulator) {
     testing_support::SetEnvironment("TAPFORGE_SIMULATED_KEYBOARD", folder.Path());
+    DeviceSeams selected = sim::SelectedDeviceSeams();  // made once, follows the variable at every call
     std::vector<std::wstring> paths = sim::ActiveHidBus().InterfacePaths();
+    std::vector<std::wstring> selectedPaths = selected.hid.InterfacePaths();
     bool acpiListed = sim::ActiveAcpi().SystemDevices()->size() > 1;
+    bool selectedAcpiListed = selected.acpi.SystemDevices()->size() > 1;
     testing_support::SetEnvironment("TAPFORGE_SIMULATED_KEYBOARD", L"");
 
     EXPECT_EQ(paths, std::vector<std::wstring>{sim::CSimKeyboard::InterfacePath(0)});
+    EXPECT_EQ(selectedPaths, paths);
     EXPECT_TRUE(acpiListed);
+    EXPECT_TRUE(selectedAcpiListed);
+    EXPECT_EQ(selected.hid.InterfacePaths(), platform::SystemHidBus().InterfacePaths());
     EXPECT_EQ(&sim::ActiveHidBus(), &platform::SystemHidBus());
     EXPECT_EQ(&sim::ActiveAcpi(), &platform::SystemAcpi());
 }
@@ -28,7 +35,7 @@ TEST_F(SimKeyboardTest, RefusesWhatTheClassDriverRefuses) {
     std::unique_ptr<platform::IHidDevice> properties = keyboard->Open(path, false);
     std::unique_ptr<platform::IHidDevice> device = keyboard->Open(path, true);
     ASSERT_TRUE(properties && device);
-    std::vector<uint8_t> report = BuildKeyReport(32, 0xF1, 0, 0);
+    std::vector<uint8_t> report = BuildKeyReport(0x5A, 32, 0xF1, 0, 0);
 
     EXPECT_FALSE(properties->SetFeature(report.data(), report.size()));  // opened without access
     EXPECT_EQ(platform::GetLastErrorCode(), platform::kErrorAccessDenied);
@@ -44,7 +51,7 @@ TEST_F(SimKeyboardTest, VanishedDeviceFailsAtOnceAndIsNoLongerListed) {
     Configure("[Faults]\nVanishAfterReports=1\n");
     std::unique_ptr<platform::IHidDevice> device = keyboard->Open(sim::CSimKeyboard::InterfacePath(0), true);
     ASSERT_TRUE(device);
-    std::vector<uint8_t> report = BuildSyncReport(32);
+    std::vector<uint8_t> report = BuildSyncReport(0x5A, 32);
     EXPECT_TRUE(device->SetFeature(report.data(), report.size()));  // received, never answered
     uint8_t input[32];
     uint32_t start = clock.now;

@@ -1,4 +1,4 @@
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/UiGlobals.h"
 
 std::wstring g_tszSkinSet = L"1920_1080";
 float g_fSkinRate = 1.0f;

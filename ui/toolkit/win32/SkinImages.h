@@ -25,13 +25,12 @@ private:
     ULONG_PTR m_token = 0;
 };
 
-// Sets g_tszSkinSet and g_fSkinRate from the screen's HORZRES and VERTRES and the /force4k switch.
-void ChooseSkinSet();
+// One device capability of the whole screen (GetDeviceCaps on a screen DC); 0 when no DC is available.
+int ScreenDeviceCaps(int index);
+// Sets g_tszSkinSet and g_fSkinRate from the screen's HORZRES and VERTRES and force4K (the /force4k switch).
+void ChooseSkinSet(bool force4K);
 // Sets g_fDpiRateX and g_fDpiRateY from the screen's LOGPIXELSX and LOGPIXELSY and g_fSkinRate.
 void ComputeDpiRate();
-// The start-up order of the main dialog's initialisation (ui/main/UiStartup.h) with the screen's logical
-// pixels and this program's path; the dialog's title is set at its place in the order.
-void InitializeScalingAndLanguage(HWND dialog);
 
 // Decodes the skin image name of the resource type set from module, unscaled; null when the resource is
 // missing, empty, cannot be locked or does not decode.

@@ -1,10 +1,9 @@
-#include "ui/main/Language.h"
+#include "ui/toolkit/Language.h"
 
-#include "app/StartupState.h"
 #include "core/ini/IniFile.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Locale.h"
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/UiGlobals.h"
 
 uint16_t EffectiveLanguageId(uint32_t dwAssignLangID, uint16_t userDefaultLanguage) {
     return dwAssignLangID != 0 ? static_cast<uint16_t>(dwAssignLangID & 0xFFFF) : userDefaultLanguage;
@@ -38,9 +37,9 @@ int LanguageIndexForId(uint16_t languageId) {
     }
 }
 
-int GetLanguageIndex() {
+int GetLanguageIndex(uint32_t dwAssignLangID) {
     if (g_nLanguageIndex >= 1 && g_nLanguageIndex <= 12) return g_nLanguageIndex;
-    g_nLanguageIndex = LanguageIndexForId(EffectiveLanguageId(g_dwAssignLangID, platform::UserDefaultUiLanguage()));
+    g_nLanguageIndex = LanguageIndexForId(EffectiveLanguageId(dwAssignLangID, platform::UserDefaultUiLanguage()));
     return g_nLanguageIndex;
 }
 

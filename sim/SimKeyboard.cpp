@@ -1,11 +1,11 @@
-#include "platform/sim/SimKeyboard.h"
+#include "sim/SimKeyboard.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/ini/IniFile.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Environment.h"
 #include "platform/Errors.h"
 

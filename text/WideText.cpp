@@ -1,4 +1,4 @@
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 #include <cstdarg>
 #include <cstring>

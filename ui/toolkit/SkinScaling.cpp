@@ -1,6 +1,6 @@
-#include "ui/main/SkinScaling.h"
+#include "ui/toolkit/SkinScaling.h"
 
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/UiGlobals.h"
 
 SkinSetChoice ChooseSkinSet(int screenWidth, int screenHeight, bool force4K) {
     bool landscape4K = screenWidth >= 3840 && screenHeight >= 2160;

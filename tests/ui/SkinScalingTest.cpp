@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/ui/main/UiGlobalsGuard.h"
+#include "tests/ui/UiGlobalsGuard.h"
 #include "ui/main/SkinImageTable.h"
-#include "ui/main/SkinScaling.h"
+#include "ui/toolkit/SkinScaling.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "core/device/AcpiProtocol.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/Environment.h"
 #include "platform/Errors.h"
-#include "platform/sim/SimKeyboard.h"
+#include "sim/SimKeyboard.h"
 
 namespace sim {
 

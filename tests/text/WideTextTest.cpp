@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 

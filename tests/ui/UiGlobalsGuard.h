@@ -1,9 +1,7 @@
-// Saves the process-wide skin, scaling and language values and the start-up switches they depend on, and
-// puts them back when the test ends.
+// Saves the process-wide skin, scaling and language values and puts them back when the test ends.
 #pragma once
 
-#include "app/StartupState.h"
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/UiGlobals.h"
 
 class UiGlobalsGuard {
 public:
@@ -19,10 +17,7 @@ public:
           m_iniPath(g_tszINIPath),
           m_macro(g_tszMacroText),
           m_app(g_tszAppText),
-          m_web(g_tszWebText),
-          m_assign(g_dwAssignLangID),
-          m_dpiSwitch(g_dwDpiRate),
-          m_force4K(g_bForce4K) {}
+          m_web(g_tszWebText) {}
     ~UiGlobalsGuard() {
         g_tszSkinSet = m_skinSet;
         g_fSkinRate = m_skinRate;
@@ -36,9 +31,6 @@ public:
         g_tszMacroText = m_macro;
         g_tszAppText = m_app;
         g_tszWebText = m_web;
-        g_dwAssignLangID = m_assign;
-        g_dwDpiRate = m_dpiSwitch;
-        g_bForce4K = m_force4K;
     }
     UiGlobalsGuard(const UiGlobalsGuard&) = delete;
     UiGlobalsGuard& operator=(const UiGlobalsGuard&) = delete;
@@ -50,6 +42,4 @@ private:
     std::wstring m_langText;
     int m_index;
     std::wstring m_iniPath, m_macro, m_app, m_web;
-    uint32_t m_assign, m_dpiSwitch;
-    bool m_force4K;
 };

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/TestSupport.h"
-#include "tests/ui/main/UiGlobalsGuard.h"
-#include "ui/main/Language.h"
+#include "tests/ui/UiGlobalsGuard.h"
+#include "ui/toolkit/Language.h"
 
 namespace {
 
@@ -40,13 +40,11 @@ TEST(Language, IdOverrideTextAndTypeface) {
 TEST(Language, IndexIsComputedOnceFromTheOverride) {
     UiGlobalsGuard guard;
     g_nLanguageIndex = 0;
-    g_dwAssignLangID = 0x411;
-    EXPECT_EQ(GetLanguageIndex(), 9);
+    EXPECT_EQ(GetLanguageIndex(0x411), 9);
     EXPECT_EQ(g_nLanguageIndex, 9);
-    g_dwAssignLangID = 0x419;
-    EXPECT_EQ(GetLanguageIndex(), 9);  // kept once computed
-    g_nLanguageIndex = 13;             // out of range: computed again
-    EXPECT_EQ(GetLanguageIndex(), 12);
+    EXPECT_EQ(GetLanguageIndex(0x419), 9);  // kept once computed
+    g_nLanguageIndex = 13;                  // out of range: computed again
+    EXPECT_EQ(GetLanguageIndex(0x419), 12);
 }
 
 TEST(Language, ProgramIniBesideTheExecutable) {

@@ -27,8 +27,8 @@ std::wstring FormatLanguageId(uint16_t languageId);
 // The language index 1..12 of a language id; every id not in the table is English (1).
 int LanguageIndexForId(uint16_t languageId);
 // The stored g_nLanguageIndex when it is 1..12; otherwise computes it from the effective language id (the
-// /langid override first, then the user's default), stores it and returns it.
-int GetLanguageIndex();
+// /langid value dwAssignLangID first, then the user's default), stores it and returns it.
+int GetLanguageIndex(uint32_t dwAssignLangID);
 
 // Every text is drawn in "Segoe UI" except Japanese (index 9), drawn in "Meiryo"; Arabic (index 4) runs
 // right to left.
