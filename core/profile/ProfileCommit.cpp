@@ -5,7 +5,7 @@
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 

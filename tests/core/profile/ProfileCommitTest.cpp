@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "core/ini/IniFile.h"
 #include "core/profile/ProfileCommit.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/FileSystem.h"
 
 namespace {
