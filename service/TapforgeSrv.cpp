@@ -5,11 +5,13 @@
 #include <wtsapi32.h>
 
 #include "core/ini/IniFile.h"
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
 #include "core/text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/win32/Win32Owners.h"
 #include "service/ServiceControlTable.h"
 #include "service/UserIniCopy.h"
 #include "service/UserIniFolders_win.h"
@@ -63,7 +65,7 @@ bool IsUserAlreadyLogged() {
     return active;
 }
 
-DWORD WINAPI ServiceCtrlHandler(DWORD control, DWORD eventType, LPVOID eventData, LPVOID) {
+DWORD HandleControl(DWORD control, DWORD eventType, LPVOID eventData) {
     constexpr const wchar_t* kPlace = L"ServiceCtrlHandler";
     ServiceControlResponse response = DecideServiceControl(control, eventType);
     if (control == SERVICE_CONTROL_SESSIONCHANGE && eventData) {
@@ -77,6 +79,11 @@ DWORD WINAPI ServiceCtrlHandler(DWORD control, DWORD eventType, LPVOID eventData
     if (response.copyUserIni) CopyUserIni(g_globalIniDir, g_userFolders);
     if (response.stopService) StopService();
     return response.result;
+}
+
+DWORD WINAPI ServiceCtrlHandler(DWORD control, DWORD eventType, LPVOID eventData, LPVOID) {
+    return CallGuarded(L"ServiceCtrlHandler", static_cast<DWORD>(ERROR_EXCEPTION_IN_SERVICE),
+                       [&] { return HandleControl(control, eventType, eventData); });
 }
 
 // The copy event: every account may open, wait on and signal it.
@@ -95,7 +102,7 @@ HANDLE CreateCopyIniEvent() {
     return event;
 }
 
-void WINAPI ServiceMain(DWORD, LPWSTR*) {
+void RunService() {
     constexpr const wchar_t* kPlace = L"ServiceMain";
     g_statusHandle = ::RegisterServiceCtrlHandlerExW(kDispatchName, ServiceCtrlHandler, nullptr);
     if (!g_statusHandle) {
@@ -104,7 +111,8 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
         return;
     }
     if (!SendStatusToSCM(SERVICE_START_PENDING, 5000, 1, NO_ERROR)) return Terminate(::GetLastError());
-    terminateEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CKernelHandle terminateOwner(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    terminateEvent = terminateOwner.Get();
     if (!terminateEvent) {
         LogMessage(L"CreateEvent failed (terminateEvent)", kPlace, false);
         return Terminate(::GetLastError());
@@ -117,7 +125,8 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
                             IsUserAlreadyLogged() ? 1 : 0, static_cast<int>(::WTSGetActiveConsoleSessionId()),
                             static_cast<unsigned>(reinterpret_cast<uintptr_t>(terminateEvent))),
                kPlace, true);
-    g_hCopyIniEvent = CreateCopyIniEvent();
+    CKernelHandle copyIniOwner(CreateCopyIniEvent());
+    g_hCopyIniEvent = copyIniOwner.Get();
 
     HANDLE events[2] = {terminateEvent, g_hCopyIniEvent};
     for (;;) {
@@ -129,8 +138,16 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
     LogMessage(L"terminateEvent !!", kPlace, true);
     LogMessage(L"Exit...", kPlace, true);
     Terminate(NO_ERROR);
-    ::CloseHandle(terminateEvent);
     terminateEvent = nullptr;
+    g_hCopyIniEvent = nullptr;
+}
+
+void WINAPI ServiceMain(DWORD, LPWSTR*) {
+    if (!CallGuardedVoid(L"ServiceMain", RunService)) {
+        terminateEvent = nullptr;  // its owner is gone with the unwound frame
+        g_hCopyIniEvent = nullptr;
+        Terminate(ERROR_EXCEPTION_IN_SERVICE);
+    }
 }
 
 // Marks the machine-wide profile store as older than any user's, so the first copy after a start mirrors

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace {
 
@@ -62,10 +63,9 @@ protected:
     void PointAndSignal(const std::wstring& folder, bool signal = true) {
         ASSERT_TRUE(WriteUserIniPath(G, folder, L"ServiceTest"));
         if (!signal) return;
-        HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, kCopyIniEventName);
+        CKernelHandle event(::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, kCopyIniEventName));
         ASSERT_TRUE(event) << "the service's copy event is missing";
-        ::SetEvent(event);
-        ::CloseHandle(event);
+        ::SetEvent(event.Get());
     }
     // The service deletes the pointer once it has read it.
     bool PointerConsumed() {

@@ -133,12 +133,11 @@ protected:
         ASSERT_EQ(RegisterButtonClickMessage(), m_record.clickMessage);
 
         WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = HostProc;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(DKGRAY_BRUSH));
         windowClass.lpszClassName = L"TransparentButtonTestHost";
-        ::RegisterClassExW(&windowClass);
+        ASSERT_TRUE(RegisterWindowClass(windowClass, L"TransparentButtonTestHost"));
         m_host = ::CreateWindowExW(0, L"TransparentButtonTestHost", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                                    100, 100, 400, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
         ASSERT_TRUE(m_host);
@@ -374,7 +373,7 @@ TEST_P(TransparentButtonTest, DoubleClickRenamesThroughTheAttachedEditor) {
     AddSubButtons();
     const int styles[7] = {44, 44, 44, 44, 44, 44, 44};
     m_button.SetLabel(L"Profile 1", 100, 10, 90, 40, 3, styles);
-    m_button.m_pRenameEdit = new CPopupWnd;
+    m_button.m_pRenameEdit = std::make_unique<CPopupWnd>();
     ASSERT_TRUE(m_button.m_pRenameEdit->Create(m_button.GetSafeHwnd(), 100, 10, 90, 30, 0));
 
     ASSERT_TRUE(MoveMouseTo(OnButton(kBodyPoint)));
