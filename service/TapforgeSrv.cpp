@@ -44,8 +44,11 @@ bool SendStatusToSCM(DWORD state, DWORD waitHint, DWORD checkPoint, DWORD exitCo
     status.dwCheckPoint = checkPoint;
     status.dwWaitHint = waitHint;
     if (::SetServiceStatus(g_statusHandle, &status)) return true;
-    LogMessage(L"SetServiceStatus", L"SendStatusToSCM", false);
+    // Callers end the service with the error of this call: logging and signalling must not replace it.
+    const DWORD error = ::GetLastError();
+    LogMessage(L"SetServiceStatus", L"SendStatusToSCM", false, error);
     StopService();
+    ::SetLastError(error);
     return false;
 }
 
@@ -106,16 +109,18 @@ void RunService() {
     constexpr const wchar_t* kPlace = L"ServiceMain";
     g_statusHandle = ::RegisterServiceCtrlHandlerExW(kDispatchName, ServiceCtrlHandler, nullptr);
     if (!g_statusHandle) {
-        LogMessage(L"RegisterServiceCtrlHandlerEx failed", kPlace, false);
-        Terminate(::GetLastError());
+        const DWORD error = ::GetLastError();
+        LogMessage(L"RegisterServiceCtrlHandlerEx failed", kPlace, false, error);
+        Terminate(error);
         return;
     }
     if (!SendStatusToSCM(SERVICE_START_PENDING, 5000, 1, NO_ERROR)) return Terminate(::GetLastError());
     CKernelHandle terminateOwner(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     terminateEvent = terminateOwner.Get();
     if (!terminateEvent) {
-        LogMessage(L"CreateEvent failed (terminateEvent)", kPlace, false);
-        return Terminate(::GetLastError());
+        const DWORD error = ::GetLastError();
+        LogMessage(L"CreateEvent failed (terminateEvent)", kPlace, false, error);
+        return Terminate(error);
     }
     if (!SendStatusToSCM(SERVICE_START_PENDING, 5000, 2, NO_ERROR)) return Terminate(::GetLastError());
     LogMessage(L"InitService", kPlace, true);
@@ -129,15 +134,24 @@ void RunService() {
     g_hCopyIniEvent = copyIniOwner.Get();
 
     HANDLE events[2] = {terminateEvent, g_hCopyIniEvent};
+    DWORD exitCode = NO_ERROR;
     for (;;) {
         DWORD result = ::WaitForMultipleObjects(g_hCopyIniEvent ? 2 : 1, events, FALSE, INFINITE);
-        if (result != WAIT_OBJECT_0 + 1) break;
+        if (result == WAIT_FAILED) {
+            // Not a stop request: the service ends with the wait's error.
+            exitCode = ::GetLastError();
+            LogMessage(L"WaitForMultipleObjects failed", kPlace, false, exitCode);
+            break;
+        }
+        if (result != WAIT_OBJECT_0 + 1) {
+            LogMessage(L"terminateEvent !!", kPlace, true);
+            break;
+        }
         LogMessage(L"g_hCopyIniEvent !!", kPlace, true);
         CopyUserIni(g_globalIniDir, g_userFolders);
     }
-    LogMessage(L"terminateEvent !!", kPlace, true);
     LogMessage(L"Exit...", kPlace, true);
-    Terminate(NO_ERROR);
+    Terminate(exitCode);
     terminateEvent = nullptr;
     g_hCopyIniEvent = nullptr;
 }
