@@ -122,10 +122,12 @@ TEST_F(ProgramLogTest, CallGuardedLogsAnExceptionAndReturnsTheFailureValue) {
     EXPECT_TRUE(CallGuardedVoid(L"Quiet", [] {}));
 
     std::wstring logged = LogText(g_tszLogPath);
+    // A line ends after the code's system text; a system without a text for the code ends it in "(null)".
     std::wregex expected(
-        L"[^\\r\\n]*\\[Tapforge\\]OutOfMemory -> exception caught: std::bad_alloc error: 574 - [^\\r\\n]+\\r\\n"
-        L"[^\\r\\n]*\\[Tapforge\\]Foreign -> exception of unknown type caught error: 574 - [^\\r\\n]+\\r\\n"
-        L"[^\\r\\n]*\\[Tapforge\\]Thrower -> exception caught: disk on fire error: 574 - [^\\r\\n]+\\r\\n");
+        L"[^\\t]*\\t\\[Tapforge\\]OutOfMemory -> exception caught: std::bad_alloc error: 574 - [\\s\\S]*?"
+        L"[^\\t]*\\t\\[Tapforge\\]Foreign -> exception of unknown type caught error: 574 - [\\s\\S]*?"
+        L"[^\\t]*\\t\\[Tapforge\\]Thrower -> exception caught: disk on fire error: 574 - [\\s\\S]*");
+    EXPECT_EQ(logged.find(L"Quiet"), std::wstring::npos);
     EXPECT_TRUE(std::regex_match(logged, expected)) << text::EncodeUtf8(logged);
 }
 
