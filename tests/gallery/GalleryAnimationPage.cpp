@@ -18,6 +18,7 @@
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
 #include "ui/toolkit/win32/StyledText.h"
 #include "ui/toolkit/win32/UIAnimationTimer.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 namespace {
 

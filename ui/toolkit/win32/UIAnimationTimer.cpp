@@ -2,6 +2,7 @@
 
 #include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 namespace {
 
