@@ -5,29 +5,38 @@
 #include <cstdint>
 
 #include "api/ProfileLibrary.h"
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 
+// Each export answers false when an exception reaches it (it is logged); none crosses into the caller.
 extern "C" {
 
 bool GetApplyProfileIndex(uint32_t* index, wchar_t* ini) {
-    return TheProfileLibrary().GetApplyProfileIndex(index, ini);
+    return CallGuarded(L"GetApplyProfileIndex", false,
+                       [&] { return TheProfileLibrary().GetApplyProfileIndex(index, ini); });
 }
 
-bool GetProfileCount(int* count) { return TheProfileLibrary().GetProfileCount(count); }
+bool GetProfileCount(int* count) {
+    return CallGuarded(L"GetProfileCount", false, [&] { return TheProfileLibrary().GetProfileCount(count); });
+}
 
 bool GetProfileName(uint32_t index, wchar_t* name, wchar_t* ini) {
-    return TheProfileLibrary().GetProfileName(index, name, ini);
+    return CallGuarded(L"GetProfileName", false, [&] { return TheProfileLibrary().GetProfileName(index, name, ini); });
 }
 
-bool SetApplyProfile(const wchar_t* ini) { return TheProfileLibrary().SetApplyProfile(ini); }
+bool SetApplyProfile(const wchar_t* ini) {
+    return CallGuarded(L"SetApplyProfile", false, [&] { return TheProfileLibrary().SetApplyProfile(ini); });
+}
 
 }  // extern "C"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        SetLogDeliverable(LogDeliverable::Library);
-        CheckIfWriteLog();
-        TheProfileLibrary().Reset();
-    }
-    return TRUE;
+    return CallGuarded(L"DllMain", FALSE, [&] {
+        if (reason == DLL_PROCESS_ATTACH) {
+            SetLogDeliverable(LogDeliverable::Library);
+            CheckIfWriteLog();
+            TheProfileLibrary().Reset();
+        }
+        return TRUE;
+    });
 }

@@ -6,6 +6,7 @@
 #include "app/TapforgeDlg.h"
 #include "core/log/Log.h"
 #include "platform/CommandLine.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 class CTapforgeApp {
 public:
@@ -58,11 +59,13 @@ int CTapforgeApp::ExitInstance() {
 
 // A copy of the system dialog class under the editor's own name, so other programs can find the editor.
 bool CTapforgeApp::RegisterMainWindowClass() {
-    WNDCLASSW windowClass{};
-    if (!::GetClassInfoW(nullptr, L"#32770", &windowClass)) return false;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    if (!::GetClassInfoExW(nullptr, L"#32770", &windowClass)) return false;
     windowClass.hInstance = m_hInstance;
     windowClass.lpszClassName = kAppWindowClass;
-    return ::RegisterClassW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    windowClass.hIconSm = nullptr;                     // taken from the class icon
+    return RegisterWindowClass(windowClass, nullptr);  // the caller logs a failure
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {

@@ -3,6 +3,7 @@
 #include "app/ProgramKeyboard.h"
 #include "app/StartupState.h"
 #include "app/UnattendedHandlers.h"
+#include "core/log/CallGuarded.h"
 #include "core/device/BiosSwitch.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
@@ -17,30 +18,32 @@ INT_PTR CTapforgeDlg::DoModal(HINSTANCE instance) {
 }
 
 INT_PTR CALLBACK CTapforgeDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* dialog = reinterpret_cast<CTapforgeDlg*>(lParam);
-        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-        dialog->m_hWnd = window;
-        return dialog->OnInitDialog();
-    }
-    auto* dialog = reinterpret_cast<CTapforgeDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
-    if (!dialog) return FALSE;
-    switch (message) {
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {  // Esc, Alt+F4 and the close box
-                dialog->CancelProgram();
+    return CallGuarded(L"CTapforgeDlg::DialogProc", INT_PTR{FALSE}, [&]() -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            auto* dialog = reinterpret_cast<CTapforgeDlg*>(lParam);
+            ::SetWindowLongPtrW(window, DWLP_USER, lParam);
+            dialog->m_hWnd = window;
+            return dialog->OnInitDialog();
+        }
+        auto* dialog = reinterpret_cast<CTapforgeDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
+        if (!dialog) return FALSE;
+        switch (message) {
+            case WM_COMMAND:
+                if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {  // Esc, Alt+F4 and the close box
+                    dialog->CancelProgram();
+                    return TRUE;
+                }
+                break;
+            case WM_CLOSE: dialog->CancelProgram(); return TRUE;
+            case WM_ACTION_UNINSTALL:
+                // The suite is being removed: quit at once, without the exit steps.
+                LogMessage(L"WM_ACTION_UNINSTALL", L"CTapforgeDlg::WindowProc", true);
+                ::EndDialog(window, IDCANCEL);
                 return TRUE;
-            }
-            break;
-        case WM_CLOSE: dialog->CancelProgram(); return TRUE;
-        case WM_ACTION_UNINSTALL:
-            // The suite is being removed: quit at once, without the exit steps.
-            LogMessage(L"WM_ACTION_UNINSTALL", L"CTapforgeDlg::WindowProc", true);
-            ::EndDialog(window, IDCANCEL);
-            return TRUE;
-        default: break;
-    }
-    return FALSE;
+            default: break;
+        }
+        return FALSE;
+    });
 }
 
 BOOL CTapforgeDlg::OnInitDialog() {

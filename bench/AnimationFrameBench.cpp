@@ -25,9 +25,10 @@
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/AnimatedWnd.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ int wmain(int argc, wchar_t** argv) {
     ::PathRemoveFileSpecW(path);
     HMODULE skin = ::LoadLibraryExW((std::wstring(path) + L"\\Tapforge.exe").c_str(), nullptr,
                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    CSkinImageDC picture;
-    if (!skin || !picture.Load(skin, L"MAIN_BG", g_tszSkinSet.c_str(), 1.0f)) {
+    CBitmapDC picture;
+    if (!skin || !LoadSkinImageToDC(skin, L"MAIN_BG", g_tszSkinSet.c_str(), 1.0f, picture)) {
         std::printf("MAIN_BG of the %ls set not loaded (Tapforge.exe beside this program?)\n", g_tszSkinSet.c_str());
         return 1;
     }
@@ -84,11 +85,10 @@ int wmain(int argc, wchar_t** argv) {
     std::fill(pixels, pixels + width * height, 0xFF303036u);
 
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = ::DefWindowProcW;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"Tapforge Animation Bench";
-    ::RegisterClassExW(&windowClass);
+    RegisterWindowClass(windowClass, L"Tapforge Animation Bench");
     HWND window = ::CreateWindowExW(0, windowClass.lpszClassName, L"bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                     nullptr, nullptr, windowClass.hInstance, nullptr);
     if (!window) return 1;
@@ -104,7 +104,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<double> frames;
     for (int run = 0; run < g_runs; ++run) {
         // The start-up zoom's values: 0.8 to 1.0, with a fade from 0, over 0.2 s.
-        CPictureZoomAnimation zoom(animated, background.Dc(), picture.Get(), picture.Width(), picture.Height(),
+        CPictureZoomAnimation zoom(animated, background.Dc(), picture.Dc(), picture.Width(), picture.Height(),
                                    CLinerConfiguration(0, 0, 255, 0.2), AnimationRect{0, 0, width, height},
                                    CLinerConfiguration(0.8, 0, 1.0, 0.2));
         if (FAILED(zoom.Initialize()) || FAILED(zoom.Start())) return 1;
@@ -128,12 +128,12 @@ int wmain(int argc, wchar_t** argv) {
                                  static_cast<int>(width * scale), static_cast<int>(height * scale)};
         LARGE_INTEGER start{}, composed{}, presented{};
         ::QueryPerformanceCounter(&start);
-        ComposeZoomFrame(DibRowsOf(animated.GetPictureDC()), DibRowsOf(background.Dc()), DibRowsOf(picture.Get()), rect,
+        ComposeZoomFrame(DibRowsOf(animated.GetPictureDC()), DibRowsOf(background.Dc()), DibRowsOf(picture.Dc()), rect,
                          static_cast<BYTE>(255 * (i % 12) / 11));
         ::QueryPerformanceCounter(&composed);
         inMemory.push_back(Milliseconds(start, composed, frequency));
         ::QueryPerformanceCounter(&start);
-        DrawZoomFrame(animated.GetPictureDC(), background.Dc(), width, height, picture.Get(), picture.Width(),
+        DrawZoomFrame(animated.GetPictureDC(), background.Dc(), width, height, picture.Dc(), picture.Width(),
                       picture.Height(), rect, static_cast<BYTE>(255 * (i % 12) / 11));
         ::QueryPerformanceCounter(&composed);
         animated.Redraw();
@@ -151,7 +151,7 @@ int wmain(int argc, wchar_t** argv) {
         ::GdiFlush();
         ::QueryPerformanceCounter(&copied);
         ::ReleaseDC(animated.GetSafeHwnd(), dc);
-        ::StretchBlt(animated.GetPictureDC(), 100, 100, width * 9 / 10, height * 9 / 10, picture.Get(), 0, 0,
+        ::StretchBlt(animated.GetPictureDC(), 100, 100, width * 9 / 10, height * 9 / 10, picture.Dc(), 0, 0,
                      picture.Width(), picture.Height(), SRCCOPY);
         ::QueryPerformanceCounter(&stretched);
         copies.push_back(Milliseconds(start, copied, frequency));

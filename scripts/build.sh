@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds one or more of the three builds into build/<name>: native (sanitized core and tests),
 # win64 (Tapforge.exe and the 64-bit deliverables and tests), win32 (the 32-bit deliverables, link-checked).
-# fuzz builds only the libFuzzer targets with clang (not part of the default set).
-# Usage: scripts/build.sh [native] [win64] [win32] [fuzz]   (the first three when none is named)
+# fuzz builds only the libFuzzer targets with clang, tsan the native tests with ThreadSanitizer (neither is
+# part of the default set).
+# Usage: scripts/build.sh [native] [win64] [win32] [fuzz] [tsan]   (the first three when none is named)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 builds=("$@")
@@ -26,7 +27,9 @@ for name in "${builds[@]}"; do
     fuzz) options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAPFORGE_SANITIZE=ON -DTAPFORGE_FUZZ=ON
                    -DCMAKE_BUILD_TYPE=RelWithDebInfo)
           targets=(--target ini_fuzz) ;;
-    *) echo "build: unknown build '$name' (native, win64, win32, fuzz)" >&2; exit 2 ;;
+    tsan) options=(-DTAPFORGE_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+          targets=(--target tapforge_tests) ;;
+    *) echo "build: unknown build '$name' (native, win64, win32, fuzz, tsan)" >&2; exit 2 ;;
   esac
   dir="$root/build/$name"
   if [ ! -f "$dir/build.ninja" ]; then

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds the three builds and the fuzz targets, runs the native
-# suite (sanitized), the INI fuzzer for a bounded time, then the Windows suite under Wine in the project's
-# own prefix on a virtual display.
+# Runs every test: installs what is missing, builds the three builds, the fuzz targets and the
+# ThreadSanitizer build, runs the native suite (sanitized, then under ThreadSanitizer), the INI fuzzer for a
+# bounded time, then the Windows suite under Wine in the project's own prefix on a virtual display.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 
 "$here/setup.sh" || exit 1
-"$here/build.sh" native win64 win32 fuzz || exit 1
+"$here/build.sh" native win64 win32 fuzz tsan || exit 1
 
 passed=0
 failed=0
@@ -38,6 +38,13 @@ log_native="$root/build/native/ctest.log"
 rm -rf "$root/build/native/test-results" && mkdir -p "$root/build/native/test-results"
 (cd "$root/build/native" && ctest --output-on-failure) 2>&1 | tee "$log_native"
 count_results "$root/build/native" "$log_native"
+
+echo "== native tests under ThreadSanitizer"
+log_tsan="$root/build/tsan/ctest.log"
+rm -rf "$root/build/tsan/test-results" && mkdir -p "$root/build/tsan/test-results"
+(cd "$root/build/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure) 2>&1 |
+  tee "$log_tsan"
+count_results "$root/build/tsan" "$log_tsan"
 
 echo "== INI parser and struct decoder fuzzing (${TAPFORGE_FUZZ_SECONDS:-25} s)"
 mkdir -p "$root/build/fuzz/corpus"

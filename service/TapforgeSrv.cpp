@@ -5,11 +5,13 @@
 #include <wtsapi32.h>
 
 #include "core/ini/IniFile.h"
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/win32/Win32Owners.h"
 #include "service/ServiceControlTable.h"
 #include "service/UserIniCopy.h"
 #include "service/UserIniFolders_win.h"
@@ -42,8 +44,11 @@ bool SendStatusToSCM(DWORD state, DWORD waitHint, DWORD checkPoint, DWORD exitCo
     status.dwCheckPoint = checkPoint;
     status.dwWaitHint = waitHint;
     if (::SetServiceStatus(g_statusHandle, &status)) return true;
-    LogMessage(L"SetServiceStatus", L"SendStatusToSCM", false);
+    // Callers end the service with the error of this call: logging and signalling must not replace it.
+    const DWORD error = ::GetLastError();
+    LogMessage(L"SetServiceStatus", L"SendStatusToSCM", false, error);
     StopService();
+    ::SetLastError(error);
     return false;
 }
 
@@ -63,7 +68,7 @@ bool IsUserAlreadyLogged() {
     return active;
 }
 
-DWORD WINAPI ServiceCtrlHandler(DWORD control, DWORD eventType, LPVOID eventData, LPVOID) {
+DWORD HandleControl(DWORD control, DWORD eventType, LPVOID eventData) {
     constexpr const wchar_t* kPlace = L"ServiceCtrlHandler";
     ServiceControlResponse response = DecideServiceControl(control, eventType);
     if (control == SERVICE_CONTROL_SESSIONCHANGE && eventData) {
@@ -77,6 +82,11 @@ DWORD WINAPI ServiceCtrlHandler(DWORD control, DWORD eventType, LPVOID eventData
     if (response.copyUserIni) CopyUserIni(g_globalIniDir, g_userFolders);
     if (response.stopService) StopService();
     return response.result;
+}
+
+DWORD WINAPI ServiceCtrlHandler(DWORD control, DWORD eventType, LPVOID eventData, LPVOID) {
+    return CallGuarded(L"ServiceCtrlHandler", static_cast<DWORD>(ERROR_EXCEPTION_IN_SERVICE),
+                       [&] { return HandleControl(control, eventType, eventData); });
 }
 
 // The copy event: every account may open, wait on and signal it.
@@ -95,19 +105,22 @@ HANDLE CreateCopyIniEvent() {
     return event;
 }
 
-void WINAPI ServiceMain(DWORD, LPWSTR*) {
+void RunService() {
     constexpr const wchar_t* kPlace = L"ServiceMain";
     g_statusHandle = ::RegisterServiceCtrlHandlerExW(kDispatchName, ServiceCtrlHandler, nullptr);
     if (!g_statusHandle) {
-        LogMessage(L"RegisterServiceCtrlHandlerEx failed", kPlace, false);
-        Terminate(::GetLastError());
+        const DWORD error = ::GetLastError();
+        LogMessage(L"RegisterServiceCtrlHandlerEx failed", kPlace, false, error);
+        Terminate(error);
         return;
     }
     if (!SendStatusToSCM(SERVICE_START_PENDING, 5000, 1, NO_ERROR)) return Terminate(::GetLastError());
-    terminateEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CKernelHandle terminateOwner(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    terminateEvent = terminateOwner.Get();
     if (!terminateEvent) {
-        LogMessage(L"CreateEvent failed (terminateEvent)", kPlace, false);
-        return Terminate(::GetLastError());
+        const DWORD error = ::GetLastError();
+        LogMessage(L"CreateEvent failed (terminateEvent)", kPlace, false, error);
+        return Terminate(error);
     }
     if (!SendStatusToSCM(SERVICE_START_PENDING, 5000, 2, NO_ERROR)) return Terminate(::GetLastError());
     LogMessage(L"InitService", kPlace, true);
@@ -117,20 +130,38 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
                             IsUserAlreadyLogged() ? 1 : 0, static_cast<int>(::WTSGetActiveConsoleSessionId()),
                             static_cast<unsigned>(reinterpret_cast<uintptr_t>(terminateEvent))),
                kPlace, true);
-    g_hCopyIniEvent = CreateCopyIniEvent();
+    CKernelHandle copyIniOwner(CreateCopyIniEvent());
+    g_hCopyIniEvent = copyIniOwner.Get();
 
     HANDLE events[2] = {terminateEvent, g_hCopyIniEvent};
+    DWORD exitCode = NO_ERROR;
     for (;;) {
         DWORD result = ::WaitForMultipleObjects(g_hCopyIniEvent ? 2 : 1, events, FALSE, INFINITE);
-        if (result != WAIT_OBJECT_0 + 1) break;
+        if (result == WAIT_FAILED) {
+            // Not a stop request: the service ends with the wait's error.
+            exitCode = ::GetLastError();
+            LogMessage(L"WaitForMultipleObjects failed", kPlace, false, exitCode);
+            break;
+        }
+        if (result != WAIT_OBJECT_0 + 1) {
+            LogMessage(L"terminateEvent !!", kPlace, true);
+            break;
+        }
         LogMessage(L"g_hCopyIniEvent !!", kPlace, true);
         CopyUserIni(g_globalIniDir, g_userFolders);
     }
-    LogMessage(L"terminateEvent !!", kPlace, true);
     LogMessage(L"Exit...", kPlace, true);
-    Terminate(NO_ERROR);
-    ::CloseHandle(terminateEvent);
+    Terminate(exitCode);
     terminateEvent = nullptr;
+    g_hCopyIniEvent = nullptr;
+}
+
+void WINAPI ServiceMain(DWORD, LPWSTR*) {
+    if (!CallGuardedVoid(L"ServiceMain", RunService)) {
+        terminateEvent = nullptr;  // its owner is gone with the unwound frame
+        g_hCopyIniEvent = nullptr;
+        Terminate(ERROR_EXCEPTION_IN_SERVICE);
+    }
 }
 
 // Marks the machine-wide profile store as older than any user's, so the first copy after a start mirrors

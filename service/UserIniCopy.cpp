@@ -20,60 +20,34 @@ std::wstring WithoutTrailingSeparators(std::wstring path) {
     return path;
 }
 
-// One store: its index file, the section of its change stamp, its file pattern and its log texts.
+// The machine-wide folder follows the user's (the source): each store with the service's log texts.
 struct Store {
-    const wchar_t* indexFile;
-    const wchar_t* stampSection;
-    const wchar_t* pattern;
-    const wchar_t* globalMissing;
-    const wchar_t* bothMissing;
-    const wchar_t* localMissing;
-    const wchar_t* localNewer;
-    const wchar_t* notNewer;
-    const wchar_t* prepare;
+    IniFileSet files;
+    IniMirrorTexts texts;
 };
 
-constexpr Store kProfileStore = {L"Profile.ini",
-                                 L"Profile",
-                                 L"profile*.*",
-                                 L"Global not exist, local exist, copy!",
-                                 L"local/global both not exist !!",
-                                 L"!!! local not exist, but global exist !!!",
-                                 L"nLocal > nGlobal, copy!",
-                                 L"nLocal <= nGlobal, do nothing!",
-                                 L"Prepare to copy profile*.* !"};
-constexpr Store kWebsiteStore = {L"favicon.ini",
-                                 L"Website",
-                                 L"favicon*.*",
-                                 L"global not exist, local exist, copy! - web ",
-                                 L"local/global both not exist !! - web",
-                                 L"!!! local not exist, but global exist !!! - web",
-                                 L"nLocal > nGlobal, copy! - web",
-                                 L"nLocal <= nGlobal, do nothing! - web",
-                                 L"Prepare to copy favicon*.* !"};
-
-void MirrorStore(const Store& store, const std::wstring& userDir, const std::wstring& globalDir) {
-    std::wstring global = globalDir + L"\\" + store.indexFile;
-    std::wstring local = userDir + L"\\" + store.indexFile;
-    bool globalExists = platform::PathExists(global);
-    bool localExists = platform::PathExists(local);
-    bool copy = false;
-    if (!globalExists) {
-        copy = localExists;
-        LogMessage(localExists ? store.globalMissing : store.bothMissing, kPlace, true);
-    } else if (!localExists) {
-        LogMessage(store.localMissing, kPlace, true);
-    } else {
-        uint32_t globalStamp = ReadChangeStamp(global, store.stampSection);
-        uint32_t localStamp = ReadChangeStamp(local, store.stampSection);
-        copy = globalStamp < localStamp;
-        LogMessage(copy ? store.localNewer : store.notNewer, kPlace, true);
-    }
-    if (!copy) return;
-    LogMessage(store.prepare, kPlace, true);
-    RemoveFiles(globalDir, store.pattern, false);
-    CopyFiles(userDir, store.pattern, globalDir, false);
-}
+constexpr Store kProfileStore = {
+    {L"Profile.ini", L"Profile", L"profile*.*"},
+    {
+        L"local/global both not exist !!",
+        L"Global not exist, local exist, copy!",
+        L"!!! local not exist, but global exist !!!",
+        L"nLocal > nGlobal, copy!",
+        L"nLocal <= nGlobal, do nothing!",
+        L"Prepare to copy profile*.* !",
+    },
+};
+constexpr Store kWebsiteStore = {
+    {L"favicon.ini", L"Website", L"favicon*.*"},
+    {
+        L"local/global both not exist !! - web",
+        L"global not exist, local exist, copy! - web ",
+        L"!!! local not exist, but global exist !!! - web",
+        L"nLocal > nGlobal, copy! - web",
+        L"nLocal <= nGlobal, do nothing! - web",
+        L"Prepare to copy favicon*.* !",
+    },
+};
 
 }  // namespace
 
@@ -120,6 +94,7 @@ void CopyUserIni(const std::wstring& globalDir, IUserIniFolders& users) {
     std::wstring userDir = AcceptUserIniFolder(named, users.KnownUserIniFolders());
     if (userDir.empty()) return;
 
-    MirrorStore(kProfileStore, userDir, globalDir);
-    MirrorStore(kWebsiteStore, userDir, globalDir);
+    for (const Store* store : {&kProfileStore, &kWebsiteStore}) {
+        MirrorIniSet(store->files, store->texts, userDir, globalDir, kPlace);
+    }
 }

@@ -8,6 +8,7 @@
 #include "core/device/EcProtocol.h"
 #include "core/device/HidTransport.h"
 #include "core/device/Listener.h"
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/Errors.h"
@@ -289,7 +290,10 @@ void ApplyECThread(CKeyboardDevice& device, const ApplyWorkerShared& dialog) {
     const int64_t position = static_cast<int64_t>(dialog.m_nViewListBegin) + dialog.m_uiTabSelected;
     if (position >= 0 && position < static_cast<int64_t>(dialog.m_vtProfileList.size())) {
         LogMessage(L"++++ ApplyProfile2EC 1", kThreadPlace, true);
-        outcome = ApplyProfile2EC(device, dialog.m_vtProfileList[static_cast<size_t>(position)]);
+        // An exception must not end the thread before the editor hears the outcome.
+        outcome = CallGuarded(kThreadPlace, ApplyOutcome::TransferIncomplete, [&] {
+            return ApplyProfile2EC(device, dialog.m_vtProfileList[static_cast<size_t>(position)]);
+        });
         LogMessage(L"++++ ApplyProfile2EC 2", kThreadPlace, true);
     } else {
         LogMessage(L"last selected < vector size", kThreadPlace, true);

@@ -15,44 +15,38 @@ namespace {
 
 constexpr wchar_t kPlace[] = L"CopyIniFiles";
 
-// One file set kept in step, with the log texts of each case.
-struct IniFileSet {
-    const wchar_t* indexFile;
-    const wchar_t* stampSection;
-    const wchar_t* pattern;
+// One file set the start-up refresh brings from the machine-wide folder (the source) into the user's, with
+// the log texts of each case.
+struct SyncedSet {
+    IniFileSet files;
     bool seedWhenOnlyLocal;  // replace a user copy that has no machine-wide counterpart by the installed one
-    const wchar_t* bothMissing;
-    const wchar_t* onlyGlobal;
-    const wchar_t* onlyLocal;
-    const wchar_t* globalNewer;
-    const wchar_t* localNotOlder;
-    const wchar_t* prepareCopy;
+    IniMirrorTexts texts;
 };
 
-constexpr IniFileSet kProfiles = {
-    L"Profile.ini",
-    L"Profile",
-    L"profile*.*",
+constexpr SyncedSet kProfiles = {
+    {L"Profile.ini", L"Profile", L"profile*.*"},
     false,
-    L"local/global both not exist !!",
-    L"local not exist, global exist, copy!",
-    L"!!! global not exist, but local exist !!!",
-    L"nLocal < nGlobal, copy!",
-    L"nLocal >= nGlobal, do nothing!",
-    L"Prepare to copy profile*.* !",
+    {
+        L"local/global both not exist !!",
+        L"local not exist, global exist, copy!",
+        L"!!! global not exist, but local exist !!!",
+        L"nLocal < nGlobal, copy!",
+        L"nLocal >= nGlobal, do nothing!",
+        L"Prepare to copy profile*.* !",
+    },
 };
 
-constexpr IniFileSet kWebsiteIcons = {
-    L"favicon.ini",
-    L"Website",
-    L"favicon*.*",
+constexpr SyncedSet kWebsiteIcons = {
+    {L"favicon.ini", L"Website", L"favicon*.*"},
     true,
-    L"local/global both not exist !! - web",
-    L"local not exist, global exist, copy! - web ",
-    L"!!! global not exist, but local exist !!! - web",
-    L"nLocal < nGlobal, copy! - web",
-    L"nLocal >= nGlobal, do nothing! - web",
-    L"Prepare to copy favicon*.* !",
+    {
+        L"local/global both not exist !! - web",
+        L"local not exist, global exist, copy! - web ",
+        L"!!! global not exist, but local exist !!! - web",
+        L"nLocal < nGlobal, copy! - web",
+        L"nLocal >= nGlobal, do nothing! - web",
+        L"Prepare to copy favicon*.* !",
+    },
 };
 
 // Makes the set in target an exact image of the set in source.
@@ -71,34 +65,13 @@ bool SeedFromInstallation(const IniFileSet& set, const std::wstring& userDir, co
     return true;
 }
 
-bool SyncSet(const IniFileSet& set, const std::wstring& userDir, const IniFolders& folders) {
-    const std::wstring local = userDir + L"\\" + set.indexFile;
-    const std::wstring global = folders.global + L"\\" + set.indexFile;
-    const bool localExists = platform::PathExists(local);
-    const bool globalExists = platform::PathExists(global);
-
-    if (!localExists && !globalExists) {
-        LogMessage(set.bothMissing, kPlace, true);
-        return SeedFromInstallation(set, userDir, folders);
+bool SyncSet(const SyncedSet& set, const std::wstring& userDir, const IniFolders& folders) {
+    switch (MirrorIniSet(set.files, set.texts, folders.global, userDir, kPlace)) {
+        case IniMirrorCase::BothMissing: return SeedFromInstallation(set.files, userDir, folders);
+        case IniMirrorCase::SourceMissing:
+            return set.seedWhenOnlyLocal ? SeedFromInstallation(set.files, userDir, folders) : true;
+        default: return true;
     }
-    if (!localExists) {
-        LogMessage(set.onlyGlobal, kPlace, true);
-        LogMessage(set.prepareCopy, kPlace, true);
-        ReplaceSet(set, folders.global, userDir);
-        return true;
-    }
-    if (!globalExists) {
-        LogMessage(set.onlyLocal, kPlace, true);
-        return set.seedWhenOnlyLocal ? SeedFromInstallation(set, userDir, folders) : true;
-    }
-    if (ReadChangeStamp(local, set.stampSection) < ReadChangeStamp(global, set.stampSection)) {
-        LogMessage(set.globalNewer, kPlace, true);
-        LogMessage(set.prepareCopy, kPlace, true);
-        ReplaceSet(set, folders.global, userDir);
-    } else {
-        LogMessage(set.localNotOlder, kPlace, true);
-    }
-    return true;
 }
 
 std::wstring FolderBelow(platform::SpecialFolder folder) {
@@ -131,6 +104,34 @@ bool WriteUserIniPath(const std::wstring& globalDir, const std::wstring& userDir
         CIniFile::Modify(g_tszUserPathIni, [&userDir](CIniFile& ini) { ini.SetString(L"Ini", L"Path", userDir); });
     if (!written) LogMessage(g_tszUserPathIni, L"write UserIniPath.ini failed @ " + place, false);
     return written;
+}
+
+IniMirrorCase MirrorIniSet(const IniFileSet& set, const IniMirrorTexts& texts, const std::wstring& source,
+                           const std::wstring& target, const std::wstring& place) {
+    const std::wstring sourceIndex = source + L"\\" + set.indexFile;
+    const std::wstring targetIndex = target + L"\\" + set.indexFile;
+    const bool sourceExists = platform::PathExists(sourceIndex);
+    const bool targetExists = platform::PathExists(targetIndex);
+
+    IniMirrorCase result;
+    if (!sourceExists) {
+        result = targetExists ? IniMirrorCase::SourceMissing : IniMirrorCase::BothMissing;
+        LogMessage(targetExists ? texts.sourceMissing : texts.bothMissing, place, true);
+        return result;
+    }
+    if (!targetExists) {
+        result = IniMirrorCase::TargetMissing;
+        LogMessage(texts.targetMissing, place, true);
+    } else if (ReadChangeStamp(targetIndex, set.stampSection) < ReadChangeStamp(sourceIndex, set.stampSection)) {
+        result = IniMirrorCase::SourceNewer;
+        LogMessage(texts.sourceNewer, place, true);
+    } else {
+        LogMessage(texts.sourceNotNewer, place, true);
+        return IniMirrorCase::SourceNotNewer;
+    }
+    LogMessage(texts.prepareCopy, place, true);
+    ReplaceSet(set, source, target);
+    return result;
 }
 
 void CopyIniFiles(const std::wstring& userDir, const IniFolders& folders) {

@@ -28,6 +28,31 @@ IniFolders SystemIniFolders();
 uint32_t ReadChangeStamp(const std::wstring& iniPath, const std::wstring& section);
 std::wstring FormatChangeStamp(uint32_t stamp);
 
+// One file set kept in step between two INI folders: its index file, the section of the change stamp in
+// it, and the pattern of the set's files.
+struct IniFileSet {
+    const wchar_t* indexFile;
+    const wchar_t* stampSection;
+    const wchar_t* pattern;
+};
+
+// The cases of MirrorIniSet, and the line each caller logs for each in its own words.
+enum class IniMirrorCase { BothMissing, TargetMissing, SourceMissing, SourceNewer, SourceNotNewer };
+struct IniMirrorTexts {
+    const wchar_t* bothMissing;     // neither folder has the index file: nothing copied
+    const wchar_t* targetMissing;   // only the source has it: copied
+    const wchar_t* sourceMissing;   // only the target has it: nothing copied
+    const wchar_t* sourceNewer;     // the source's stamp is greater: copied
+    const wchar_t* sourceNotNewer;  // nothing copied
+    const wchar_t* prepareCopy;     // logged before each copy
+};
+
+// The rule of the program's start-up refresh and of the service: when the target folder has no index file
+// of the set, or an older change stamp than the source's, the target's set is removed and the source's
+// copied in. The case is logged under place with the caller's text, and returned.
+IniMirrorCase MirrorIniSet(const IniFileSet& set, const IniMirrorTexts& texts, const std::wstring& source,
+                           const std::wstring& target, const std::wstring& place);
+
 // "UserIniPath.ini" in the machine-wide folder, as the last CopyIniFiles or WriteUserIniPath named it.
 extern std::wstring g_tszUserPathIni;
 // Writes key "Path" = userDir into section "Ini" of UserIniPath.ini in globalDir (UTF-16LE). A failure

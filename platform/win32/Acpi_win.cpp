@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Acpi.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace platform {
 
@@ -17,22 +18,19 @@ const GUID kSystemDeviceClass = {0x4D36E97D, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 
 
 class WinAcpiDevice final : public IAcpiDevice {
 public:
-    explicit WinAcpiDevice(HANDLE handle) : m_handle(handle) {}
-    ~WinAcpiDevice() override { ::CloseHandle(m_handle); }
-    WinAcpiDevice(const WinAcpiDevice&) = delete;
-    WinAcpiDevice& operator=(const WinAcpiDevice&) = delete;
+    explicit WinAcpiDevice(CKernelHandle handle) : m_handle(std::move(handle)) {}
 
     bool Control(uint32_t code, const void* input, size_t inputSize, void* output, size_t outputSize,
                  size_t& returned) override {
         DWORD bytes = 0;
-        BOOL done = ::DeviceIoControl(m_handle, code, const_cast<void*>(input), static_cast<DWORD>(inputSize), output,
-                                      static_cast<DWORD>(outputSize), &bytes, nullptr);
+        BOOL done = ::DeviceIoControl(m_handle.Get(), code, const_cast<void*>(input), static_cast<DWORD>(inputSize),
+                                      output, static_cast<DWORD>(outputSize), &bytes, nullptr);
         returned = bytes;
         return done != FALSE;
     }
 
 private:
-    HANDLE m_handle;
+    CKernelHandle m_handle;
 };
 
 // A text property of a device; empty when it has none.
@@ -58,23 +56,23 @@ std::wstring InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
 class WinAcpi final : public IAcpi {
 public:
     std::optional<std::vector<SystemDevice>> SystemDevices() override {
-        HDEVINFO set = ::SetupDiGetClassDevsW(&kSystemDeviceClass, nullptr, nullptr, DIGCF_PRESENT);
-        if (set == INVALID_HANDLE_VALUE) return std::nullopt;
+        CDeviceInfoList list(::SetupDiGetClassDevsW(&kSystemDeviceClass, nullptr, nullptr, DIGCF_PRESENT));
+        if (!list) return std::nullopt;
+        HDEVINFO set = list.Get();
         std::vector<SystemDevice> devices;
         SP_DEVINFO_DATA device{};
         device.cbSize = sizeof(device);
         for (DWORD index = 0; ::SetupDiEnumDeviceInfo(set, index, &device); ++index) {
             devices.push_back({EnumeratorName(set, device), InstanceId(set, device)});
         }
-        ::SetupDiDestroyDeviceInfoList(set);
         return devices;
     }
 
     std::unique_ptr<IAcpiDevice> Open(const std::wstring& name) override {
-        HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return nullptr;
-        return std::make_unique<WinAcpiDevice>(handle);
+        CKernelHandle handle(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!handle) return nullptr;
+        return std::make_unique<WinAcpiDevice>(std::move(handle));
     }
 };
 

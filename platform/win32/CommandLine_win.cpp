@@ -2,15 +2,15 @@
 #include <shellapi.h>
 
 #include "platform/CommandLine.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace platform {
 
 bool SplitCommandLine(const std::wstring& commandLine, std::vector<std::wstring>& arguments) {
     int count = 0;
-    LPWSTR* split = ::CommandLineToArgvW(commandLine.c_str(), &count);
+    CLocalMemory<LPWSTR> split(::CommandLineToArgvW(commandLine.c_str(), &count));
     if (!split) return false;
-    arguments.assign(split, split + count);
-    ::LocalFree(split);
+    arguments.assign(split.Get(), split.Get() + count);
     return true;
 }
 

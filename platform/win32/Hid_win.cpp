@@ -14,6 +14,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/Hid.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace platform {
 
@@ -24,17 +25,12 @@ const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 
 
 class WinHidDevice final : public IHidDevice {
 public:
-    WinHidDevice(HANDLE handle, HANDLE readEvent) : m_handle(handle), m_readEvent(readEvent) {}
-    ~WinHidDevice() override {
-        ::CloseHandle(m_handle);
-        ::CloseHandle(m_readEvent);
-    }
-    WinHidDevice(const WinHidDevice&) = delete;
-    WinHidDevice& operator=(const WinHidDevice&) = delete;
+    WinHidDevice(CKernelHandle handle, CKernelHandle readEvent)
+        : m_handle(std::move(handle)), m_readEvent(std::move(readEvent)) {}
 
     bool GetProperties(HidProperties& properties) override {
         PHIDP_PREPARSED_DATA preparsed = nullptr;
-        if (!::HidD_GetPreparsedData(m_handle, &preparsed)) return false;
+        if (!::HidD_GetPreparsedData(m_handle.Get(), &preparsed)) return false;
         HIDP_CAPS caps{};
         NTSTATUS status = ::HidP_GetCaps(preparsed, &caps);
         ::HidD_FreePreparsedData(preparsed);
@@ -44,7 +40,7 @@ public:
         }
         HIDD_ATTRIBUTES attributes{};
         attributes.Size = sizeof(attributes);
-        if (!::HidD_GetAttributes(m_handle, &attributes)) return false;
+        if (!::HidD_GetAttributes(m_handle.Get(), &attributes)) return false;
         properties.usagePage = caps.UsagePage;
         properties.usage = caps.Usage;
         properties.inputReportByteLength = caps.InputReportByteLength;
@@ -55,50 +51,51 @@ public:
     }
 
     bool SetFeature(const uint8_t* report, size_t length) override {
-        return ::HidD_SetFeature(m_handle, const_cast<uint8_t*>(report), static_cast<ULONG>(length)) != FALSE;
+        return ::HidD_SetFeature(m_handle.Get(), const_cast<uint8_t*>(report), static_cast<ULONG>(length)) != FALSE;
     }
 
     bool GetFeature(uint8_t* report, size_t length) override {
-        return ::HidD_GetFeature(m_handle, report, static_cast<ULONG>(length)) != FALSE;
+        return ::HidD_GetFeature(m_handle.Get(), report, static_cast<ULONG>(length)) != FALSE;
     }
 
-    bool FlushQueue() override { return ::HidD_FlushQueue(m_handle) != FALSE; }
+    bool FlushQueue() override { return ::HidD_FlushQueue(m_handle.Get()) != FALSE; }
 
     // The read is overlapped so that it can be abandoned: on a time-out it is cancelled and its end awaited,
     // so the driver never writes into the buffer after the call has returned.
     HidReadResult ReadInputReport(uint8_t* report, size_t length, uint32_t timeoutMs) override {
         OVERLAPPED overlapped{};
-        overlapped.hEvent = m_readEvent;
-        ::ResetEvent(m_readEvent);
+        overlapped.hEvent = m_readEvent.Get();
+        ::ResetEvent(m_readEvent.Get());
         DWORD bytesRead = 0;
-        if (!::ReadFile(m_handle, report, static_cast<DWORD>(length), &bytesRead, &overlapped)) {
+        if (!::ReadFile(m_handle.Get(), report, static_cast<DWORD>(length), &bytesRead, &overlapped)) {
             if (::GetLastError() != ERROR_IO_PENDING) return HidReadResult::Failed;
-            DWORD waited = ::WaitForSingleObject(m_readEvent, timeoutMs);
+            DWORD waited = ::WaitForSingleObject(m_readEvent.Get(), timeoutMs);
             if (waited != WAIT_OBJECT_0) {
                 DWORD waitError = waited == WAIT_TIMEOUT ? WAIT_TIMEOUT : ::GetLastError();
-                ::CancelIoEx(m_handle, &overlapped);
+                ::CancelIoEx(m_handle.Get(), &overlapped);
                 // A report that arrived while cancelling still counts.
-                if (::GetOverlappedResult(m_handle, &overlapped, &bytesRead, TRUE)) return HidReadResult::Report;
+                if (::GetOverlappedResult(m_handle.Get(), &overlapped, &bytesRead, TRUE)) return HidReadResult::Report;
                 ::SetLastError(waitError);
                 return waited == WAIT_TIMEOUT ? HidReadResult::TimedOut : HidReadResult::Failed;
             }
         }
-        if (!::GetOverlappedResult(m_handle, &overlapped, &bytesRead, FALSE)) return HidReadResult::Failed;
+        if (!::GetOverlappedResult(m_handle.Get(), &overlapped, &bytesRead, FALSE)) return HidReadResult::Failed;
         return HidReadResult::Report;
     }
 
 private:
-    HANDLE m_handle;
-    HANDLE m_readEvent;  // manual-reset event of the overlapped read
+    CKernelHandle m_handle;
+    CKernelHandle m_readEvent;  // manual-reset event of the overlapped read
 };
 
 class WinHidBus final : public IHidBus {
 public:
     std::vector<std::wstring> InterfacePaths() override {
         std::vector<std::wstring> paths;
-        HDEVINFO set =
-            ::SetupDiGetClassDevsW(&kHidInterfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-        if (set == INVALID_HANDLE_VALUE) return paths;
+        CDeviceInfoList list(
+            ::SetupDiGetClassDevsW(&kHidInterfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
+        if (!list) return paths;
+        HDEVINFO set = list.Get();
         SP_DEVICE_INTERFACE_DATA interfaceData{};
         interfaceData.cbSize = sizeof(interfaceData);
         for (DWORD index = 0; ::SetupDiEnumDeviceInterfaces(set, nullptr, &kHidInterfaceClass, index, &interfaceData);
@@ -113,25 +110,17 @@ public:
                 paths.emplace_back(detail->DevicePath);
             }
         }
-        DWORD error = ::GetLastError();  // ERROR_NO_MORE_ITEMS after the last interface
-        ::SetupDiDestroyDeviceInfoList(set);
-        ::SetLastError(error);
-        return paths;
+        return paths;  // the last error stays ERROR_NO_MORE_ITEMS after the last interface
     }
 
     std::unique_ptr<IHidDevice> Open(const std::wstring& path, bool readWrite) override {
-        HANDLE handle =
-            ::CreateFileW(path.c_str(), readWrite ? GENERIC_READ | GENERIC_WRITE : 0,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return nullptr;
-        HANDLE readEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (!readEvent) {
-            DWORD error = ::GetLastError();
-            ::CloseHandle(handle);
-            ::SetLastError(error);
-            return nullptr;
-        }
-        return std::make_unique<WinHidDevice>(handle, readEvent);
+        CKernelHandle handle(::CreateFileW(path.c_str(), readWrite ? GENERIC_READ | GENERIC_WRITE : 0,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_OVERLAPPED, nullptr));
+        if (!handle) return nullptr;
+        CKernelHandle readEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!readEvent) return nullptr;  // the device's handle is closed keeping the last error
+        return std::make_unique<WinHidDevice>(std::move(handle), std::move(readEvent));
     }
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace platform {
 
@@ -11,15 +12,12 @@ namespace {
 class WinProcess final : public IProcess {
 public:
     WinProcess(HANDLE process, DWORD id) : m_process(process), m_id(id) {}
-    ~WinProcess() override { ::CloseHandle(m_process); }
-    WinProcess(const WinProcess&) = delete;
-    WinProcess& operator=(const WinProcess&) = delete;
 
     uint32_t Id() const override { return m_id; }
 
     WaitOutcome Wait(std::optional<uint32_t> timeoutMs) override {
         DWORD timeout = timeoutMs ? (*timeoutMs == INFINITE ? INFINITE - 1 : *timeoutMs) : INFINITE;
-        switch (::WaitForSingleObject(m_process, timeout)) {
+        switch (::WaitForSingleObject(m_process.Get(), timeout)) {
             case WAIT_OBJECT_0: return WaitOutcome::Ended;
             case WAIT_TIMEOUT: return WaitOutcome::TimedOut;
             case WAIT_ABANDONED: return WaitOutcome::Abandoned;
@@ -29,12 +27,12 @@ public:
 
     uint32_t ExitCode() override {
         DWORD code = kStillActiveExitCode;
-        ::GetExitCodeProcess(m_process, &code);
+        ::GetExitCodeProcess(m_process.Get(), &code);
         return code;
     }
 
 private:
-    HANDLE m_process;
+    CKernelHandle m_process;
     DWORD m_id;
 };
 
@@ -50,7 +48,7 @@ public:
                               &startup, &info)) {
             return nullptr;
         }
-        ::CloseHandle(info.hThread);
+        CKernelHandle thread(info.hThread);
         return std::make_unique<WinProcess>(info.hProcess, info.dwProcessId);
     }
 };

@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/ProcessInfo.h"
 #include "platform/Registry.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace platform {
 
@@ -15,14 +16,12 @@ uint32_t GetLastErrorCode() { return ::GetLastError(); }
 void SetLastErrorCode(uint32_t code) { ::SetLastError(code); }
 
 std::optional<std::wstring> SystemErrorText(uint32_t code) {
-    wchar_t* buffer = nullptr;
+    CLocalMemory<wchar_t> buffer;
     DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(buffer.Put()), 0, nullptr);
     if (length == 0 || !buffer) return std::nullopt;
-    std::wstring textCopy(buffer, length);
-    ::LocalFree(buffer);
-    return textCopy;
+    return std::wstring(buffer.Get(), length);
 }
 
 uint32_t TickCount() { return ::GetTickCount(); }
@@ -79,8 +78,8 @@ std::wstring GetProcessExecutablePath() { return ModuleFileName(nullptr); }
 
 RegistryDwordRead ReadMachineDword32(const std::wstring& subKey, const std::wstring& valueName) {
     RegistryDwordRead result;
-    HKEY key = nullptr;
-    LONG status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key);
+    CRegistryKey key;
+    LONG status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, key.Put());
     if (status != ERROR_SUCCESS) {
         result.failedStep = RegistryDwordRead::Step::OpenKey;
         result.status = static_cast<uint32_t>(status);
@@ -88,8 +87,8 @@ RegistryDwordRead ReadMachineDword32(const std::wstring& subKey, const std::wstr
     }
     DWORD value = 0;
     DWORD size = sizeof(value);
-    status = ::RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-    ::RegCloseKey(key);
+    status = ::RegQueryValueExW(key.Get(), valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    key.Reset();
     if (status != ERROR_SUCCESS) {
         result.failedStep = RegistryDwordRead::Step::QueryValue;
         result.status = static_cast<uint32_t>(status);
@@ -101,8 +100,8 @@ RegistryDwordRead ReadMachineDword32(const std::wstring& subKey, const std::wstr
 
 RegistryStringRead ReadMachineString32(const std::wstring& subKey, const std::wstring& valueName, size_t maxUnits) {
     RegistryStringRead result;
-    HKEY key = nullptr;
-    LONG status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key);
+    CRegistryKey key;
+    LONG status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, key.Put());
     if (status != ERROR_SUCCESS) {
         result.failedStep = RegistryDwordRead::Step::OpenKey;
         result.status = static_cast<uint32_t>(status);
@@ -110,9 +109,9 @@ RegistryStringRead ReadMachineString32(const std::wstring& subKey, const std::ws
     }
     std::wstring buffer(maxUnits, L'\0');
     DWORD size = static_cast<DWORD>(maxUnits * sizeof(wchar_t));
-    status =
-        ::RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size);
-    ::RegCloseKey(key);
+    status = ::RegQueryValueExW(key.Get(), valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
+                                &size);
+    key.Reset();
     if (status != ERROR_SUCCESS) {
         result.failedStep = RegistryDwordRead::Step::QueryValue;
         result.status = static_cast<uint32_t>(status);

@@ -8,33 +8,11 @@
 #include "platform/DebugOutput.h"
 #include "platform/Errors.h"
 #include "platform/TaskScheduler.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace platform {
 
 namespace {
-
-// Holds one COM interface pointer and releases it.
-template <typename T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() { Reset(); }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    T** Out() {
-        Reset();
-        return &m_pointer;
-    }
-    T* operator->() const { return m_pointer; }
-    T* Get() const { return m_pointer; }
-    void Reset() {
-        if (m_pointer) m_pointer->Release();
-        m_pointer = nullptr;
-    }
-
-private:
-    T* m_pointer = nullptr;
-};
 
 // A BSTR for the length of a call.
 class Bstr {
@@ -66,13 +44,13 @@ public:
         ::CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY,
                                RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, 0, nullptr);
         if (FAILED(::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
-                                      reinterpret_cast<void**>(m_service.Out())))) {
+                                      reinterpret_cast<void**>(m_service.Put())))) {
             return;
         }
         VARIANT none = EmptyVariant();
         if (FAILED(m_service->Connect(none, none, none, none))) return;
         Bstr root(L"\\");
-        if (FAILED(m_service->GetFolder(root, m_folder.Out()))) return;
+        if (FAILED(m_service->GetFolder(root, m_folder.Put()))) return;
         m_ready = true;
     }
     ~TaskServiceSession() {
@@ -91,32 +69,31 @@ public:
 private:
     bool m_comStarted = false;
     bool m_ready = false;
-    ComRef<ITaskService> m_service;
-    ComRef<ITaskFolder> m_folder;
+    CComPtr<ITaskService> m_service;
+    CComPtr<ITaskFolder> m_folder;
 };
 
 // The local name of a group given by SID, e.g. "Users" or its translation; empty when unknown.
 std::wstring LocalGroupName(const std::wstring& sidText) {
-    PSID sid = nullptr;
-    if (!::ConvertStringSidToSidW(sidText.c_str(), &sid)) return std::wstring();
+    CLocalMemory<void> sid;
+    if (!::ConvertStringSidToSidW(sidText.c_str(), sid.Put())) return std::wstring();
     wchar_t name[256] = {};
     wchar_t domain[256] = {};
     DWORD nameLength = 256;
     DWORD domainLength = 256;
     SID_NAME_USE use;
-    BOOL found = ::LookupAccountSidW(nullptr, sid, name, &nameLength, domain, &domainLength, &use);
-    ::LocalFree(sid);
+    BOOL found = ::LookupAccountSidW(nullptr, sid.Get(), name, &nameLength, domain, &domainLength, &use);
     return found ? std::wstring(name) : std::wstring();
 }
 
 bool FillDefinition(ITaskDefinition* task, const ScheduledTaskDefinition& definition) {
-    ComRef<IRegistrationInfo> info;
-    if (FAILED(task->get_RegistrationInfo(info.Out())) || FAILED(info->put_Author(Bstr(definition.author)))) {
+    CComPtr<IRegistrationInfo> info;
+    if (FAILED(task->get_RegistrationInfo(info.Put())) || FAILED(info->put_Author(Bstr(definition.author)))) {
         return false;
     }
 
-    ComRef<ITaskSettings> settings;
-    if (FAILED(task->get_Settings(settings.Out()))) return false;
+    CComPtr<ITaskSettings> settings;
+    if (FAILED(task->get_Settings(settings.Put()))) return false;
     auto flag = [](bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; };
     if (FAILED(settings->put_StartWhenAvailable(flag(definition.startWhenAvailable))) ||
         FAILED(settings->put_StopIfGoingOnBatteries(flag(definition.stopIfGoingOnBatteries))) ||
@@ -130,26 +107,26 @@ bool FillDefinition(ITaskDefinition* task, const ScheduledTaskDefinition& defini
     }
     if (FAILED(settings->put_Priority(definition.priority))) return false;
 
-    ComRef<ITriggerCollection> triggers;
-    ComRef<ITrigger> trigger;
-    if (FAILED(task->get_Triggers(triggers.Out())) ||
-        FAILED(triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(definition.triggerType), trigger.Out())) ||
+    CComPtr<ITriggerCollection> triggers;
+    CComPtr<ITrigger> trigger;
+    if (FAILED(task->get_Triggers(triggers.Put())) ||
+        FAILED(triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(definition.triggerType), trigger.Put())) ||
         FAILED(trigger->put_Id(Bstr(definition.triggerId)))) {
         return false;
     }
 
-    ComRef<IPrincipal> principal;
-    if (FAILED(task->get_Principal(principal.Out())) || FAILED(principal->put_Id(Bstr(definition.principalId))) ||
+    CComPtr<IPrincipal> principal;
+    if (FAILED(task->get_Principal(principal.Put())) || FAILED(principal->put_Id(Bstr(definition.principalId))) ||
         FAILED(principal->put_RunLevel(static_cast<TASK_RUNLEVEL_TYPE>(definition.runLevel)))) {
         return false;
     }
 
-    ComRef<IActionCollection> actions;
-    ComRef<IAction> action;
-    ComRef<IExecAction> exec;
-    if (FAILED(task->get_Actions(actions.Out())) ||
-        FAILED(actions->Create(static_cast<TASK_ACTION_TYPE>(definition.actionType), action.Out())) ||
-        FAILED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.Out()))) ||
+    CComPtr<IActionCollection> actions;
+    CComPtr<IAction> action;
+    CComPtr<IExecAction> exec;
+    if (FAILED(task->get_Actions(actions.Put())) ||
+        FAILED(actions->Create(static_cast<TASK_ACTION_TYPE>(definition.actionType), action.Put())) ||
+        FAILED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.Put()))) ||
         FAILED(exec->put_Path(Bstr(definition.actionPath))) ||
         FAILED(exec->put_Arguments(Bstr(definition.actionArguments)))) {
         return false;
@@ -164,8 +141,8 @@ public:
         if (!session.ok()) return false;
         session.folder()->DeleteTask(Bstr(name), 0);  // create or update, after an explicit delete
 
-        ComRef<ITaskDefinition> task;
-        if (FAILED(session.service()->NewTask(0, task.Out()))) return false;
+        CComPtr<ITaskDefinition> task;
+        if (FAILED(session.service()->NewTask(0, task.Put()))) return false;
         session.ReleaseService();
         if (!FillDefinition(task.Get(), definition)) return false;
 
@@ -177,10 +154,10 @@ public:
         VARIANT sddl = EmptyVariant();
         sddl.vt = VT_BSTR;
         sddl.bstrVal = ::SysAllocString(L"");
-        ComRef<IRegisteredTask> registered;
+        CComPtr<IRegisteredTask> registered;
         HRESULT result = session.folder()->RegisterTaskDefinition(
             Bstr(name), task.Get(), definition.registrationFlags, user, EmptyVariant(),
-            static_cast<TASK_LOGON_TYPE>(definition.logonType), sddl, registered.Out());
+            static_cast<TASK_LOGON_TYPE>(definition.logonType), sddl, registered.Put());
         ::VariantClear(&user);
         ::VariantClear(&sddl);
         return SUCCEEDED(result);
@@ -194,13 +171,13 @@ public:
     bool Run(const std::wstring& name) override {
         TaskServiceSession session;
         if (!session.ok()) return false;
-        ComRef<IRegisteredTask> task;
-        if (FAILED(session.folder()->GetTask(Bstr(name), task.Out()))) return false;
+        CComPtr<IRegisteredTask> task;
+        if (FAILED(session.folder()->GetTask(Bstr(name), task.Put()))) return false;
         TASK_STATE state = TASK_STATE_UNKNOWN;
         task->get_State(&state);
         if (state == TASK_STATE_RUNNING) return true;
-        ComRef<IRunningTask> running;
-        return SUCCEEDED(task->Run(EmptyVariant(), running.Out()));
+        CComPtr<IRunningTask> running;
+        return SUCCEEDED(task->Run(EmptyVariant(), running.Put()));
     }
 };
 

@@ -22,6 +22,7 @@
 
 #include "GalleryAnimationPage.h"
 #include "GalleryControlsPage.h"
+#include "core/log/CallGuarded.h"
 #include "text/WideText.h"
 #include "tests/gallery/GalleryButtonPage.h"
 #include "tests/gallery/GallerySupport.h"
@@ -30,7 +31,7 @@
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/TextStyles.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/PopupWnd.h"
 #include "ui/toolkit/win32/StyledText.h"
@@ -300,29 +301,31 @@ void OpenPopupEditor(Gallery& gallery, int header) {
 }
 
 LRESULT CALLBACK GalleryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Gallery* gallery = g_gallery;
-    switch (message) {
-        case WM_PAINT:
-            if (!gallery) return ::DefWindowProcW(window, message, wParam, lParam);
-            PaintPage(window, gallery->page);
-            return 0;
-        case WM_TIMER:
-            if (!gallery) return 0;
-            if (!gallery->readyWritten) {
-                // Painted and (for the editor page) the pop-up shown: the screen is ready for the picture.
-                WriteReadyFile(gallery->options.readyFile);
-                gallery->readyWritten = true;
-            }
-            if (PageTimeIsUp(gallery->options.readyFile, gallery->started, gallery->options.seconds)) {
-                ::DestroyWindow(window);
-            }
-            return 0;
-        case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE) ::DestroyWindow(window);
-            return 0;
-        case WM_DESTROY: ::PostQuitMessage(0); return 0;
-        default: return ::DefWindowProcW(window, message, wParam, lParam);
-    }
+    return CallGuarded(L"GalleryProc", LRESULT{0}, [&]() -> LRESULT {
+        Gallery* gallery = g_gallery;
+        switch (message) {
+            case WM_PAINT:
+                if (!gallery) return ::DefWindowProcW(window, message, wParam, lParam);
+                PaintPage(window, gallery->page);
+                return 0;
+            case WM_TIMER:
+                if (!gallery) return 0;
+                if (!gallery->readyWritten) {
+                    // Painted and (for the editor page) the pop-up shown: the screen is ready for the picture.
+                    WriteReadyFile(gallery->options.readyFile);
+                    gallery->readyWritten = true;
+                }
+                if (PageTimeIsUp(gallery->options.readyFile, gallery->started, gallery->options.seconds)) {
+                    ::DestroyWindow(window);
+                }
+                return 0;
+            case WM_KEYDOWN:
+                if (wParam == VK_ESCAPE) ::DestroyWindow(window);
+                return 0;
+            case WM_DESTROY: ::PostQuitMessage(0); return 0;
+            default: return ::DefWindowProcW(window, message, wParam, lParam);
+        }
+    });
 }
 
 }  // namespace
@@ -366,12 +369,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
 
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = GalleryProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = L"Tapforge Gallery";
-    ::RegisterClassExW(&windowClass);
+    RegisterWindowClass(windowClass, L"Tapforge Gallery");
     g_gallery = &gallery;
     gallery.window = ::CreateWindowExW(0, L"Tapforge Gallery", L"Tapforge gallery", WS_POPUP | WS_VISIBLE, 0, 0, width,
                                        height, nullptr, nullptr, instance, nullptr);

@@ -6,17 +6,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/log/CallGuarded.h"
 #include "text/WideText.h"
 #include "tests/gallery/GallerySupport.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/AnimatedWnd.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
 #include "ui/toolkit/win32/StyledText.h"
 #include "ui/toolkit/win32/UIAnimationTimer.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ struct Page {
     HWND window = nullptr;
     CBitmapDC canvas;      // the whole page
     CBitmapDC background;  // what the animated window shows behind the picture
-    CSkinImageDC picture;  // MAIN_BG at the editor's size
+    CBitmapDC picture;     // MAIN_BG at the editor's size
     CAnimatedWnd animated;
     std::unique_ptr<CPictureZoomAnimation> animation;
     CAnimationHeartbeat* heartbeat = nullptr;
@@ -88,35 +90,38 @@ void WriteStatus(Page& page) {
 }
 
 LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Page* page = g_page;
-    switch (message) {
-        case WM_PAINT:
-            if (!page) return ::DefWindowProcW(window, message, wParam, lParam);
-            PaintPage(window, page->canvas);
-            return 0;
-        case kPauseMessage:
-            if (page && page->animation && page->pausedAt < 0) {
-                page->animation->Pause();
-                page->pausedAt = page->heartbeat->Now() - page->startTime;
-                WriteStatus(*page);
-                ::UpdateWindow(window);
-                ::SetTimer(window, 2, 300, nullptr);  // ready once the status is on screen
-            }
-            return 0;
-        case WM_TIMER:
-            if (!page) return 0;
-            if (wParam == 2) {
-                ::KillTimer(window, 2);
-                WriteReadyFile(page->options.readyFile);
-            }
-            if (PageTimeIsUp(page->options.readyFile, page->started, page->options.seconds)) ::DestroyWindow(window);
-            return 0;
-        case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE) ::DestroyWindow(window);
-            return 0;
-        case WM_DESTROY: ::PostQuitMessage(0); return 0;
-        default: return ::DefWindowProcW(window, message, wParam, lParam);
-    }
+    return CallGuarded(L"PageProc", LRESULT{0}, [&]() -> LRESULT {
+        Page* page = g_page;
+        switch (message) {
+            case WM_PAINT:
+                if (!page) return ::DefWindowProcW(window, message, wParam, lParam);
+                PaintPage(window, page->canvas);
+                return 0;
+            case kPauseMessage:
+                if (page && page->animation && page->pausedAt < 0) {
+                    page->animation->Pause();
+                    page->pausedAt = page->heartbeat->Now() - page->startTime;
+                    WriteStatus(*page);
+                    ::UpdateWindow(window);
+                    ::SetTimer(window, 2, 300, nullptr);  // ready once the status is on screen
+                }
+                return 0;
+            case WM_TIMER:
+                if (!page) return 0;
+                if (wParam == 2) {
+                    ::KillTimer(window, 2);
+                    WriteReadyFile(page->options.readyFile);
+                }
+                if (PageTimeIsUp(page->options.readyFile, page->started, page->options.seconds))
+                    ::DestroyWindow(window);
+                return 0;
+            case WM_KEYDOWN:
+                if (wParam == VK_ESCAPE) ::DestroyWindow(window);
+                return 0;
+            case WM_DESTROY: ::PostQuitMessage(0); return 0;
+            default: return ::DefWindowProcW(window, message, wParam, lParam);
+        }
+    });
 }
 
 }  // namespace
@@ -139,7 +144,7 @@ int RunAnimationPage(const AnimationPageOptions& options) {
     const int width = ScaleLayout(1100);
     const int height = ScaleLayout(619);
     const CProgramResources skin;
-    if (skin.Get()) page.picture.Load(skin.Get(), L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX);
+    if (skin.Get()) LoadSkinImageToDC(skin.Get(), L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX, page.picture);
     if (CreateMemoryDC(width, height, page.background, TRUE)) {
         // A dark backdrop with a lighter frame, so the zoom's edges are easy to see.
         auto* pixels = static_cast<uint32_t*>(page.background.Bits());
@@ -153,12 +158,11 @@ int RunAnimationPage(const AnimationPageOptions& options) {
     }
 
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = PageProc;
     windowClass.hInstance = options.instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = L"Tapforge Gallery Animation";
-    ::RegisterClassExW(&windowClass);
+    RegisterWindowClass(windowClass, L"Tapforge Gallery Animation");
     g_page = &page;
     page.window = ::CreateWindowExW(0, windowClass.lpszClassName, L"Tapforge gallery", WS_POPUP | WS_VISIBLE, 0, 0,
                                     options.width, options.height, nullptr, nullptr, options.instance, nullptr);
@@ -170,7 +174,7 @@ int RunAnimationPage(const AnimationPageOptions& options) {
     page.animated.Create(page.window, area, nullptr);
     WriteStatus(page);
     page.animation = std::make_unique<CPictureZoomAnimation>(
-        page.animated, page.background.Dc(), page.picture.Get(), page.picture.Width(), page.picture.Height(),
+        page.animated, page.background.Dc(), page.picture.Dc(), page.picture.Width(), page.picture.Height(),
         CLinerConfiguration(0, 0, 255, kDuration), AnimationRect{0, 0, width, height},
         CLinerConfiguration(0.5, 0, 1.0, kDuration));
     page.animation->m_onFrame = [&page](BYTE alpha, const AnimationRect& rect) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 
+#include "core/log/CallGuarded.h"
 #include "text/WideText.h"
 #include "tests/gallery/GallerySupport.h"
 #include "ui/toolkit/SkinScaling.h"
@@ -35,28 +36,29 @@ struct PaintSource {
 
 // A plain child window: the main background's stand-in and the holders of the progress displays.
 LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* source = reinterpret_cast<PaintSource*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (source && message == WM_ERASEBKGND) return 1;
-    if (source && message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(window, &paint);
-        RECT client{};
-        ::GetClientRect(window, &client);
-        ::BitBlt(dc, 0, 0, client.right, client.bottom, source->dc, source->x, source->y, SRCCOPY);
-        ::EndPaint(window, &paint);
-        return 0;
-    }
-    return ::DefWindowProcW(window, message, wParam, lParam);
+    return CallGuarded(L"HolderProc", LRESULT{0}, [&]() -> LRESULT {
+        auto* source = reinterpret_cast<PaintSource*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (source && message == WM_ERASEBKGND) return 1;
+        if (source && message == WM_PAINT) {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(window, &paint);
+            RECT client{};
+            ::GetClientRect(window, &client);
+            ::BitBlt(dc, 0, 0, client.right, client.bottom, source->dc, source->x, source->y, SRCCOPY);
+            ::EndPaint(window, &paint);
+            return 0;
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    });
 }
 
 HWND CreateHolder(HWND parent, int x, int y, int width, int height) {
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = HolderProc;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = L"Tapforge Gallery Holder";
-    ::RegisterClassExW(&windowClass);
+    RegisterWindowClass(windowClass, L"Tapforge Gallery Holder");
     return ::CreateWindowExW(0, L"Tapforge Gallery Holder", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width,
                              height, parent, nullptr, windowClass.hInstance, nullptr);
 }
@@ -87,7 +89,7 @@ public:
     CScrollWnd bars[3];
     CProgressWnd progress[3];
     std::atomic<int32_t> percent[3];
-    CSkinImageDC veil;
+    CBitmapDC veil;
     CProgramResources skin;
     PaintSource mainBackground{};
 
@@ -168,7 +170,7 @@ ControlsPagePtr ShowControlsPage(HWND window, HDC pageDC, int width, int height,
     }
 
     // The progress displays: each covers a main-window-sized holder of which a band around the bar is seen.
-    page->veil.Load(page->skin.Get(), L"BLACK_MASK", g_tszSkinSet.c_str(), g_fDpiRateX);
+    LoadSkinImageToDC(page->skin.Get(), L"BLACK_MASK", g_tszSkinSet.c_str(), g_fDpiRateX, page->veil);
     const int bandTop = ScaleLayout(258);
     const int bandHeight = ScaleLayout(64);
     const int gap = ScaleLayout(6);
@@ -179,7 +181,7 @@ ControlsPagePtr ShowControlsPage(HWND window, HDC pageDC, int width, int height,
         HWND holder = CreateHolder(band, 0, -bandTop, mainWidth, mainHeight);
         page->percent[i] = 0;
         page->progress[i].SetPercentageSource(&page->percent[i]);
-        page->progress[i].Create(holder, page->veil.Get(), mainWidth, mainHeight);
+        page->progress[i].Create(holder, page->veil.Dc(), mainWidth, mainHeight);
         page->percent[i] = kPercents[i];
         page->progress[i].UpdateProgress();
     }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 
 // The folder this program runs from.
 std::wstring ProgramFolder();

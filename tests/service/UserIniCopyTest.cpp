@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "TestSupport.h"
@@ -155,13 +158,46 @@ TEST_F(UserIniCopyTest, LinksAreNeitherFollowedNorCopied) {
 }
 #endif
 
+// Counts the callers inside the copy. The first, while it is in, names the folder again and lets a second
+// caller start, then waits (bounded) for it to come in too: only a second caller kept out until the first
+// has finished leaves the count at one.
+class RendezvousUsers final : public IUserIniFolders {
+public:
+    std::vector<std::wstring> KnownUserIniFolders() override {
+        const int now = ++inside;
+        int before = most.load();
+        while (now > before && !most.compare_exchange_weak(before, now)) {}
+        if (++entries == 1) {
+            onFirstEntry();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            while (entries < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        }
+        --inside;
+        return folders;
+    }
+
+    std::vector<std::wstring> folders;
+    std::function<void()> onFirstEntry;
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    std::atomic<int> entries{0};
+};
+
 TEST_F(UserIniCopyTest, TwoCallersAtOnceDoNotInterleave) {
     WriteBytes(U + L"\\Profile.ini", IniWithStamp("Profile", "9"));
     for (int i = 0; i < 50; ++i) WriteBytes(U + L"\\profile-" + std::to_wstring(i) + L".ini", "x");
     PointAt(U);
-    std::thread other([this] { Copy(); });
-    Copy();
+    RendezvousUsers rendezvous;
+    rendezvous.folders = {U};
+    std::thread other;
+    rendezvous.onFirstEntry = [&] {
+        PointAt(U);  // the program names the folder again while the first copy runs
+        other = std::thread([&] { CopyUserIni(G, rendezvous); });
+    };
+    CopyUserIni(G, rendezvous);
     other.join();
+    EXPECT_EQ(rendezvous.entries, 2) << "the second caller found the folder named again";
+    EXPECT_EQ(rendezvous.most, 1) << "the second caller came in while the first was copying";
     for (int i = 0; i < 50; ++i) EXPECT_TRUE(platform::PathExists(G + L"\\profile-" + std::to_wstring(i) + L".ini"));
 }
 

@@ -8,7 +8,7 @@
 
 #include "ui/toolkit/animation/TapforgeAnimation.h"
 #include "ui/toolkit/win32/AnimatedWnd.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/UIAnimationTimer.h"
 
@@ -77,9 +77,7 @@ TEST_F(AnimatedWndTest, PaintShowsThePictureBlendedWithItsAlpha) {
     ::ShowWindow(animated.GetSafeHwnd(), SW_SHOWNA);
     animated.Redraw();
     Pump();
-    HDC screen = ::GetDC(animated.GetSafeHwnd());
-    EXPECT_EQ(::GetPixel(screen, 20, 20), RGB(0, 255, 0));
-    ::ReleaseDC(animated.GetSafeHwnd(), screen);
+    EXPECT_EQ(::GetPixel(CWindowDC(animated.GetSafeHwnd()).Get(), 20, 20), RGB(0, 255, 0));
 }
 
 class CCountingAlpha : public CTapforgeAlphaAnimationBase {

@@ -19,6 +19,7 @@
 #include "platform/WindowMessages.h"
 #include "sim/SelectedDevice.h"
 #include "sim/SimKeyboard.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 namespace {
 
@@ -89,11 +90,11 @@ TEST(DeviceWine, NoMakerAcpiDeviceIsFound) {
 TEST(DeviceWine, ListenerWindowGetsWmClose) {
     EXPECT_FALSE(StopListener(platform::SystemWindowMessages()));  // none: nothing to do
 
-    WNDCLASSW windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.lpfnWndProc = ::DefWindowProcW;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.lpszClassName = LISTENER_WINDOW_NAME;
-    ASSERT_TRUE(::RegisterClassW(&windowClass));
+    ASSERT_TRUE(RegisterWindowClass(windowClass, L"ListenerWindowGetsWmClose"));
     HWND window = ::CreateWindowW(LISTENER_WINDOW_NAME, LISTENER_WINDOW_NAME, 0, 0, 0, 0, 0, nullptr, nullptr,
                                   windowClass.hInstance, nullptr);
     ASSERT_TRUE(window);

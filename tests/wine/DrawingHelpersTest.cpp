@@ -14,10 +14,11 @@
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/TextStyles.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
+#include "ui/toolkit/win32/Wnd.h"
 #include "ui/toolkit/win32/StyledText.h"
 
 namespace {
@@ -217,9 +218,7 @@ CBitmapHandle MakeDib(int width, int height, int bitCount, const std::vector<uin
 std::vector<uint8_t> ReadTopDown32(HBITMAP bitmap, int width, int height) {
     BITMAPINFO info = TopDownInfo(width, height, 32);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    HDC screen = ::GetDC(nullptr);
-    const int rows = ::GetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
+    const int rows = ::GetDIBits(CScreenDC().Get(), bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
     EXPECT_EQ(rows, height);
     return pixels;
 }
@@ -334,13 +333,12 @@ TEST_F(DrawingHelpersTest, DoubleBufferKeepsTheTargetsCoordinates) {
 
 TEST_F(DrawingHelpersTest, CaptureScreenBehindCopiesTheWindowsRectangle) {
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = ::DefWindowProcW;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     CBrushHandle green(::CreateSolidBrush(RGB(0, 200, 0)));
     windowClass.hbrBackground = green.Get();
     windowClass.lpszClassName = L"CaptureScreenBehindTest";
-    ::RegisterClassExW(&windowClass);
+    ASSERT_TRUE(RegisterWindowClass(windowClass, L"CaptureScreenBehindTest"));
     HWND window = ::CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 50, 60, 64,
                                     48, nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_TRUE(window);

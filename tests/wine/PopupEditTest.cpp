@@ -77,12 +77,11 @@ class PopupEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = HostProc;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(DKGRAY_BRUSH));
         windowClass.lpszClassName = L"PopupEditTestHost";
-        ::RegisterClassExW(&windowClass);
+        ASSERT_TRUE(RegisterWindowClass(windowClass, L"PopupEditTestHost"));
         m_host = ::CreateWindowExW(0, L"PopupEditTestHost", L"host", WS_POPUP | WS_VISIBLE, 100, 100, 500, 300, nullptr,
                                    nullptr, windowClass.hInstance, nullptr);
         ASSERT_TRUE(m_host);
@@ -194,7 +193,8 @@ TEST_F(PopupEditTest, EditKeyFromAnotherWindowThanTheRootOwnerIsIgnored) {
 
 TEST_F(PopupEditTest, EditColoursComeFromTheBoxNotTheSystem) {
     OpenWith(L"colours");
-    HDC dc = ::GetDC(m_popup.GetEditHwnd());
+    CWindowDC editDC(m_popup.GetEditHwnd());
+    HDC dc = editDC.Get();
     auto brush =
         reinterpret_cast<HBRUSH>(::SendMessageW(m_popup.GetSafeHwnd(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
                                                 reinterpret_cast<LPARAM>(m_popup.GetEditHwnd())));
@@ -203,7 +203,6 @@ TEST_F(PopupEditTest, EditColoursComeFromTheBoxNotTheSystem) {
     LOGBRUSH logBrush{};
     ASSERT_TRUE(::GetObjectW(brush, sizeof(logBrush), &logBrush));
     EXPECT_EQ(logBrush.lbColor, RGB(61, 0, 1));
-    ::ReleaseDC(m_popup.GetEditHwnd(), dc);
 }
 
 }  // namespace

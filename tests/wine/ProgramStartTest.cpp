@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace {
 
@@ -27,11 +28,8 @@ void CloseEditors() {
         DWORD processId = 0;
         ::GetWindowThreadProcessId(window, &processId);
         ::PostMessageW(window, WM_CLOSE, 0, 0);
-        HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
-        if (process) {
-            ::WaitForSingleObject(process, 10000);
-            ::CloseHandle(process);
-        }
+        CKernelHandle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
+        if (process) ::WaitForSingleObject(process.Get(), 10000);
     }
 }
 

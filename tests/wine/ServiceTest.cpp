@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace {
 
@@ -62,17 +63,27 @@ protected:
     void PointAndSignal(const std::wstring& folder, bool signal = true) {
         ASSERT_TRUE(WriteUserIniPath(G, folder, L"ServiceTest"));
         if (!signal) return;
-        HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, kCopyIniEventName);
+        CKernelHandle event(::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, kCopyIniEventName));
         ASSERT_TRUE(event) << "the service's copy event is missing";
-        ::SetEvent(event);
-        ::CloseHandle(event);
+        ::SetEvent(event.Get());
     }
     // The service deletes the pointer once it has read it.
     bool PointerConsumed() {
         return wine_support::WaitUntil([&] { return !platform::PathExists(G + L"\\UserIniPath.ini"); }, kWaitMs);
     }
+    // The service thread runs one copy after the other, so the copies of earlier signals are over once a
+    // later copy has arrived: it brings a newer website store from the user's folder. Call it after the
+    // earlier pointer was consumed.
+    bool EarlierCopiesDone() {
+        const uint32_t stamp = ++m_websiteStamp;
+        WriteBytes(U + L"\\favicon.ini", Stamped("Website", std::to_string(stamp).c_str()));
+        PointAndSignal(U);
+        return wine_support::WaitUntil([&] { return ReadChangeStamp(G + L"\\favicon.ini", L"Website") == stamp; },
+                                       kWaitMs);
+    }
 
     std::wstring G, U;
+    uint32_t m_websiteStamp = 7;  // the machine-wide website store's stamp once the test has written it
 };
 
 TEST_F(ServiceTest, CreateCopyRefuseStopAndDelete) {
@@ -95,7 +106,7 @@ TEST_F(ServiceTest, CreateCopyRefuseStopAndDelete) {
     WriteBytes(U + L"\\profile-2.ini", "two");
     PointAndSignal(U);
     ASSERT_TRUE(PointerConsumed());
-    ::Sleep(300);
+    ASSERT_TRUE(EarlierCopiesDone());
     EXPECT_FALSE(platform::PathExists(G + L"\\profile-2.ini"));
 
     // A folder that is no user's INI folder is refused.
@@ -104,7 +115,7 @@ TEST_F(ServiceTest, CreateCopyRefuseStopAndDelete) {
     WriteBytes(stranger / L"profile-x.ini", "x");
     PointAndSignal(stranger.Path());
     ASSERT_TRUE(PointerConsumed());
-    ::Sleep(300);
+    ASSERT_TRUE(EarlierCopiesDone());
     EXPECT_FALSE(platform::PathExists(G + L"\\profile-x.ini"));
 
     // A second -create while it runs succeeds and leaves it running.

@@ -93,20 +93,23 @@ TEST_F(SkinImageLoadTest, ScalesIntoAMemoryDCByTheDpiRate) {
         {L"MOVE_LINE", 1.25f, 569, 3},  // 568.75 and 2.5 rounded half up
     };
     for (const Case& c : cases) {
-        CSkinImageDC picture;
-        ASSERT_TRUE(picture.Load(m_program.Get(), c.name, L"1920_1080", c.rate)) << c.name;
+        CBitmapDC picture;
+        ASSERT_TRUE(LoadSkinImageToDC(m_program.Get(), c.name, L"1920_1080", c.rate, picture)) << c.name;
         EXPECT_EQ(picture.Width(), c.width) << c.name << " " << c.rate;
         EXPECT_EQ(picture.Height(), c.height) << c.name << " " << c.rate;
         BITMAP bitmap{};
-        ASSERT_TRUE(::GetObjectW(::GetCurrentObject(picture.Get(), OBJ_BITMAP), sizeof(bitmap), &bitmap));
+        ASSERT_TRUE(::GetObjectW(::GetCurrentObject(picture.Dc(), OBJ_BITMAP), sizeof(bitmap), &bitmap));
         EXPECT_EQ(bitmap.bmWidth, c.width);
         EXPECT_EQ(bitmap.bmHeight, c.height);
         EXPECT_EQ(bitmap.bmBitsPixel, 32);
     }
 
-    HDC dc = reinterpret_cast<HDC>(1);
-    EXPECT_FALSE(LoadSkinImageToDC(m_program.Get(), L"NO_SUCH_IMAGE", L"1920_1080", &dc, 1.0f));
-    EXPECT_EQ(dc, reinterpret_cast<HDC>(1));  // untouched on failure
+    // A failed load leaves the owner empty, with the picture it held before given back.
+    CBitmapDC picture;
+    ASSERT_TRUE(LoadSkinImageToDC(m_program.Get(), L"CLOSE_NORMAL", L"1920_1080", 1.0f, picture));
+    EXPECT_FALSE(LoadSkinImageToDC(m_program.Get(), L"NO_SUCH_IMAGE", L"1920_1080", 1.0f, picture));
+    EXPECT_FALSE(picture);
+    EXPECT_EQ(picture.Width(), 0);
 }
 
 TEST_F(SkinImageLoadTest, ScaleImageCoversTheWholeTarget) {

@@ -95,13 +95,12 @@ protected:
         SetSkinModule(m_skin);
 
         WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = HostProc;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(DKGRAY_BRUSH));
         windowClass.lpszClassName = L"SkinnedControlsTestHost";
-        ::RegisterClassExW(&windowClass);
+        ASSERT_TRUE(RegisterWindowClass(windowClass, L"SkinnedControlsTestHost"));
         m_host = ::CreateWindowExW(0, L"SkinnedControlsTestHost", L"host", WS_POPUP | WS_VISIBLE, 50, 50, 700, 400,
                                    nullptr, nullptr, windowClass.hInstance, nullptr);
         ASSERT_TRUE(m_host);
@@ -231,9 +230,7 @@ TEST_F(SkinnedControlsTest, HoverCrossFadesTheThumb) {
     };
     const COLORREF hover = thumbOverTrack(kThumbHover);
     ASSERT_NE(hover, thumbOverTrack(kThumbNormal)) << "the two pictures must differ for this check";
-    HDC window = ::GetDC(bar);
-    EXPECT_EQ(::GetPixel(window, 10, 2), hover);
-    ::ReleaseDC(bar, window);
+    EXPECT_EQ(::GetPixel(CWindowDC(bar).Get(), 10, 2), hover);
     // Leaving the bar fades back to normal.
     SendMouse(ScreenPoint(m_host, 100, 300), 0);
     ASSERT_TRUE(PumpUntil([&] { return m_scroll.m_nThumbState == kThumbNormal && !m_scroll.m_bFading; }));
@@ -296,11 +293,11 @@ TEST_F(SkinnedControlsTest, ApplicationBoxShowsTheFileNameAndIsCreatedAgainAfter
 }
 
 TEST_F(SkinnedControlsTest, ProgressReloadsItsPictureOnlyWhenTheTensChange) {
-    CSkinImageDC veil;
-    ASSERT_TRUE(veil.Load(m_skin, L"BLACK_MASK", g_tszSkinSet.c_str(), 1.0f));
+    CBitmapDC veil;
+    ASSERT_TRUE(LoadSkinImageToDC(m_skin, L"BLACK_MASK", g_tszSkinSet.c_str(), 1.0f, veil));
     std::atomic<int32_t> percentage{0};
     m_progress.SetPercentageSource(&percentage);
-    ASSERT_TRUE(m_progress.Create(m_host, veil.Get(), 700, 400));
+    ASSERT_TRUE(m_progress.Create(m_host, veil.Dc(), 700, 400));
     EXPECT_TRUE(::IsWindowVisible(m_progress.GetSafeHwnd()));
     EXPECT_EQ(m_progress.PictureReloads(), 1);
     EXPECT_TRUE(m_progress.m_bFading);

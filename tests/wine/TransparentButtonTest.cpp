@@ -59,8 +59,11 @@ bool PumpUntil(Condition condition, DWORD timeoutMs = kWaitMs) {
     return wine_support::PumpMessagesUntil(condition, timeoutMs);
 }
 
-void Settle(DWORD ms) {
-    PumpUntil([] { return false; }, ms);
+// Dispatches until a pass leaves neither input nor posted messages in this thread's queue: the input the
+// system has already taken (the cursor stands where it was sent) has been handled then, and so has what
+// that handling posted.
+bool QueueHandled() {
+    return PumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) == 0; });
 }
 
 // Absolute mouse input lands on a pixel through a rounding of the 0..65535 range; the move is corrected
@@ -133,12 +136,11 @@ protected:
         ASSERT_EQ(RegisterButtonClickMessage(), m_record.clickMessage);
 
         WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = HostProc;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(DKGRAY_BRUSH));
         windowClass.lpszClassName = L"TransparentButtonTestHost";
-        ::RegisterClassExW(&windowClass);
+        ASSERT_TRUE(RegisterWindowClass(windowClass, L"TransparentButtonTestHost"));
         m_host = ::CreateWindowExW(0, L"TransparentButtonTestHost", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                                    100, 100, 400, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
         ASSERT_TRUE(m_host);
@@ -154,7 +156,8 @@ protected:
         ASSERT_TRUE(
             m_button.CreateByDC(m_host, m_background.Dc(), states, kButtonX, kButtonY, kButtonWidth, kButtonHeight));
         m_button.m_nInstanceID = kInstanceId;
-        Settle(100);
+        ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_host; }));
+        ASSERT_TRUE(QueueHandled());
     }
     void TearDown() override {
         m_button.ReleaseButton();
@@ -190,8 +193,7 @@ protected:
         const int moves = m_record.hostMoves;
         if (!MoveMouseTo(OnHost(POINT{350 - moves % 7, 170}))) return false;
         if (!PumpUntil([&] { return m_record.hostMoves > moves; })) return false;
-        Settle(50);
-        return true;
+        return QueueHandled();
     }
 
     void ClickAt(POINT screen) {
@@ -306,7 +308,7 @@ TEST_P(TransparentButtonTest, OnePixelMoveDoesNotStartADragTwoPixelsDo) {
         ::GetCursorPos(&at);
         return at.x == press.x + 1;
     }));
-    Settle(150);
+    ASSERT_TRUE(QueueHandled());
     EXPECT_TRUE(m_record.drags.empty()) << "one pixel";
     EXPECT_EQ(m_button.m_nDragState, 1);
 
@@ -374,7 +376,7 @@ TEST_P(TransparentButtonTest, DoubleClickRenamesThroughTheAttachedEditor) {
     AddSubButtons();
     const int styles[7] = {44, 44, 44, 44, 44, 44, 44};
     m_button.SetLabel(L"Profile 1", 100, 10, 90, 40, 3, styles);
-    m_button.m_pRenameEdit = new CPopupWnd;
+    m_button.m_pRenameEdit = std::make_unique<CPopupWnd>();
     ASSERT_TRUE(m_button.m_pRenameEdit->Create(m_button.GetSafeHwnd(), 100, 10, 90, 30, 0));
 
     ASSERT_TRUE(MoveMouseTo(OnButton(kBodyPoint)));

@@ -8,31 +8,30 @@
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/Folders.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace wine_support {
 
 namespace {
-HKEY OpenSwitchKey(REGSAM view) {
-    HKEY key = nullptr;
+CRegistryKey OpenSwitchKey(REGSAM view) {
+    CRegistryKey key;
     LONG status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLogSwitchesKey, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr,
-                                    &key, nullptr);
+                                    key.Put(), nullptr);
     EXPECT_EQ(status, ERROR_SUCCESS);
     return key;
 }
 }  // namespace
 
 void SetSwitchDword(const wchar_t* name, DWORD value, REGSAM view) {
-    HKEY key = OpenSwitchKey(view);
-    EXPECT_EQ(::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+    CRegistryKey key = OpenSwitchKey(view);
+    EXPECT_EQ(::RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
               ERROR_SUCCESS);
-    ::RegCloseKey(key);
 }
 
 void SetSwitchString(const wchar_t* name, const wchar_t* value) {
-    HKEY key = OpenSwitchKey(KEY_WOW64_32KEY);
+    CRegistryKey key = OpenSwitchKey(KEY_WOW64_32KEY);
     DWORD bytes = static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t));
-    EXPECT_EQ(::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes), ERROR_SUCCESS);
-    ::RegCloseKey(key);
+    EXPECT_EQ(::RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes), ERROR_SUCCESS);
 }
 
 void RemoveLogSwitches() {

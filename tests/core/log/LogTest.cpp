@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <regex>
+#include <stdexcept>
 
 #include "TestSupport.h"
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/Errors.h"
@@ -107,6 +110,25 @@ TEST_F(ProgramLogTest, OtherDeliverablesNeverWriteTheFile) {
     LogMessage(L"Message", L"Place", true);
     SetLogDeliverable(LogDeliverable::Program);
     EXPECT_EQ(ReadBytes(g_tszLogPath), kBom);
+}
+
+// The barrier turns an exception into its failure value and one failure line naming the place; a call that
+// returns normally passes its value through and logs nothing.
+TEST_F(ProgramLogTest, CallGuardedLogsAnExceptionAndReturnsTheFailureValue) {
+    EXPECT_EQ(CallGuarded(L"Quiet", -1, [] { return 7; }), 7);
+    EXPECT_EQ(CallGuarded(L"OutOfMemory", -1, []() -> int { throw std::bad_alloc(); }), -1);
+    EXPECT_EQ(CallGuarded(L"Foreign", 0L, []() -> long { throw 42; }), 0L);
+    EXPECT_FALSE(CallGuardedVoid(L"Thrower", [] { throw std::runtime_error("disk on fire"); }));
+    EXPECT_TRUE(CallGuardedVoid(L"Quiet", [] {}));
+
+    std::wstring logged = LogText(g_tszLogPath);
+    // A line ends after the code's system text; a system without a text for the code ends it in "(null)".
+    std::wregex expected(
+        L"[^\\t]*\\t\\[Tapforge\\]OutOfMemory -> exception caught: std::bad_alloc error: 574 - [\\s\\S]*?"
+        L"[^\\t]*\\t\\[Tapforge\\]Foreign -> exception of unknown type caught error: 574 - [\\s\\S]*?"
+        L"[^\\t]*\\t\\[Tapforge\\]Thrower -> exception caught: disk on fire error: 574 - [\\s\\S]*");
+    EXPECT_EQ(logged.find(L"Quiet"), std::wstring::npos);
+    EXPECT_TRUE(std::regex_match(logged, expected)) << text::EncodeUtf8(logged);
 }
 
 TEST(LogFile, CreateLogFileBuildsTheFolderChainAndCheckUnicodeFileWritesTheMark) {

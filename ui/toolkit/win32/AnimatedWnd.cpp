@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 
 namespace {
@@ -69,15 +70,17 @@ void CAnimatedWnd::OnPaint() {
 
 LRESULT CALLBACK CAnimatedWnd::SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                             DWORD_PTR data) {
-    auto* self = reinterpret_cast<CAnimatedWnd*>(data);
-    switch (message) {
-        case WM_PAINT: self->OnPaint(); return 0;
-        case WM_ERASEBKGND: return 1;  // the picture covers the whole window
-        case WM_NCDESTROY:
-            ::RemoveWindowSubclass(hWnd, SubclassProc, kSubclassId);
-            self->m_hWnd = nullptr;
-            break;
-        default: break;
-    }
-    return ::DefSubclassProc(hWnd, message, wParam, lParam);
+    return CallGuarded(L"CAnimatedWnd::SubclassProc", LRESULT{0}, [&]() -> LRESULT {
+        auto* self = reinterpret_cast<CAnimatedWnd*>(data);
+        switch (message) {
+            case WM_PAINT: self->OnPaint(); return 0;
+            case WM_ERASEBKGND: return 1;  // the picture covers the whole window
+            case WM_NCDESTROY:
+                ::RemoveWindowSubclass(hWnd, SubclassProc, kSubclassId);
+                self->m_hWnd = nullptr;
+                break;
+            default: break;
+        }
+        return ::DefSubclassProc(hWnd, message, wParam, lParam);
+    });
 }

@@ -34,13 +34,10 @@ BOOL CEditWnd::Create(HWND parent, HDC backDC, int kind, int x, int y) {
     const EditBoxKind* look = EditBoxKindOf(kind);
     if (!look || m_bCreated) return FALSE;
     m_nKind = kind;
-    m_nX = x;
-    m_nY = y;
-    m_nWidth = ScaleLayout(look->width);
-    m_nHeight = ScaleLayout(look->height);
-    if (!CreateChild(kEditBoxClass, parent, WS_VISIBLE | WS_CLIPSIBLINGS, x, y, m_nWidth, m_nHeight)) return FALSE;
-
-    if (!m_hWndDC.Get(m_hWnd)) LogMessage(L"GetDC failed", kPlace, false);
+    if (!CreateControlWindow(kEditBoxClass, parent, WS_VISIBLE | WS_CLIPSIBLINGS, x, y, ScaleLayout(look->width),
+                             ScaleLayout(look->height), kPlace)) {
+        return FALSE;
+    }
     CreateMemoryDC(m_nWidth, m_nHeight, m_hBackDC, FALSE);
     if (m_hBackDC && backDC) ::BitBlt(m_hBackDC.Dc(), 0, 0, m_nWidth, m_nHeight, backDC, x, y, SRCCOPY);
     m_rcText.left = ScaleLayout(look->textX);
@@ -60,7 +57,7 @@ BOOL CEditWnd::Create(HWND parent, HDC backDC, int kind, int x, int y) {
             ::BitBlt(m_hTextBackDC.Dc(), 0, 0, RectWidth(m_rcText), RectHeight(m_rcText), m_hBackDC.Dc(), m_rcText.left,
                      m_rcText.top, SRCCOPY);
         }
-        if (m_hWndDC.Dc()) ::BitBlt(m_hWndDC.Dc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC.Dc(), 0, 0, SRCCOPY);
+        if (m_hWndDC.Get()) ::BitBlt(m_hWndDC.Get(), 0, 0, m_nWidth, m_nHeight, m_hBackDC.Dc(), 0, 0, SRCCOPY);
     }
     m_szShown.clear();
 
@@ -111,8 +108,8 @@ void CEditWnd::ShowText(const std::wstring& text) {
 }
 
 void CEditWnd::CopyTextAreaToWindow() {
-    if (!m_hWndDC.Dc() || !m_hBackDC) return;
-    ::BitBlt(m_hWndDC.Dc(), m_rcText.left, m_rcText.top, RectWidth(m_rcText), RectHeight(m_rcText), m_hBackDC.Dc(),
+    if (!m_hWndDC.Get() || !m_hBackDC) return;
+    ::BitBlt(m_hWndDC.Get(), m_rcText.left, m_rcText.top, RectWidth(m_rcText), RectHeight(m_rcText), m_hBackDC.Dc(),
              m_rcText.left, m_rcText.top, SRCCOPY);
 }
 

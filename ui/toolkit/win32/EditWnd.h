@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/PopupWnd.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
@@ -33,10 +33,8 @@ public:
     CPopupWnd m_PopupEdit;
     int m_nValue = 0;
     CMouseEventCtrl m_MouseCtrl;
-    CWindowDC m_hWndDC;
     CBitmapDC m_hBackDC;
     CBitmapDC m_hTextBackDC;
-    int m_nX = 0, m_nY = 0, m_nWidth = 0, m_nHeight = 0;
     RECT m_rcText{};  // left, top, right, bottom inside the box
     int m_nKind = 0;
     std::wstring m_szShown;

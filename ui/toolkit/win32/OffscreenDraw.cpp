@@ -9,21 +9,6 @@
 
 namespace {
 
-// The screen's DC for the length of a scope.
-class CScreenDC {
-public:
-    CScreenDC() : m_dc(::GetDC(nullptr)) {}
-    ~CScreenDC() {
-        if (m_dc) ::ReleaseDC(nullptr, m_dc);
-    }
-    CScreenDC(const CScreenDC&) = delete;
-    CScreenDC& operator=(const CScreenDC&) = delete;
-    HDC Get() const { return m_dc; }
-
-private:
-    HDC m_dc;
-};
-
 BITMAPINFO DibInfo(int width, int height, int bitCount) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -64,7 +49,11 @@ BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32) {
         ::DeleteDC(dc);
         return FALSE;
     }
-    return outDC.Attach(dc, bitmap, width, height, bits) ? TRUE : FALSE;
+    if (!outDC.Attach(dc, bitmap, width, height, bits)) {
+        LogMessage(L"SelectObject failed", kPlace, false);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CaptureScreenBehind(HDC hdcDest, HWND hWnd) {
@@ -85,14 +74,14 @@ BOOL CaptureScreenBehind(HDC hdcDest, HWND hWnd) {
 // picture lives. The decoded picture is therefore drawn into a bitmap of its own and the stream let go.
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const wchar_t* path) {
     if (!path || !*path) return nullptr;
-    IStream* stream = nullptr;
+    CComPtr<IStream> stream;
     HRESULT opened = ::SHCreateStreamOnFileEx(path, STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
-                                              nullptr, &stream);
+                                              nullptr, stream.Put());
     if (FAILED(opened) || !stream) return nullptr;
 
     std::unique_ptr<Gdiplus::Bitmap> copy;
     {
-        Gdiplus::Bitmap decoded(stream);
+        Gdiplus::Bitmap decoded(stream.Get());
         if (decoded.GetLastStatus() == Gdiplus::Ok && decoded.GetWidth() > 0 && decoded.GetHeight() > 0) {
             const INT width = static_cast<INT>(decoded.GetWidth());
             const INT height = static_cast<INT>(decoded.GetHeight());
@@ -106,7 +95,6 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const wchar_t* path) {
             }
         }
     }
-    stream->Release();
     return copy;
 }
 
@@ -157,26 +145,19 @@ CMemDC2::CMemDC2(HDC targetDC, const RECT* rect) : m_targetDC(targetDC) {
     const int width = m_rect.right - m_rect.left;
     const int height = m_rect.bottom - m_rect.top;
     if (width <= 0 || height <= 0) return;
-    m_dc = ::CreateCompatibleDC(targetDC);
-    m_bitmap = m_dc ? ::CreateCompatibleBitmap(targetDC, width, height) : nullptr;
-    if (!m_bitmap) {
+    HDC dc = ::CreateCompatibleDC(targetDC);
+    HBITMAP bitmap = dc ? ::CreateCompatibleBitmap(targetDC, width, height) : nullptr;
+    if (!m_buffer.Attach(dc, bitmap, width, height)) {
         LogMessage(L"memory DC or bitmap not created, drawing directly", L"CMemDC2::CMemDC2", false);
-        if (m_dc) ::DeleteDC(m_dc);
-        m_dc = nullptr;
         return;
     }
-    m_oldBitmap = ::SelectObject(m_dc, m_bitmap);
-    ::SetWindowOrgEx(m_dc, m_rect.left, m_rect.top, nullptr);
-    m_bMemDC = true;
+    ::SetWindowOrgEx(m_buffer.Dc(), m_rect.left, m_rect.top, nullptr);
 }
 
 CMemDC2::~CMemDC2() {
-    if (!m_bMemDC) return;
-    ::BitBlt(m_targetDC, m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_dc,
+    if (!m_buffer) return;
+    ::BitBlt(m_targetDC, m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_buffer.Dc(),
              m_rect.left, m_rect.top, SRCCOPY);
-    ::SelectObject(m_dc, m_oldBitmap);
-    ::DeleteDC(m_dc);
-    ::DeleteObject(m_bitmap);
 }
 
 void CMemoryDC::Release() {

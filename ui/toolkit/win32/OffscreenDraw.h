@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 
 // A memory DC compatible with the screen holding a width x height bitmap: a 32-bit bottom-up DIB section
 // when bDib32 (its pixels in outDC.Bits()), otherwise a screen-compatible bitmap. outDC owns both. FALSE
@@ -40,16 +40,13 @@ public:
     CMemDC2(const CMemDC2&) = delete;
     CMemDC2& operator=(const CMemDC2&) = delete;
 
-    HDC GetSafeHdc() const { return m_bMemDC ? m_dc : m_targetDC; }
+    HDC GetSafeHdc() const { return m_buffer ? m_buffer.Dc() : m_targetDC; }
     operator HDC() const { return GetSafeHdc(); }
 
 private:
     HDC m_targetDC;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_oldBitmap = nullptr;
+    CBitmapDC m_buffer;  // empty when drawing directly
     RECT m_rect{};
-    bool m_bMemDC = false;
 };
 
 // A picture copied from part of another DC (window captures, animation frames). x and y of m_rect are 0

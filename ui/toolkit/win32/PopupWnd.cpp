@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 
 namespace {
@@ -13,15 +14,11 @@ constexpr UINT_PTR kColorEditSubclassId = 1;
 
 bool RegisterPopupClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_IBEAM));
     windowClass.lpszClassName = kPopupClass;
-    if (::RegisterClassExW(&windowClass)) return true;
-    if (::GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return true;
-    LogMessage(L"RegisterClassEx failed", L"CPopupWnd::Create", false);
-    return false;
+    return RegisterWindowClass(windowClass, L"CPopupWnd::Create");
 }
 
 std::wstring WindowText(HWND window) {
@@ -71,22 +68,24 @@ HBRUSH CColorEdit::OnCtlColor(HDC dc) const {
 
 LRESULT CALLBACK CColorEdit::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR data) {
-    auto* self = reinterpret_cast<CColorEdit*>(data);
-    switch (message) {
-        case WM_KILLFOCUS: {
-            // Losing the focus ends the edit, whatever took it.
-            HWND popup = ::GetParent(window);
-            ::ShowWindow(popup, SW_HIDE);
-            ::PostMessageW(popup, WM_ACTION_EDITHIDE, reinterpret_cast<WPARAM>(window), 0);
-            break;
+    return CallGuarded(L"CColorEdit::SubclassProc", LRESULT{0}, [&]() -> LRESULT {
+        auto* self = reinterpret_cast<CColorEdit*>(data);
+        switch (message) {
+            case WM_KILLFOCUS: {
+                // Losing the focus ends the edit, whatever took it.
+                HWND popup = ::GetParent(window);
+                ::ShowWindow(popup, SW_HIDE);
+                ::PostMessageW(popup, WM_ACTION_EDITHIDE, reinterpret_cast<WPARAM>(window), 0);
+                break;
+            }
+            case WM_NCDESTROY:
+                ::RemoveWindowSubclass(window, &CColorEdit::SubclassProc, id);
+                if (self) self->m_hWnd = nullptr;
+                break;
+            default: break;
         }
-        case WM_NCDESTROY:
-            ::RemoveWindowSubclass(window, &CColorEdit::SubclassProc, id);
-            if (self) self->m_hWnd = nullptr;
-            break;
-        default: break;
-    }
-    return ::DefSubclassProc(window, message, wParam, lParam);
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    });
 }
 
 // CPopupWnd

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ui/toolkit/ToolkitMessages.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/Wnd.h"
 
 inline constexpr int kPopupEditControlId = 32870;

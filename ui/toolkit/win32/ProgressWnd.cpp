@@ -32,14 +32,10 @@ bool CaptureBlurredWindow(HWND window, HDC target, int width, int height) {
     ::StretchBlt(small.Dc(), 0, 0, smallWidth, smallHeight, full.Dc(), 0, 0, width, height, SRCCOPY);
     CBitmapHandle blurred = BlurBitmap(small.Bitmap(), kBlurPasses);
     if (!blurred) return false;
-    HDC source = ::CreateCompatibleDC(target);
-    if (!source) return false;
-    HGDIOBJ previous = ::SelectObject(source, blurred.Get());
+    CBitmapDC source;
+    if (!source.Attach(::CreateCompatibleDC(target), blurred.Release(), smallWidth, smallHeight)) return false;
     ::SetStretchBltMode(target, HALFTONE);
-    const BOOL drawn = ::StretchBlt(target, 0, 0, width, height, source, 0, 0, smallWidth, smallHeight, SRCCOPY);
-    ::SelectObject(source, previous);
-    ::DeleteDC(source);
-    return drawn != FALSE;
+    return ::StretchBlt(target, 0, 0, width, height, source.Dc(), 0, 0, smallWidth, smallHeight, SRCCOPY) != FALSE;
 }
 
 CProgressWnd::~CProgressWnd() { Release(); }
@@ -47,11 +43,10 @@ CProgressWnd::~CProgressWnd() { Release(); }
 BOOL CProgressWnd::Create(HWND parent, HDC veilDC, int width, int height) {
     constexpr const wchar_t* kPlace = L"CProgressWnd::Create";
     if (m_bCreated) return FALSE;
-    if (!CreateChild(kProgressClass, parent, WS_CLIPSIBLINGS, 0, 0, width, height)) return FALSE;
+    if (!CreateControlWindow(kProgressClass, parent, WS_CLIPSIBLINGS, 0, 0, width, height, kPlace)) return FALSE;
     m_fDpiRate = g_fDpiRateX;
     m_hVeilDC = veilDC;
     m_rcWnd = RECT{0, 0, width, height};
-    if (!m_hWndDC.Get(m_hWnd)) LogMessage(L"GetDC failed", kPlace, false);
     CreateMemoryDC(width, height, m_hBufferDC, FALSE);
     if (!m_hBlurDC && CreateMemoryDC(width, height, m_hBlurDC, FALSE)) {
         if (!m_blurSource || !m_blurSource(parent, m_hBlurDC.Dc(), width, height)) {
@@ -120,8 +115,8 @@ void CProgressWnd::DrawProgress(int percent, bool drawPicture, bool reloadPictur
 }
 
 void CProgressWnd::CopyToWindow(const RECT& rect) {
-    if (!m_hWndDC.Dc() || !m_hBufferDC) return;
-    ::BitBlt(m_hWndDC.Dc(), rect.left, rect.top, Width(rect), Height(rect), m_hBufferDC.Dc(), rect.left, rect.top,
+    if (!m_hWndDC.Get() || !m_hBufferDC) return;
+    ::BitBlt(m_hWndDC.Get(), rect.left, rect.top, Width(rect), Height(rect), m_hBufferDC.Dc(), rect.left, rect.top,
              SRCCOPY);
 }
 

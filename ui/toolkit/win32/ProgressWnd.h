@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "ui/toolkit/ProgressRules.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 
 inline constexpr UINT_PTR kProgressFadeTimer = 1;
@@ -44,7 +44,6 @@ public:
     int ShownPercent() const { return m_nShownPercent; }
     int PictureReloads() const { return m_nPictureReloads; }  // pictures loaded so far, for the tests
 
-    CWindowDC m_hWndDC;
     CBitmapDC m_hBufferDC;
     CBitmapDC m_hPictureBackDC;
     HDC m_hVeilDC = nullptr;

@@ -41,12 +41,10 @@ BOOL CScrollWnd::Create(HWND parent, HDC backDC, int kind, int x, int y) {
     constexpr const wchar_t* kPlace = L"CScrollWnd::Create";
     const ScrollBarKind* look = ScrollBarKindOf(kind);
     if (!look || m_bCreated) return FALSE;
-    m_nX = x;
-    m_nY = y;
-    m_nWidth = ScaleLayout(kScrollBarDesignWidth);
-    m_nHeight = ScaleLayout(look->length);
-    if (!CreateChild(kScrollBarClass, parent, WS_CLIPSIBLINGS, x, y, m_nWidth, m_nHeight)) return FALSE;
-    if (!m_hWndDC.Get(m_hWnd)) LogMessage(L"GetDC failed", kPlace, false);
+    if (!CreateControlWindow(kScrollBarClass, parent, WS_CLIPSIBLINGS, x, y, ScaleLayout(kScrollBarDesignWidth),
+                             ScaleLayout(look->length), kPlace)) {
+        return FALSE;
+    }
     CreateMemoryDC(m_nWidth, m_nHeight, m_hBufferDC, FALSE);
     CreateMemoryDC(m_nWidth, m_nHeight, m_hTrackDC, FALSE);
     if (m_hTrackDC) {
@@ -153,13 +151,13 @@ void CScrollWnd::DrawBar(int previousY) {
     } else if (m_hTrackDC) {
         ::BitBlt(m_hBufferDC.Dc(), 0, 0, m_nWidth, m_nHeight, m_hTrackDC.Dc(), 0, 0, SRCCOPY);
     }
-    if (m_hWndDC.Dc()) {
+    if (m_hWndDC.Get()) {
         if (previousY < 0) {
-            ::BitBlt(m_hWndDC.Dc(), 0, 0, m_nWidth, m_nHeight, m_hBufferDC.Dc(), 0, 0, SRCCOPY);
+            ::BitBlt(m_hWndDC.Get(), 0, 0, m_nWidth, m_nHeight, m_hBufferDC.Dc(), 0, 0, SRCCOPY);
         } else {
             const int top = std::min(previousY, y);
             const int bottom = std::max(previousY, y) + height;
-            ::BitBlt(m_hWndDC.Dc(), 0, top, m_nWidth, bottom - top, m_hBufferDC.Dc(), 0, top, SRCCOPY);
+            ::BitBlt(m_hWndDC.Get(), 0, top, m_nWidth, bottom - top, m_hBufferDC.Dc(), 0, top, SRCCOPY);
         }
     }
     const bool visible = ::IsWindowVisible(m_hWnd) != FALSE;
@@ -192,7 +190,7 @@ void CScrollWnd::OnFadeTimer() {
         m_hThumbNowDC = CopyArea(buffer, m_nThumbX, y, width, height);
         ++m_nFadeStep;
     }
-    if (m_hWndDC.Dc()) ::BitBlt(m_hWndDC.Dc(), m_nThumbX, y, width, height, buffer, m_nThumbX, y, SRCCOPY);
+    if (m_hWndDC.Get()) ::BitBlt(m_hWndDC.Get(), m_nThumbX, y, width, height, buffer, m_nThumbX, y, SRCCOPY);
 }
 
 void CScrollWnd::SetRange(int visibleLines, int totalLines, int firstLine) {

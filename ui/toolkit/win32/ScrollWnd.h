@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "ui/toolkit/ScrollBarRules.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 
@@ -37,10 +37,8 @@ public:
     RECT ThumbRect() const;  // in the bar's client coordinates
 
     CMouseEventCtrl m_MouseCtrl;
-    CWindowDC m_hWndDC;
     CBitmapDC m_hBufferDC;
     CBitmapDC m_hTrackDC;
-    int m_nX = 0, m_nY = 0, m_nWidth = 0, m_nHeight = 0;
     std::unique_ptr<Gdiplus::Bitmap> m_pThumbImage[3];
     CBitmapDC m_hThumbDC[3];
     int m_nPressPart = kPressNone;

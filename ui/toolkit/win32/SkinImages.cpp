@@ -16,11 +16,8 @@ CGdiplusSession::~CGdiplusSession() {
 }
 
 int ScreenDeviceCaps(int index) {
-    HDC screen = ::GetDC(nullptr);
-    if (!screen) return 0;
-    int value = ::GetDeviceCaps(screen, index);
-    ::ReleaseDC(nullptr, screen);
-    return value;
+    CScreenDC screen;
+    return screen ? ::GetDeviceCaps(screen.Get(), index) : 0;
 }
 
 void ChooseSkinSet(bool force4K) {
@@ -43,14 +40,13 @@ std::unique_ptr<Gdiplus::Bitmap> LoadSkinImage(HMODULE module, const wchar_t* na
     if (!bytes) return nullptr;
 
     // A growable stream that frees its memory when released; the bitmap keeps its own reference.
-    IStream* stream = nullptr;
-    if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream) return nullptr;
+    CComPtr<IStream> stream;
+    if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, stream.Put())) || !stream) return nullptr;
     ULONG written = 0;
     std::unique_ptr<Gdiplus::Bitmap> image;
     if (SUCCEEDED(stream->Write(bytes, size, &written)) && written == size) {
-        image.reset(Gdiplus::Bitmap::FromStream(stream));
+        image.reset(Gdiplus::Bitmap::FromStream(stream.Get()));
     }
-    stream->Release();
     if (image && image->GetLastStatus() != Gdiplus::Ok) image.reset();
     return image;
 }
@@ -73,9 +69,8 @@ std::unique_ptr<Gdiplus::Bitmap> ScaleImage(Gdiplus::Bitmap* image, int width, i
     return result;
 }
 
-bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, HDC* outDC, float rate, int* outWidth,
-                       int* outHeight) {
-    if (!outDC) return false;
+bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, float rate, CBitmapDC& outDC) {
+    outDC.Reset();
     std::unique_ptr<Gdiplus::Bitmap> image = LoadSkinImage(module, name, set);
     if (!image) return false;
     int width = static_cast<int>(image->GetWidth());
@@ -95,48 +90,5 @@ bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, 
     // Over a transparent black background the GDI bitmap carries premultiplied alpha, as AlphaBlend wants.
     HBITMAP bitmap = nullptr;
     if (image->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &bitmap) != Gdiplus::Ok || !bitmap) return false;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    if (!dc) {
-        ::DeleteObject(bitmap);
-        return false;
-    }
-    ::SelectObject(dc, bitmap);
-    *outDC = dc;
-    if (outWidth) *outWidth = width;
-    if (outHeight) *outHeight = height;
-    return true;
-}
-
-void DeleteSkinDC(HDC dc) {
-    if (!dc) return;
-    HGDIOBJ bitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
-    ::DeleteDC(dc);
-    if (bitmap) ::DeleteObject(bitmap);
-}
-
-CSkinImageDC::CSkinImageDC(CSkinImageDC&& other) noexcept
-    : m_hDC(std::exchange(other.m_hDC, nullptr)),
-      m_nWidth(std::exchange(other.m_nWidth, 0)),
-      m_nHeight(std::exchange(other.m_nHeight, 0)) {}
-
-CSkinImageDC& CSkinImageDC::operator=(CSkinImageDC&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        m_hDC = std::exchange(other.m_hDC, nullptr);
-        m_nWidth = std::exchange(other.m_nWidth, 0);
-        m_nHeight = std::exchange(other.m_nHeight, 0);
-    }
-    return *this;
-}
-
-bool CSkinImageDC::Load(HMODULE module, const wchar_t* name, const wchar_t* set, float rate) {
-    Reset();
-    return LoadSkinImageToDC(module, name, set, &m_hDC, rate, &m_nWidth, &m_nHeight);
-}
-
-void CSkinImageDC::Reset() {
-    DeleteSkinDC(m_hDC);
-    m_hDC = nullptr;
-    m_nWidth = 0;
-    m_nHeight = 0;
+    return outDC.Attach(::CreateCompatibleDC(nullptr), bitmap, width, height);
 }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/win32/Win32Owners.h"
+
 // Starts GDI+ for the life of the object.
 class CGdiplusSession {
 public:
@@ -38,31 +40,6 @@ std::unique_ptr<Gdiplus::Bitmap> LoadSkinImage(HMODULE module, const wchar_t* na
 // A resampled copy of width x height (a plain copy when the image already has that size); null on failure.
 std::unique_ptr<Gdiplus::Bitmap> ScaleImage(Gdiplus::Bitmap* image, int width, int height);
 // Loads the image, scales it by rate when rate is not exactly 1.0, and selects it as a 32-bit premultiplied
-// bitmap into a new memory DC compatible with the screen, returned in outDC together with its size. The DC
-// owns its bitmap: release it with DeleteSkinDC. Callers pass g_fDpiRateX as the rate.
-bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, HDC* outDC, float rate,
-                       int* outWidth = nullptr, int* outHeight = nullptr);
-// Deletes a DC made by LoadSkinImageToDC together with the bitmap selected into it.
-void DeleteSkinDC(HDC dc);
-
-// Move-only owner of a DC made by LoadSkinImageToDC.
-class CSkinImageDC {
-public:
-    CSkinImageDC() = default;
-    ~CSkinImageDC() { Reset(); }
-    CSkinImageDC(CSkinImageDC&& other) noexcept;
-    CSkinImageDC& operator=(CSkinImageDC&& other) noexcept;
-    CSkinImageDC(const CSkinImageDC&) = delete;
-    CSkinImageDC& operator=(const CSkinImageDC&) = delete;
-
-    bool Load(HMODULE module, const wchar_t* name, const wchar_t* set, float rate);
-    void Reset();
-    HDC Get() const { return m_hDC; }
-    int Width() const { return m_nWidth; }
-    int Height() const { return m_nHeight; }
-
-private:
-    HDC m_hDC = nullptr;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-};
+// bitmap into a new memory DC compatible with the screen, owned by outDC together with its size. outDC is
+// empty on failure. Callers pass g_fDpiRateX as the rate.
+bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, float rate, CBitmapDC& outDC);

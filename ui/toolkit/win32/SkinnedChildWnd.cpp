@@ -36,22 +36,30 @@ bool CSkinnedChildWnd::CreateChild(const wchar_t* className, HWND parent, DWORD 
                                    int height) {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = &CWnd::BaseWindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = className;
-    if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        LogMessage(L"RegisterClassEx failed", className, false);
-        return false;
-    }
+    if (!RegisterWindowClass(windowClass, className)) return false;
     HWND window =
         ::CreateWindowExW(0, className, L"", WS_CHILD | style, x, y, width, height, parent, nullptr, instance, this);
     if (!window) {
         LogMessage(L"CreateWindowEx failed", className, false);
         return false;
     }
+    return true;
+}
+
+bool CSkinnedChildWnd::CreateControlWindow(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width,
+                                           int height, const wchar_t* place) {
+    m_nX = x;
+    m_nY = y;
+    m_nWidth = width;
+    m_nHeight = height;
+    if (!CreateChild(className, parent, style, x, y, width, height)) return false;
+    m_hWndDC = CWindowDC(m_hWnd);
+    if (!m_hWndDC) LogMessage(L"GetDC failed", place, false);
     return true;
 }
 
@@ -68,18 +76,4 @@ void CSkinnedChildWnd::PaintFromBuffer(const CBitmapDC& buffer) {
         ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer.Dc(), r.left, r.top, SRCCOPY);
     }
     ::EndPaint(m_hWnd, &paint);
-}
-
-bool CWindowDC::Get(HWND window) {
-    Reset();
-    m_dc = ::GetDC(window);
-    if (!m_dc) return false;
-    m_hWnd = window;
-    return true;
-}
-
-void CWindowDC::Reset() {
-    if (m_dc) ::ReleaseDC(m_hWnd, m_dc);
-    m_dc = nullptr;
-    m_hWnd = nullptr;
 }

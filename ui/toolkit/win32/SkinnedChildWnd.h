@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/Wnd.h"
 
 // The module whose resources hold the skin pictures: the program itself unless set (test programs that
@@ -28,26 +28,18 @@ public:
     CSkinnedChildWnd() = default;
     ~CSkinnedChildWnd() override;
 
+    CWindowDC m_hWndDC;  // the window's own DC, drawn to outside WM_PAINT
+    int m_nX = 0, m_nY = 0, m_nWidth = 0, m_nHeight = 0;
+
 protected:
+    // The start of each control's Create: creates the child window at (x, y) of width x height (style added
+    // to WS_CHILD), remembers where it is and takes its DC. False when the window cannot be made; a missing
+    // DC is logged under place and leaves the window without one.
+    bool CreateControlWindow(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width, int height,
+                             const wchar_t* place);
     // Registers the class (once) and creates the child window; style is added to WS_CHILD.
     bool CreateChild(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width, int height);
     void DestroyChild();
     // Answers WM_PAINT by copying the paint rectangle from the back buffer (nothing while there is none).
     void PaintFromBuffer(const CBitmapDC& buffer);
-};
-
-// The window's DC for the life of the object.
-class CWindowDC {
-public:
-    CWindowDC() = default;
-    ~CWindowDC() { Reset(); }
-    CWindowDC(const CWindowDC&) = delete;
-    CWindowDC& operator=(const CWindowDC&) = delete;
-    bool Get(HWND window);
-    void Reset();
-    HDC Dc() const { return m_dc; }
-
-private:
-    HWND m_hWnd = nullptr;
-    HDC m_dc = nullptr;
 };

@@ -31,17 +31,13 @@ bool RegisterButtonClass(HINSTANCE instance, WNDPROC procedure) {
     static bool registered = false;
     if (registered) return true;
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kButtonClass;
-    if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        LogMessage(L"RegisterClassEx failed", L"CTransparentButton::Create", false, ::GetLastError());
-        return false;
-    }
+    if (!RegisterWindowClass(windowClass, L"CTransparentButton::Create")) return false;
     registered = true;
     return true;
 }
@@ -92,14 +88,18 @@ void CopyText(wchar_t (&buffer)[kTextUnits], const wchar_t* text) {
     buffer[value.size()] = L'\0';
 }
 
-// Deletes each distinct picture of the list once and clears the list.
-template <typename T, size_t N>
-void DeleteDistinct(T* (&pictures)[N]) {
-    std::set<T*> seen;
-    for (T*& picture : pictures) {
-        if (picture && seen.insert(picture).second) delete picture;
-        picture = nullptr;
+// The button takes over each distinct picture of the slot once (a picture may stand in several places).
+void AdoptDistinct(SUB_BUTTON& sub) {
+    std::set<Gdiplus::Image*> seen;
+    for (Gdiplus::Image* picture : sub.pImages) {
+        if (picture && seen.insert(picture).second) sub.ownedImages.emplace_back(picture);
     }
+}
+
+// Forgets the slot's pictures; the adopted ones are deleted.
+void ClearSubPictures(SUB_BUTTON& sub) {
+    std::fill(std::begin(sub.pImages), std::end(sub.pImages), nullptr);
+    sub.ownedImages.clear();
 }
 
 bool CopyWhole(const CBitmapDC& target, const CBitmapDC& source) {
@@ -142,17 +142,9 @@ CTransparentButton::~CTransparentButton() {
     if (m_hWnd) {
         ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
         ::KillTimer(m_hWnd, kFadeTimerId);
-        if (m_hWndDC) ::ReleaseDC(m_hWnd, m_hWndDC);
+        m_hWndDC.Reset();
         ::DestroyWindow(m_hWnd);
     }
-    if (m_pRenameEdit) {
-        m_pRenameEdit->Release();
-        delete m_pRenameEdit;
-    }
-    for (SUB_BUTTON& slot : m_SubButton) {
-        if (!slot.bSharedImages) DeleteDistinct(slot.pImages);
-    }
-    if (m_hIcon) ::DestroyIcon(m_hIcon);
 }
 
 // Creation
@@ -190,7 +182,7 @@ void CTransparentButton::FinishCreation(HDC hBackDC) {
     }
     m_hBackDC = hBackDC;
     if (!g_bLayeredChild) {
-        m_hWndDC = ::GetDC(m_hWnd);
+        m_hWndDC = CWindowDC(m_hWnd);
         if (!m_hWndDC) LogMessage(L"GetDC failed", L"CTransparentButton::Create", false, ::GetLastError());
         if (!CreateMemoryDC(m_nWidth, m_nHeight, m_bufferDC, FALSE)) {
             LogMessage(L"back buffer not created", L"CTransparentButton::Create", false);
@@ -206,10 +198,10 @@ bool CTransparentButton::LoadOwnPicture(int state, const wchar_t* name, const wc
     HMODULE module = SkinModule();
     CBitmapDC& picture = m_ownState[state];
     if (bScaled) {
-        CSkinImageDC loaded;
-        if (!loaded.Load(module, name, skinSet, rate)) return false;
+        CBitmapDC loaded;
+        if (!LoadSkinImageToDC(module, name, skinSet, rate, loaded)) return false;
         if (!CreateMemoryDC(loaded.Width(), loaded.Height(), picture, TRUE)) return false;
-        ::BitBlt(picture.Dc(), 0, 0, loaded.Width(), loaded.Height(), loaded.Get(), 0, 0, SRCCOPY);
+        ::BitBlt(picture.Dc(), 0, 0, loaded.Width(), loaded.Height(), loaded.Dc(), 0, 0, SRCCOPY);
         m_stateSize[state] = SIZE{loaded.Width(), loaded.Height()};
     } else {
         std::unique_ptr<Gdiplus::Bitmap> image = LoadSkinImage(module, name, skinSet);
@@ -295,13 +287,14 @@ void CTransparentButton::SetLabel(const wchar_t* text, int x, int y, int width, 
 }
 
 void CTransparentButton::SetSubButton(BOOL bHoverOnly, int slot, Gdiplus::Image* const images[button::kSubPictureCount],
-                                      int x, int y, int width, int height) {
+                                      int x, int y, int width, int height, SubPictures ownership) {
     if (slot < 0 || slot >= button::kSubButtonCount) return;
     SUB_BUTTON& sub = m_SubButton[slot];
-    // Pictures of an earlier call for this slot are the button's unless they were lent.
-    if (!sub.bSharedImages) DeleteDistinct(sub.pImages);
+    // Pictures of an earlier call for this slot go with it (the adopted ones are deleted).
+    ClearSubPictures(sub);
     sub.rc = Gdiplus::Rect(x, y, width, height);
     for (int i = 0; i < button::kSubPictureCount; ++i) sub.pImages[i] = images ? images[i] : nullptr;
+    if (ownership == SubPictures::Adopted) AdoptDistinct(sub);
     button::FillSubButtonFallbacks(sub.pImages);
     sub.bHoverOnly = bHoverOnly;
     sub.bEnable = TRUE;
@@ -330,8 +323,7 @@ void CTransparentButton::SyncHitAreas() {
 BOOL CTransparentButton::SetFileIcon(BOOL bShow, const wchar_t* path, int x, int y, int width, int height) {
     const bool hasPath = path && *path;
     if (hasPath) {
-        if (m_hIcon) ::DestroyIcon(m_hIcon);
-        m_hIcon = nullptr;
+        m_hIcon.Reset();
         m_pIconImage.reset();
         HICON large = nullptr, small = nullptr;
         // A missing file has no icon (some systems hand out a stock icon for it instead).
@@ -339,10 +331,9 @@ BOOL CTransparentButton::SetFileIcon(BOOL bShow, const wchar_t* path, int x, int
         const UINT extracted = exists ? ::ExtractIconExW(path, 0, &large, &small, 1) : 0;
         if (extracted > 0 && extracted != UINT_MAX) {
             const bool wantSmall = width <= 16 && height <= 16;
-            m_hIcon = wantSmall ? small : large;
-            HICON other = wantSmall ? large : small;
-            if (!m_hIcon) std::swap(m_hIcon, other);
-            if (other) ::DestroyIcon(other);
+            CIconHandle chosen(wantSmall ? small : large);
+            CIconHandle other(wantSmall ? large : small);
+            m_hIcon = chosen ? std::move(chosen) : std::move(other);
         }
         if (!m_hIcon) m_pIconImage = LoadImageFile(path);
         m_rcIcon = Gdiplus::Rect(x, y, width, height);
@@ -395,7 +386,8 @@ void CTransparentButton::DrawExtras(Gdiplus::Graphics& graphics, HDC hdc, int st
     if (m_bShowIcon) {
         if (m_hIcon) {
             graphics.Flush(Gdiplus::FlushIntentionSync);
-            ::DrawIconEx(hdc, m_rcIcon.X, m_rcIcon.Y, m_hIcon, m_rcIcon.Width, m_rcIcon.Height, 0, nullptr, DI_NORMAL);
+            ::DrawIconEx(hdc, m_rcIcon.X, m_rcIcon.Y, m_hIcon.Get(), m_rcIcon.Width, m_rcIcon.Height, 0, nullptr,
+                         DI_NORMAL);
             ::GdiFlush();
         } else if (m_pIconImage) {
             graphics.DrawImage(m_pIconImage.get(), m_rcIcon);
@@ -494,7 +486,7 @@ void CTransparentButton::Present() {
     if (!g_bLayeredChild) {
         if (m_bufferDC) {
             ::BitBlt(m_bufferDC.Dc(), 0, 0, m_nWidth, m_nHeight, m_compose.Dc(), 0, 0, SRCCOPY);
-            if (m_hWndDC) ::BitBlt(m_hWndDC, 0, 0, m_nWidth, m_nHeight, m_bufferDC.Dc(), 0, 0, SRCCOPY);
+            if (m_hWndDC) ::BitBlt(m_hWndDC.Get(), 0, 0, m_nWidth, m_nHeight, m_bufferDC.Dc(), 0, 0, SRCCOPY);
         }
     } else if (!m_bNoPresent) {
         SIZE size{m_nWidth, m_nHeight};
@@ -700,23 +692,13 @@ void CTransparentButton::OnRenameEditHidden() {
 BOOL CTransparentButton::ReleaseButton() {
     m_pDropRects.reset();
     m_nDropRectCount = 0;
-    if (m_pRenameEdit) {
-        m_pRenameEdit->Release();
-        delete m_pRenameEdit;
-        m_pRenameEdit = nullptr;
-    }
+    m_pRenameEdit.reset();
     m_pIconImage.reset();
-    if (m_hIcon) ::DestroyIcon(m_hIcon);
-    m_hIcon = nullptr;
+    m_hIcon.Reset();
     m_bShowIcon = FALSE;
     for (SUB_BUTTON& sub : m_SubButton) {
-        if (sub.bSharedImages) {
-            std::fill(std::begin(sub.pImages), std::end(sub.pImages), nullptr);
-        } else {
-            DeleteDistinct(sub.pImages);
-        }
+        ClearSubPictures(sub);
         sub.bEnable = FALSE;
-        sub.bSharedImages = FALSE;
         sub.nState = button::kMouseNormal;
     }
     for (auto& owned : m_pOverlayOwned) owned.reset();
@@ -730,8 +712,7 @@ BOOL CTransparentButton::ReleaseButton() {
     m_compose.Reset();
     m_bufferDC.Reset();
     if (m_hWnd) ::KillTimer(m_hWnd, kFadeTimerId);
-    if (m_hWndDC) ::ReleaseDC(m_hWnd, m_hWndDC);
-    m_hWndDC = nullptr;
+    m_hWndDC.Reset();
     m_fade.Stop();
     m_bFading = FALSE;
 
@@ -785,8 +766,8 @@ LRESULT CTransparentButton::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             ::BeginPaint(m_hWnd, &paint);
             if (!g_bLayeredChild && m_hWndDC && m_bufferDC) {
                 const RECT& r = paint.rcPaint;
-                ::BitBlt(m_hWndDC, r.left, r.top, r.right - r.left, r.bottom - r.top, m_bufferDC.Dc(), r.left, r.top,
-                         SRCCOPY);
+                ::BitBlt(m_hWndDC.Get(), r.left, r.top, r.right - r.left, r.bottom - r.top, m_bufferDC.Dc(), r.left,
+                         r.top, SRCCOPY);
             }
             ::EndPaint(m_hWnd, &paint);
             return 0;

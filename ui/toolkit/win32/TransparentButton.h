@@ -19,10 +19,11 @@
 #include <gdiplus.h>
 
 #include <memory>
+#include <vector>
 
 #include "ui/toolkit/ButtonLogic.h"
 #include "ui/toolkit/ToolkitMessages.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/PopupWnd.h"
 #include "ui/toolkit/win32/Wnd.h"
@@ -40,13 +41,16 @@ BOOL SystemHasLayeredChildWindows();
 
 inline constexpr int kTextUnits = 260;  // caption and label buffers; texts hold at most 259 characters
 
+// Whether the button takes over the sub-button pictures it is given or only borrows them.
+enum class SubPictures { Adopted, Lent };
+
 struct SUB_BUTTON {
-    Gdiplus::Rect rc;                                        // inside the button
-    Gdiplus::Image* pImages[button::kSubPictureCount] = {};  // owned unless bSharedImages
+    Gdiplus::Rect rc;                                          // inside the button
+    Gdiplus::Image* pImages[button::kSubPictureCount] = {};    // what each state draws; entries may repeat
+    std::vector<std::unique_ptr<Gdiplus::Image>> ownedImages;  // each adopted picture once; empty when lent
     BOOL bEnable = FALSE;
     BOOL bHoverOnly = FALSE;
     int nState = button::kMouseNormal;
-    BOOL bSharedImages = FALSE;
 };
 
 class CTransparentButton : public CWnd {
@@ -68,10 +72,10 @@ public:
                        const int styles[button::kStateCount]);
     void SetLabel(const wchar_t* text, int x, int y, int width, int height, int align,
                   const int styles[button::kStateCount]);
-    // Fills sub-button slot 0 or 1 (slot 0 first); the button owns the pictures from then on unless the
-    // owner sets the slot's bSharedImages.
+    // Fills sub-button slot 0 or 1 (slot 0 first). Adopted pictures (a picture may stand in several
+    // places) belong to the button from then on; lent ones stay the caller's and must outlive the slot.
     void SetSubButton(BOOL bHoverOnly, int slot, Gdiplus::Image* const images[button::kSubPictureCount], int x, int y,
-                      int width, int height);
+                      int width, int height, SubPictures ownership = SubPictures::Adopted);
     void SetHitAreaCount(int count);
     BOOL SetFileIcon(BOOL bShow, const wchar_t* path, int x, int y, int width, int height);
     BOOL UpdateButton(BOOL bFade, int nFirstStep);
@@ -86,14 +90,14 @@ public:
     const button::HitAreaList& HitAreas() const { return m_hitAreas; }
 
     // Fields written by owners (see the header comment of each use).
-    CPopupWnd* m_pRenameEdit = nullptr;  // owned once attached
+    std::unique_ptr<CPopupWnd> m_pRenameEdit;
     CMouseEventCtrl m_MouseCtrl;
     int m_nInstanceID = 0;
     HWND m_hParentWnd = nullptr;
     int m_nX = 0, m_nY = 0, m_nWidth = 0, m_nHeight = 0;
     int m_nMouseState = button::kMouseNormal;
     HDC m_hBackDC = nullptr;
-    HDC m_hWndDC = nullptr;
+    CWindowDC m_hWndDC;
     HDC m_hStateDC[button::kStateCount] = {};
     BOOL m_bSharedImages = FALSE;
     BOOL m_bFocus = FALSE;
@@ -103,7 +107,7 @@ public:
     int m_nFadeHeight = -1;
     int m_nSavedAreaCount = 1;
     Gdiplus::Rect m_rcIcon;
-    HICON m_hIcon = nullptr;
+    CIconHandle m_hIcon;
     std::unique_ptr<Gdiplus::Bitmap> m_pIconImage;
     BOOL m_bShowIcon = FALSE;
     SUB_BUTTON m_SubButton[button::kSubButtonCount];

@@ -1,6 +1,8 @@
 #include "ui/toolkit/win32/UIAnimationTimer.h"
 
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
+#include "ui/toolkit/win32/Wnd.h"
 
 namespace {
 
@@ -31,14 +33,10 @@ bool CWin32AnimationHeartbeat::EnsureWindow() {
     if (m_hWnd) return true;
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kHeartbeatClass;
-    if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        LogMessage(L"RegisterClassEx failed", L"CWin32AnimationHeartbeat", false);
-        return false;
-    }
+    if (!RegisterWindowClass(windowClass, L"CWin32AnimationHeartbeat")) return false;
     m_hWnd = ::CreateWindowExW(0, kHeartbeatClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
     if (!m_hWnd) {
         LogMessage(L"CreateWindowEx failed", L"CWin32AnimationHeartbeat", false);
@@ -59,10 +57,12 @@ void CWin32AnimationHeartbeat::OnRunningChanged(bool running) {
 }
 
 LRESULT CALLBACK CWin32AnimationHeartbeat::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && wParam == kTickTimerId) {
-        auto* heartbeat = reinterpret_cast<CWin32AnimationHeartbeat*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-        if (heartbeat) heartbeat->Tick();
-        return 0;
-    }
-    return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    return CallGuarded(L"CWin32AnimationHeartbeat::WindowProc", LRESULT{0}, [&]() -> LRESULT {
+        if (message == WM_TIMER && wParam == kTickTimerId) {
+            auto* heartbeat = reinterpret_cast<CWin32AnimationHeartbeat*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+            if (heartbeat) heartbeat->Tick();
+            return 0;
+        }
+        return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    });
 }

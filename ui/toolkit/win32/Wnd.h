@@ -6,6 +6,11 @@
 
 #include <windows.h>
 
+// Registers a window class: cbSize is filled in, and hInstance when null (this program's module). A class
+// that is already registered counts as registered. A failure is logged under place unless place is null,
+// and leaves the system's error as the last error.
+bool RegisterWindowClass(WNDCLASSEXW windowClass, const wchar_t* place);
+
 class CWnd {
 public:
     CWnd() = default;
