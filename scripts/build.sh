@@ -25,7 +25,7 @@ for name in "${builds[@]}"; do
            targets=(--target TapforgeSrv TapforgeInst TapforgeDll) ;;
     fuzz) options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAPFORGE_SANITIZE=ON -DTAPFORGE_FUZZ=ON
                    -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-          targets=(--target ini_fuzz) ;;
+          targets=(--target ini_fuzz head_tokenizer_fuzz) ;;
     *) echo "build: unknown build '$name' (native, win64, win32, fuzz)" >&2; exit 2 ;;
   esac
   dir="$root/build/$name"
