@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -68,31 +69,61 @@ private:
     DWORD m_length;
 };
 
+void SetTimeouts(HINTERNET handle, const FetchLimits& limits);
+
 // One fetch's WinINet session with its time-outs and decoding of compressed answers.
 CInternetHandle OpenSession(const FetchLimits& limits) {
     CInternetHandle session(::InternetOpenW(WebUserAgent().c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session) return session;
     BOOL decode = TRUE;
     ::InternetSetOptionW(session.Get(), INTERNET_OPTION_HTTP_DECODING, &decode, sizeof(decode));
-    DWORD connect = limits.connectTimeoutMs;
-    DWORD receive = limits.receiveTimeoutMs;
-    ::InternetSetOptionW(session.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof(connect));
-    ::InternetSetOptionW(session.Get(), INTERNET_OPTION_SEND_TIMEOUT, &receive, sizeof(receive));
-    ::InternetSetOptionW(session.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof(receive));
+    SetTimeouts(session.Get(), limits);
     return session;
 }
 
 enum class OpenOutcome { Ok, NotOk, Failed };
 
+void SetTimeouts(HINTERNET handle, const FetchLimits& limits) {
+    DWORD connect = limits.connectTimeoutMs;
+    DWORD receive = limits.receiveTimeoutMs;
+    ::InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof(connect));
+    ::InternetSetOptionW(handle, INTERNET_OPTION_SEND_TIMEOUT, &receive, sizeof(receive));
+    ::InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof(receive));
+}
+
 // Opens an address: status 200 required (NotOk otherwise), the content type read when there is one.
-OpenOutcome OpenAddress(HINTERNET session, const std::wstring& url, CInternetHandle& request,
-                        std::wstring& contentType) {
+// The request is made in steps (connection, request, send) rather than in one call, so that the time-outs
+// can be set on the connection and the request themselves: a server that accepts and never answers must
+// not hold the fetch for ever, and a time-out set only on the session does not reach every system's
+// request.
+OpenOutcome OpenAddress(HINTERNET session, const std::wstring& url, const FetchLimits& limits,
+                        CInternetHandle& connection, CInternetHandle& request, std::wstring& contentType) {
     if (!IsWebAddress(url)) return OpenOutcome::Failed;
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_UI;
-    if (IsSecureAddress(url)) flags |= INTERNET_FLAG_SECURE;
-    static const wchar_t kHeaders[] = L"Accept-Encoding: gzip, deflate\r\n";
-    request = CInternetHandle(::InternetOpenUrlW(session, url.c_str(), kHeaders, static_cast<DWORD>(-1), flags, 0));
+    std::vector<wchar_t> host(256), path(INTERNET_MAX_URL_LENGTH + 1), extra(INTERNET_MAX_URL_LENGTH + 1);
+    URL_COMPONENTSW parts = {sizeof(parts)};
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = static_cast<DWORD>(host.size());
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+    parts.lpszExtraInfo = extra.data();
+    parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+    if (!::InternetCrackUrlW(url.c_str(), 0, 0, &parts)) return OpenOutcome::Failed;
+    const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && !secure) return OpenOutcome::Failed;
+    connection = CInternetHandle(
+        ::InternetConnectW(session, host.data(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return OpenOutcome::Failed;
+    SetTimeouts(connection.Get(), limits);
+    std::wstring object = std::wstring(path.data()) + extra.data();
+    if (object.empty()) object = L"/";
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_CACHE_WRITE;
+    if (secure) flags |= INTERNET_FLAG_SECURE;
+    request = CInternetHandle(
+        ::HttpOpenRequestW(connection.Get(), L"GET", object.c_str(), nullptr, nullptr, nullptr, flags, 0));
     if (!request) return OpenOutcome::Failed;
+    SetTimeouts(request.Get(), limits);
+    static const wchar_t kHeaders[] = L"Accept-Encoding: gzip, deflate\r\n";
+    if (!::HttpSendRequestW(request.Get(), kHeaders, static_cast<DWORD>(-1), nullptr, 0)) return OpenOutcome::Failed;
     DWORD status = 0;
     DWORD size = sizeof(status);
     if (!::HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
@@ -126,7 +157,7 @@ public:
             DWORD available = 0;
             if (!::InternetQueryDataAvailable(m_request, &available, 0, 0)) return Result::Error;
             if (available == 0) return Result::End;
-            DWORD want = static_cast<DWORD>(std::min<size_t>({available, 4096, m_cap - m_total}));
+            DWORD want = static_cast<DWORD>(std::min<size_t>({size_t{available}, size_t{4096}, m_cap - m_total}));
             m_buffer.resize(want);
             DWORD read = 0;
             if (!::InternetReadFile(m_request, m_buffer.data(), want, &read)) return Result::Error;
@@ -175,9 +206,9 @@ std::wstring CombineAddress(const std::wstring& page, const std::wstring& link) 
 
 bool GetIconUrls(HINTERNET session, const std::wstring& url, std::wstring iconUrls[kIconSlots], std::wstring& title,
                  int& error, const FetchLimits& limits, const CDeadline& deadline) {
-    CInternetHandle request;
+    CInternetHandle connection, request;
     std::wstring contentType;
-    switch (OpenAddress(session, url, request, contentType)) {
+    switch (OpenAddress(session, url, limits, connection, request, contentType)) {
         case OpenOutcome::Ok: break;
         case OpenOutcome::NotOk: error = kFetchStatusNot200; return false;
         case OpenOutcome::Failed: error = kFetchSystemFailure; return false;
@@ -195,7 +226,14 @@ bool GetIconUrls(HINTERNET session, const std::wstring& url, std::wstring iconUr
         error = kFetchSystemFailure;
         return false;
     }
-    for (int slot = 0; slot < kIconSlots; ++slot) iconUrls[slot] = CombineAddress(url, head.iconHref[slot]);
+    // Links are relative to where the page came from after any redirect.
+    std::wstring pageUrl = url;
+    std::vector<wchar_t> finalUrl(INTERNET_MAX_URL_LENGTH + 1);
+    DWORD finalSize = static_cast<DWORD>(finalUrl.size() * sizeof(wchar_t));
+    if (::InternetQueryOptionW(request.Get(), INTERNET_OPTION_URL, finalUrl.data(), &finalSize) && finalUrl[0] != 0) {
+        pageUrl = finalUrl.data();
+    }
+    for (int slot = 0; slot < kIconSlots; ++slot) iconUrls[slot] = CombineAddress(pageUrl, head.iconHref[slot]);
     title = head.codePage != 0 ? ConvertTitle(head.titleBytes, head.codePage) : url;
     error = kFetchOk;
     return true;
@@ -207,9 +245,9 @@ enum class DownloadOutcome { Ok, Unusable, Failed };
 // when the server has no such file, it is empty, an HTML page or too big, Failed when a call failed.
 DownloadOutcome DownloadToFile(HINTERNET session, const std::wstring& url, const std::wstring& path,
                                const FetchLimits& limits, const CDeadline& deadline) {
-    CInternetHandle request;
+    CInternetHandle connection, request;
     std::wstring mime;
-    switch (OpenAddress(session, url, request, mime)) {
+    switch (OpenAddress(session, url, limits, connection, request, mime)) {
         case OpenOutcome::Ok: break;
         case OpenOutcome::NotOk: return DownloadOutcome::Unusable;
         case OpenOutcome::Failed: return DownloadOutcome::Failed;
