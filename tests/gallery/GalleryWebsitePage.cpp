@@ -59,6 +59,8 @@ public:
     int StartServer() {
         const std::wstring portFile = L"/tmp/tapforge-gallery-ports-" + std::to_wstring(::GetCurrentProcessId());
         const std::wstring script = std::wstring(TF_SOURCE_ROOT).substr(2) + L"/tests/wine/website_server.py";
+        // Process ids repeat between runs under Wine: a port file left by an earlier run must not be read.
+        ::DeleteFileW((L"Z:" + portFile).c_str());
         std::wstring commandLine = L"/usr/bin/python3 \"" + script + L"\" \"" + portFile + L"\" 120";
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
@@ -72,7 +74,11 @@ public:
         for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 15000; ::Sleep(50)) {
             std::ifstream in(std::filesystem::path(L"Z:" + portFile));
             int main = 0;
-            if (in >> main) return port = main;
+            if (in >> main) {
+                in.close();
+                ::DeleteFileW((L"Z:" + portFile).c_str());
+                return port = main;
+            }
         }
         return 0;
     }

@@ -33,7 +33,11 @@ public:
         ::CloseHandle(process.hThread);
         for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 15000; ::Sleep(50)) {
             std::ifstream in(testing_support::NativePath(m_portFile));
-            if (in >> m_main >> m_errorSite >> m_silent) return true;
+            if (in >> m_main >> m_errorSite >> m_silent) {
+                in.close();
+                ::DeleteFileW(m_portFile.c_str());
+                return true;
+            }
         }
         ADD_FAILURE() << "the web server gave no ports";
         return false;

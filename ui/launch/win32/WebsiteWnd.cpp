@@ -79,8 +79,10 @@ BOOL CWebsiteWnd::Create(HWND hParent, HDC hParentBackDC, int x, int y, int widt
         }
         std::wstring description;
         ReadLanguageText(L"IDS_WEB_DESC", &description);
+        // The description's box reaches to the window's right edge rather than 500 units: the longer
+        // translations wrap in 500 and a second line has no room above the URL box.
         DrawStyledText(graphics, description.c_str(),
-                       Gdiplus::Rect(ScaleLayout(125), 0, ScaleLayout(500), ScaleLayout(31)), 6, 46);
+                       Gdiplus::Rect(ScaleLayout(125), 0, ScaleLayout(566), ScaleLayout(31)), 6, 46);
     }
     if (!m_UrlEdit.Create(m_hWnd, m_back.Dc(), 2, ScaleLayout(100), ScaleLayout(31))) {
         LogMessage(L"URL box creation failed", L"CWebsiteWnd::Create", false);
