@@ -27,6 +27,7 @@ trap 'timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true; stop_display' EXIT
 timeout -k 5 30 wineserver -p
 "$here/wine-exec.sh" "$root/build/win64/bin/profile_load_ratio.exe"
 "$here/wine-exec.sh" "$root/build/win64/bin/button_state_bench.exe"
+"$here/wine-exec.sh" "$root/build/win64/bin/website_icon_bench.exe"
 echo "== Wine, one animation frame of a full-window picture at the 4k size (3840 x 2160 display)"
 timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
 xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
