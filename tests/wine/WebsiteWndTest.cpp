@@ -9,12 +9,14 @@
 #include "LoopbackWebServer.h"
 #include "WineTestSupport.h"
 #include "core/ini/IniFile.h"
+#include "core/text/WideText.h"
 #include "ui/launch/win32/WebsiteWnd.h"
 #include "ui/main/SkinScaling.h"
 #include "ui/main/UiGlobals.h"
 #include "ui/main/win32/SkinImages.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/UIAnimationTimer.h"
 
 namespace {
 
@@ -121,6 +123,9 @@ protected:
     }
 
     testing_support::ScratchFolder m_folder;
+    // The UI thread's animation clock, as the program's main dialog has it.
+    CWin32AnimationHeartbeat m_heartbeat;
+    CAnimationHeartbeatScope m_heartbeatScope{m_heartbeat};
     HMODULE m_skin = nullptr;
     HWND m_host = nullptr;
     HostState m_state;
@@ -192,8 +197,15 @@ TEST_F(WebsiteWndTest, NinthSiteIsKeptButNotShownAndDeletingRenumbers) {
     const std::wstring deletedIcon = m_window.Sites().Items()[1].szIconPath;
     ASSERT_FALSE(testing_support::ReadBytes(deletedIcon).empty());
     HWND button = m_window.m_SiteButton[1].GetSafeHwnd();
+    testing_support::LogCapture log;
     Click(button, 139 + 6, 3 + 7);
     ASSERT_TRUE(PumpUntil([&] { return m_window.Sites().Size() == 8; }));
+    // The deletion plays over the hidden editor on a helper window, which goes at the end.
+    auto helper = [&] { return ::FindWindowExW(m_host, nullptr, L"STATIC", L"AnimatedWnd"); };
+    EXPECT_TRUE(helper() != nullptr || ::IsWindowVisible(m_window.GetSafeHwnd()) == FALSE)
+        << text::EncodeUtf8(log.Text());
+    ASSERT_TRUE(PumpUntil([&] { return helper() == nullptr && ::IsWindowVisible(m_window.GetSafeHwnd()); }, 5000));
+    EXPECT_TRUE(::IsWindowEnabled(m_window.GetSafeHwnd()));
     EXPECT_TRUE(testing_support::ReadBytes(deletedIcon).empty());
     CIniFile after = Favicon();
     EXPECT_EQ(after.GetString(L"WebSite", L"Count"), L"8");

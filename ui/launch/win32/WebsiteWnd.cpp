@@ -1,9 +1,12 @@
 // The website editor window.
 #include "ui/launch/win32/WebsiteWnd.h"
 
+#include <algorithm>
+
 #include "core/log/Log.h"
 #include "core/text/WideText.h"
 #include "platform/Clock.h"
+#include "ui/launch/win32/WebsiteDeletionAnimation.h"
 #include "ui/launch/win32/WebsiteIconFetcher.h"
 #include "ui/main/Language.h"
 #include "ui/main/SkinScaling.h"
@@ -172,6 +175,15 @@ void CWebsiteWnd::OnBnClickedWebsite(int index, LPARAM part) {
             MarkModifiedIfChanged();
         }
         return;
+    }
+    // The animation takes its pictures now; the buttons change below while the editor is hidden under it.
+    const int shown = static_cast<int>(std::min<size_t>(m_sites.Size(), kSiteButtons));
+    if (index < shown) {
+        auto* animation = new CWebsiteWndTBtnWebsiteDeletionAnimationSet(*this, m_back.Dc(), index, shown);
+        if (!animation->Ready() || FAILED(CTapforgeAnimationPlayer::Play(animation))) {
+            LogMessage(L"the deletion animation cannot play", L"CWebsiteWnd::OnBnClickedWebsite", false);
+            delete animation;
+        }
     }
     if (static_cast<size_t>(index) < m_sites.Size()) m_sites.Remove(static_cast<size_t>(index));
     if (m_nSelected == index) {
