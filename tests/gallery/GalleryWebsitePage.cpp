@@ -4,6 +4,7 @@
 #include <gdiplus.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/ini/IniFile.h"
 #include "core/text/WideText.h"
 #include "tests/gallery/GallerySupport.h"
+#include "ui/launch/win32/WebsiteDeletionAnimation.h"
 #include "ui/launch/win32/WebsiteWnd.h"
 #include "ui/main/SkinScaling.h"
 #include "ui/main/UiGlobals.h"
@@ -37,11 +39,13 @@ void Caption(Gdiplus::Graphics& graphics, const std::wstring& text, float x, flo
 class CWebsitePage {
 public:
     CProgramResources skin;
-    CWebsiteWnd windows[3];
-    std::wstring folders[3];
+    CWebsiteWnd windows[4];
+    std::wstring folders[4];
+    std::unique_ptr<CWebsiteWndTBtnWebsiteDeletionAnimationSet> deletion;
     HANDLE server = nullptr;
     int port = 0;
     ~CWebsitePage() {
+        deletion.reset();
         for (CWebsiteWnd& window : windows) {
             if (window.GetSafeHwnd()) ::DestroyWindow(window.GetSafeHwnd());
         }
@@ -95,15 +99,19 @@ WebsitePagePtr ShowWebsitePage(HWND window, HDC pageDC, int width, int height, i
     const float unit = static_cast<float>(height) / 1080.0f;
     const int w = ScaleLayout(701), h = ScaleLayout(348);
     const int gap = static_cast<int>(24 * unit);
-    const POINT places[3] = {{gap, header + gap + static_cast<int>(26 * unit)},
+    const POINT places[4] = {{gap, header + gap + static_cast<int>(26 * unit)},
                              {gap * 2 + w, header + gap + static_cast<int>(26 * unit)},
-                             {gap, header + gap * 2 + h + static_cast<int>(52 * unit)}};
-    const int counts[3] = {0, 3, 9};
+                             {gap, header + gap * 2 + h + static_cast<int>(52 * unit)},
+                             {gap * 2 + w, header + gap * 2 + h + static_cast<int>(52 * unit)}};
+    const int counts[4] = {0, 3, 9, 9};
+    const wchar_t* const titles[4] = {L"0 sites", L"3 sites, the newest selected",
+                                      L"9 sites (the oldest kept, not shown)",
+                                      L"deleting site 2: shrunk to half, the content after it at half"};
     {
         Gdiplus::Graphics graphics(pageDC);
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
         if (std::unique_ptr<Gdiplus::Bitmap> background = LoadControlSkin(L"MAIN_BG")) {
-            for (const POINT& place : places) {
+            for (const POINT& place : places) {  // the main window's stand-in under each editor
                 graphics.DrawImage(background.get(), Gdiplus::Rect(place.x, place.y, w, h), ScaleLayout(352),
                                    ScaleLayout(173), w, h, Gdiplus::UnitPixel);
             }
@@ -114,14 +122,14 @@ WebsitePagePtr ShowWebsitePage(HWND window, HDC pageDC, int width, int height, i
                          L"shown)%ls",
                          g_tszSkinSet.c_str(), g_fDpiRateX, port ? L"" : L"   (no web server: no icons)"),
             8, 4 * unit, 18 * unit);
-        for (int i = 0; i < 3; ++i) {
-            Caption(graphics, text::Format(L"%d sites", counts[i]), static_cast<float>(places[i].x),
-                    static_cast<float>(places[i].y) - 24 * unit, 16 * unit);
+        for (int i = 0; i < 4; ++i) {
+            Caption(graphics, titles[i], static_cast<float>(places[i].x), static_cast<float>(places[i].y) - 24 * unit,
+                    16 * unit);
         }
     }
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         page->folders[i] =
             std::wstring(temp) + text::Format(L"tapforge-gallery-web-%lu-%d", ::GetCurrentProcessId(), i);
         ::CreateDirectoryW(page->folders[i].c_str(), nullptr);
@@ -144,7 +152,7 @@ WebsitePagePtr ShowWebsitePage(HWND window, HDC pageDC, int width, int height, i
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < 20000) {
         bool busy = false;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             for (const launch::WEBSITE_ITEM& item : page->windows[i].Sites().Items()) busy |= item.szIcon.empty();
         }
         if (!busy || port == 0) break;
@@ -159,6 +167,14 @@ WebsitePagePtr ShowWebsitePage(HWND window, HDC pageDC, int width, int height, i
     if (page->windows[1].GetSafeHwnd()) {
         page->windows[1].m_SiteButton[0].m_bFocus = TRUE;
         page->windows[1].m_SiteButton[0].UpdateButton(FALSE, 0);
+    }
+    // The deletion of the second site caught half-way.
+    CWebsiteWnd& deleting = page->windows[3];
+    if (deleting.GetSafeHwnd()) {
+        page->deletion = std::make_unique<CWebsiteWndTBtnWebsiteDeletionAnimationSet>(
+            deleting, page->windows[3].BackgroundDC(), 1,
+            static_cast<int>(std::min<size_t>(deleting.Sites().Size(), 8)));
+        page->deletion->ShowStill(0.5, 128);
     }
     return page;
 }

@@ -96,16 +96,16 @@ CWebsiteWndTBtnWebsiteDeletionAnimationSet::CWebsiteWndTBtnWebsiteDeletionAnimat
         picture.whole = MakePicture(button.m_nWidth, button.m_nHeight);
         if (picture.whole) button.DrawButtonTo(picture.whole.Dc());
         if (i > index && i < shown) {
-            const int state = !button.m_bEnable ? button::kStateDisable
-                              : button.m_bFocus ? button::kStateFocus
-                                                : button::kStateNormal;
+            // The base is the button as drawn without its icon and caption; the content is those alone.
             picture.base = MakePicture(button.m_nWidth, button.m_nHeight);
             picture.content = MakePicture(button.m_nWidth, button.m_nHeight);
-            if (picture.base && button.m_hStateDC[state]) {
-                const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-                ::AlphaBlend(picture.base.Dc(), 0, 0, button.m_nWidth, button.m_nHeight, button.m_hStateDC[state], 0, 0,
-                             button.m_nWidth, button.m_nHeight, blend);
-            }
+            const BOOL showOverlay = button.m_bShowOverlay;
+            const BOOL showLabel = button.m_bShowLabel;
+            button.m_bShowOverlay = FALSE;
+            button.m_bShowLabel = FALSE;
+            if (picture.base) button.DrawButtonTo(picture.base.Dc());
+            button.m_bShowOverlay = showOverlay;
+            button.m_bShowLabel = showLabel;
             if (picture.content) button.DrawOverlaysTo(picture.content.Dc());
         }
         m_buttons.push_back(std::move(picture));
@@ -154,6 +154,17 @@ void CWebsiteWndTBtnWebsiteDeletionAnimationSet::DrawFrame() {
     Blend(frame, shrunk, deleted.whole.Dc(), deleted.rect.right - deleted.rect.left,
           deleted.rect.bottom - deleted.rect.top, 255);
     m_window.Redraw();
+}
+
+void CWebsiteWndTBtnWebsiteDeletionAnimationSet::ShowStill(double scale, BYTE contentAlpha) {
+    if (!m_bReady) return;
+    const RECT& deleted = m_buttons[static_cast<size_t>(m_nIndex)].rect;
+    const int width = static_cast<int>((deleted.right - deleted.left) * scale);
+    const int height = static_cast<int>((deleted.bottom - deleted.top) * scale);
+    m_shrunk = AnimationRect{(deleted.left + deleted.right - width) / 2, (deleted.top + deleted.bottom - height) / 2,
+                             width, height};
+    m_nContentAlpha = contentAlpha;
+    OnSetStart();
 }
 
 void CWebsiteWndTBtnWebsiteDeletionAnimationSet::OnSetStart() {

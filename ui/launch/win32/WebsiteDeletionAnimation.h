@@ -28,6 +28,9 @@ public:
 
     HRESULT Initialize() override;
     bool Ready() const { return m_bReady; }
+    // Shows one still frame without playing: the deleted button at the share scale of its size, the
+    // following buttons' content at contentAlpha (for pictures of the animation caught on its way).
+    void ShowStill(double scale, BYTE contentAlpha);
 
 protected:
     void OnSetStart() override;

@@ -48,6 +48,8 @@ public:
 
     const launch::CWebsiteList& Sites() const { return m_sites; }
     int SelectedButton() const { return m_nSelected; }
+    // The window's background without its controls (the deletion animation draws on it).
+    HDC BackgroundDC() const { return m_back.Dc(); }
 
     CEditWnd m_UrlEdit;
     CTransparentButton m_SiteButton[kSiteButtons];
