@@ -127,6 +127,8 @@ WebsitePagePtr ShowWebsitePage(HWND window, HDC pageDC, int width, int height, i
                     16 * unit);
         }
     }
+    // The window was painted before the captions were drawn into its picture.
+    ::InvalidateRect(window, nullptr, FALSE);
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     for (int i = 0; i < 4; ++i) {

@@ -99,13 +99,14 @@ CWebsiteWndTBtnWebsiteDeletionAnimationSet::CWebsiteWndTBtnWebsiteDeletionAnimat
             // The base is the button as drawn without its icon and caption; the content is those alone.
             picture.base = MakePicture(button.m_nWidth, button.m_nHeight);
             picture.content = MakePicture(button.m_nWidth, button.m_nHeight);
+            // (The label stays switched on with an empty text, so the picture is laid out as the button's own.)
             const BOOL showOverlay = button.m_bShowOverlay;
-            const BOOL showLabel = button.m_bShowLabel;
+            const wchar_t firstUnit = button.m_szLabel[0];
             button.m_bShowOverlay = FALSE;
-            button.m_bShowLabel = FALSE;
+            button.m_szLabel[0] = L'\0';
             if (picture.base) button.DrawButtonTo(picture.base.Dc());
             button.m_bShowOverlay = showOverlay;
-            button.m_bShowLabel = showLabel;
+            button.m_szLabel[0] = firstUnit;
             if (picture.content) button.DrawOverlaysTo(picture.content.Dc());
         }
         m_buttons.push_back(std::move(picture));
