@@ -8,12 +8,14 @@ root="$(cd "$here/.." && pwd)"
 "$here/setup.sh"
 dir="$root/build/bench-native"
 [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" --target profile_store_bench device_bench blur_bench
+cmake --build "$dir" --target profile_store_bench device_bench blur_bench head_tokenizer_bench
 echo "== native (log lines to /dev/null)"
 "$dir/bin/profile_store_bench" 2>/dev/null
 "$dir/bin/device_bench" 2>/dev/null
 echo "== native box blur, one pass (medians of 9 runs)"
 "$dir/bin/blur_bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+echo "== native page-head tokenizer over a 1 MB page of tags (medians of 9 runs)"
+"$dir/bin/head_tokenizer_bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
 "$here/build.sh" win64
 echo "== Wine"
@@ -25,6 +27,7 @@ trap 'timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true; stop_display' EXIT
 timeout -k 5 30 wineserver -p
 "$here/wine-exec.sh" "$root/build/win64/bin/profile_load_ratio.exe"
 "$here/wine-exec.sh" "$root/build/win64/bin/button_state_bench.exe"
+"$here/wine-exec.sh" "$root/build/win64/bin/website_icon_bench.exe"
 echo "== Wine, one animation frame of a full-window picture at the 4k size (3840 x 2160 display)"
 timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
 xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the three builds, the fuzz targets and the
-# ThreadSanitizer build, runs the native suite (sanitized, then under ThreadSanitizer), the INI fuzzer for a
-# bounded time, then the Windows suite under Wine in the project's own prefix on a virtual display.
+# ThreadSanitizer build, runs the native suite (sanitized, then under ThreadSanitizer), the INI and page-head
+# fuzzers for a bounded time each, then the Windows suite under Wine in the project's own prefix on a virtual
+# display.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -46,16 +47,24 @@ rm -rf "$root/build/tsan/test-results" && mkdir -p "$root/build/tsan/test-result
   tee "$log_tsan"
 count_results "$root/build/tsan" "$log_tsan"
 
+# One bounded fuzz run: target, seconds, seed corpus in the source tree; the grown corpus stays in build/.
+fuzz_run() {
+  local target="$1" seconds="$2" seeds="$3"
+  mkdir -p "$root/build/fuzz/corpus-$target"
+  if "$root/build/fuzz/bin/$target" -max_total_time="$seconds" -rss_limit_mb=1024 \
+      -artifact_prefix="$root/build/fuzz/$target-" "$root/build/fuzz/corpus-$target" "$seeds" \
+      >"$root/build/fuzz/$target.log" 2>&1; then
+    passed=$((passed + 1))
+    tail -n 1 "$root/build/fuzz/$target.log"
+  else
+    failed=$((failed + 1))
+    tail -n 30 "$root/build/fuzz/$target.log"
+  fi
+}
 echo "== INI parser and struct decoder fuzzing (${TAPFORGE_FUZZ_SECONDS:-25} s)"
-mkdir -p "$root/build/fuzz/corpus"
-if "$root/build/fuzz/bin/ini_fuzz" -max_total_time="${TAPFORGE_FUZZ_SECONDS:-25}" -rss_limit_mb=1024 \
-    -artifact_prefix="$root/build/fuzz/" "$root/build/fuzz/corpus" "$root/fuzz/corpus" >"$root/build/fuzz/fuzz.log" 2>&1; then
-  passed=$((passed + 1))
-  tail -n 1 "$root/build/fuzz/fuzz.log"
-else
-  failed=$((failed + 1))
-  tail -n 30 "$root/build/fuzz/fuzz.log"
-fi
+fuzz_run ini_fuzz "${TAPFORGE_FUZZ_SECONDS:-25}" "$root/fuzz/corpus"
+echo "== page head tokenizer fuzzing (${TAPFORGE_HEAD_FUZZ_SECONDS:-15} s)"
+fuzz_run head_tokenizer_fuzz "${TAPFORGE_HEAD_FUZZ_SECONDS:-15}" "$root/fuzz/corpus-head"
 
 echo "== Windows tests under Wine"
 source "$here/wine-env.sh"

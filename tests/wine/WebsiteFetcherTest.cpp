@@ -1,0 +1,128 @@
+// The website icon fetcher against a real web server on the loopback address (tests/wine/website_server.py,
+// started by the suite and stopped at its end; it also stops by itself after a few minutes). Pages of every
+// kind the fetcher meets: icon links of both kinds, relative and absolute, a redirect, compressed answers,
+// character sets from the header and the page, an HTML page as "/favicon.ico", servers that never finish
+// or never answer, an icon far too big.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <wininet.h>
+
+#include "LoopbackWebServer.h"
+#include "TestSupport.h"
+#include "ui/launch/WebsiteList.h"
+#include "ui/launch/win32/WebsiteIconFetcher.h"
+
+using namespace launch;
+
+namespace {
+
+CLoopbackWebServer* g_server = nullptr;
+
+// Short bounds, so the cases that wait for a time-out end quickly.
+FetchLimits TestLimits() {
+    FetchLimits limits;
+    limits.connectTimeoutMs = 2000;
+    limits.receiveTimeoutMs = 2000;
+    limits.totalTimeMs = 4000;
+    limits.maxHeadBytes = 64 * 1024;
+    limits.maxIconBytes = 1024 * 1024;
+    return limits;
+}
+
+class WebsiteFetcher : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_server = new CLoopbackWebServer();
+        g_server->Start();
+    }
+    static void TearDownTestSuite() {
+        g_server->Stop();
+        delete g_server;
+        g_server = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(g_server->m_main, 0) << "no web server"; }
+};
+
+enum class Host { Main, ErrorSite, Silent };
+
+struct FetchCase {
+    const char* what;
+    Host host;
+    const wchar_t* path;
+    int error;                 // 0: success
+    const wchar_t* extension;  // of the icon file
+    const wchar_t* title;      // nullptr: the page's address
+};
+
+const FetchCase kCases[] = {
+    {"relative icon link, PNG served under another name", Host::Main, L"/icon-relative/", 0, L".png", L"Relative"},
+    {"absolute shortcut icon link, ICO", Host::Main, L"/shortcut-absolute/", 0, L".ico", L"Absolute"},
+    {"both links, the shortcut icon missing: the icon one (GIF)", Host::Main, L"/both/", 0, L".gif", L"Both"},
+    {"both links: the shortcut icon one (JPEG)", Host::Main, L"/both-ok/", 0, L".jpg", L"Both ok"},
+    {"a redirect to a page", Host::Main, L"/redirect", 0, L".png", L"Relative"},
+    {"a gzip answer; no link: /favicon.ico", Host::Main, L"/gzip/", 0, L".ico", L"Packed \u2713"},
+    {"charset from the header", Host::Main, L"/charset-header/", 0, L".ico",
+     L"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440"},
+    {"charset from meta http-equiv (Shift_JIS)", Host::Main, L"/meta-equiv/", 0, L".ico",
+     L"\u65e5\u672c\u8a9e\u306e\u30da\u30fc\u30b8"},
+    {"charset from meta charset (GBK)", Host::Main, L"/meta-charset-gbk/", 0, L".ico", L"\u4e2d\u6587\u7f51\u7ad9"},
+    {"meta charset UTF-8, title cleaned up", Host::Main, L"/meta-charset-utf8/", 0, L".png",
+     L"\u00dcn\u00efc\u00f6d\u00e9 & more \u20ac"},
+    {"no charset: the address is the title", Host::Main, L"/no-charset/", 0, L".ico", nullptr},
+    {"a 50 MB icon announced: refused, /favicon.ico", Host::Main, L"/big-icon/", 0, L".ico", L"Big"},
+    {"a 50 MB icon not announced: cut off, /favicon.ico", Host::Main, L"/big-stream/", 0, L".ico", L"Big stream"},
+    {"a data: link is not fetched", Host::Main, L"/data-link/", 0, L".ico", L"Data"},
+    {"a head that never ends: read up to the cap", Host::Main, L"/never-ends/", 0, L".ico", L"Endless"},
+    {"a page that trickles for ever: the fetch's time runs out", Host::Main, L"/trickle/", 4, nullptr, nullptr},
+    {"not an HTML page", Host::Main, L"/plain.txt", 2, nullptr, nullptr},
+    {"status 404", Host::Main, L"/nothing-here", 1, nullptr, nullptr},
+    {"an HTML page as /favicon.ico with status 200", Host::ErrorSite, L"/", 3, nullptr, nullptr},
+    {"a server that accepts and never answers", Host::Silent, L"/", 4, nullptr, nullptr},
+};
+
+TEST_F(WebsiteFetcher, FetchesIconAndTitleOrReportsTheError) {
+    for (const FetchCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ScratchFolder folder;
+        const int port = c.host == Host::Main        ? g_server->m_main
+                         : c.host == Host::ErrorSite ? g_server->m_errorSite
+                                                     : g_server->m_silent;
+        const std::wstring url = CLoopbackWebServer::Url(port, c.path);
+        const std::wstring base = folder / L"favicon-20260102030405006";
+        int error = -1;
+        const DWORD start = ::GetTickCount();
+        const bool ok = DownloadWebSiteIcon(url, base, error, TestLimits());
+        const DWORD elapsed = ::GetTickCount() - start;
+        EXPECT_LT(elapsed, 9000u);
+        EXPECT_EQ(ok, c.error == 0);
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(testing_support::ReadBytes(base).empty());  // no download left under the base name
+        std::optional<FetchResult> result = TakeFetchResult(base);
+        if (c.error != 0) {
+            EXPECT_FALSE(result);
+            continue;
+        }
+        if (!result) {
+            ADD_FAILURE() << "no result file";
+            continue;
+        }
+        EXPECT_EQ(result->iconPath, base + c.extension);
+        EXPECT_FALSE(testing_support::ReadBytes(result->iconPath).empty());
+        EXPECT_EQ(result->title, c.title ? std::wstring(c.title) : url);
+    }
+}
+
+TEST_F(WebsiteFetcher, ReadsTheIconLinksOfAPage) {
+    std::wstring icons[kIconSlots];
+    std::wstring title;
+    int error = -1;
+    ASSERT_TRUE(
+        GetWebSiteIconUrls(CLoopbackWebServer::Url(g_server->m_main, L"/both/"), icons, title, error, TestLimits()));
+    EXPECT_EQ(icons[0], CLoopbackWebServer::Url(g_server->m_main, L"/img/missing.ico"));
+    EXPECT_EQ(icons[1], CLoopbackWebServer::Url(g_server->m_main, L"/img/g.gif"));
+    EXPECT_EQ(title, L"Both");
+}
+
+TEST(WebsiteUserAgent, IsTheSystemsBrowserAgent) { EXPECT_NE(WebUserAgent().find(L"Mozilla"), std::wstring::npos); }
+
+}  // namespace

@@ -1,0 +1,170 @@
+// favicon.ini and the fetch result file, written through the INI engine (whole files, replaced in one step).
+#include "ui/launch/WebsiteList.h"
+
+#include <functional>
+
+#include "core/ini/IniFile.h"
+#include "core/log/Log.h"
+#include "text/WideText.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+
+namespace launch {
+
+namespace {
+
+constexpr size_t kFieldUnits = 259;
+
+std::wstring Field(const std::wstring& value) { return text::CutToUtf16Units(value, kFieldUnits); }
+
+std::wstring Key(size_t k, const wchar_t* suffix) { return text::Format(L"%u_%ls", static_cast<unsigned>(k), suffix); }
+
+std::wstring Stamp() { return text::Format(L"%lu", static_cast<unsigned long>(platform::TickCount())); }
+
+bool Change(const std::wstring& path, const std::function<void(CIniFile&)>& change, const wchar_t* place) {
+    if (CIniFile::Modify(path, change, CIniFile::Encoding::Utf16LE)) return true;
+    LogMessage(L"writing favicon.ini failed", place, false, platform::GetLastErrorCode());
+    return false;
+}
+
+}  // namespace
+
+std::wstring CWebsiteList::IniPath() const { return m_directory + L"\\" + kFaviconIniName; }
+
+void CWebsiteList::Load() {
+    m_items.clear();
+    CIniFile ini;
+    ini.Load(IniPath());  // a missing file reads as empty
+    const int32_t count = ini.GetInt(kWebSiteSection, L"Count", 0);
+    for (int32_t k = 1; k <= count; ++k) {
+        WEBSITE_ITEM item;
+        item.szUrl = ini.GetString(kWebSiteSection, Key(k, L"url"));
+        if (item.szUrl.empty()) continue;
+        item.szTitle = ini.GetString(kWebSiteSection, Key(k, L"title"));
+        item.szIcon = ini.GetString(kWebSiteSection, Key(k, L"ico"));
+        if (!item.szIcon.empty()) item.szIconPath = Field(m_directory + L"\\" + item.szIcon);
+        m_items.insert(m_items.begin(), std::move(item));
+    }
+}
+
+int CWebsiteList::Find(const std::wstring& url) const {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (text::EqualsIgnoreCase(m_items[i].szUrl, url)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CWebsiteList::AddNewest(const std::wstring& url) {
+    WEBSITE_ITEM item;
+    item.szUrl = Field(url);
+    m_items.insert(m_items.begin(), item);
+    const size_t n = m_items.size();
+    Change(
+        IniPath(),
+        [&](CIniFile& ini) {
+            ini.SetString(kWebSiteSection, L"Count", text::Format(L"%u", static_cast<unsigned>(n)));
+            ini.SetString(kWebSiteSection, Key(n, L"url"), item.szUrl);
+            ini.SetString(kWebSiteSection, Key(n, L"ico"), L"");
+            ini.SetString(kWebSiteSection, Key(n, L"title"), L"");
+            ini.SetString(kWebSiteSection, L"Timestamp", Stamp());
+        },
+        L"CWebsiteWnd::ActionEditDone");
+}
+
+bool CWebsiteList::Remove(size_t i) {
+    if (i >= m_items.size()) return false;
+    const std::wstring iconName = m_items[i].szIcon;
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+    const size_t n = m_items.size();
+    Change(
+        IniPath(),
+        [&](CIniFile& ini) {
+            ini.DeleteSection(kWebSiteSection);
+            ini.SetString(kWebSiteSection, L"Count", text::Format(L"%u", static_cast<unsigned>(n)));
+            for (size_t k = 1; k <= n; ++k) {
+                const WEBSITE_ITEM& item = m_items[n - k];
+                ini.SetString(kWebSiteSection, Key(k, L"url"), item.szUrl);
+                ini.SetString(kWebSiteSection, Key(k, L"ico"), item.szIcon);
+                ini.SetString(kWebSiteSection, Key(k, L"title"), item.szTitle);
+            }
+            ini.SetString(kWebSiteSection, L"Timestamp", Stamp());
+        },
+        L"CWebsiteWnd::OnBnClickedWebsite");
+    DeleteIconFile(iconName);
+    return true;
+}
+
+int CWebsiteList::SetFetched(const std::wstring& url, const std::wstring& iconName, const std::wstring& title) {
+    const int i = Find(url);
+    if (i < 0) {
+        DeleteIconFile(iconName);
+        return -1;
+    }
+    WEBSITE_ITEM& item = m_items[static_cast<size_t>(i)];
+    const std::wstring oldIcon = item.szIcon;
+    item.szIcon = Field(iconName);
+    item.szIconPath = Field(m_directory + L"\\" + iconName);
+    item.szTitle = Field(title);
+    const size_t k = m_items.size() - static_cast<size_t>(i);
+    Change(
+        IniPath(),
+        [&](CIniFile& ini) {
+            ini.SetString(kWebSiteSection, Key(k, L"ico"), item.szIcon);
+            ini.SetString(kWebSiteSection, Key(k, L"title"), item.szTitle);
+        },
+        L"GetIconThread");
+    if (!oldIcon.empty() && !text::EqualsIgnoreCase(oldIcon, iconName)) DeleteIconFile(oldIcon);
+    return i;
+}
+
+void CWebsiteList::WriteTimestamp() {
+    Change(
+        IniPath(), [](CIniFile& ini) { ini.SetString(kWebSiteSection, L"Timestamp", Stamp()); }, L"GetIconThread");
+}
+
+void CWebsiteList::DeleteIconFile(const std::wstring& iconName) const {
+    if (iconName.empty()) return;
+    const std::wstring path = m_directory + L"\\" + iconName;
+    if (!platform::DeleteFileAt(path)) LogMessage(L"DeleteFile failed: " + path, L"CWebsiteList", false);
+}
+
+std::wstring IconBaseName(const platform::LocalTime& t) {
+    return text::Format(L"favicon-%04d%02d%02d%02d%02d%02d%03d", t.year, t.month, t.day, t.hour, t.minute, t.second,
+                        t.milliseconds);
+}
+
+std::wstring FetchResultPath(const std::wstring& basePath) { return basePath + L".ini"; }
+
+bool WriteFetchResult(const std::wstring& basePath, const std::wstring& iconPath, const std::wstring& title) {
+    return CIniFile::Modify(
+        FetchResultPath(basePath),
+        [&](CIniFile& ini) {
+            ini.SetString(L"Site", L"Icon", iconPath);
+            ini.SetString(L"Site", L"Title", title);
+        },
+        CIniFile::Encoding::Utf16LE);
+}
+
+std::optional<FetchResult> TakeFetchResult(const std::wstring& basePath) {
+    CIniFile ini;
+    const std::wstring path = FetchResultPath(basePath);
+    if (!ini.Load(path)) return std::nullopt;
+    platform::DeleteFileAt(path);
+    FetchResult result;
+    result.iconPath = ini.GetString(L"Site", L"Icon");
+    result.title = ini.GetString(L"Site", L"Title");
+    return result;
+}
+
+std::wstring FileNameOfPath(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring ExtensionOfName(const std::wstring& name) {
+    const std::wstring file = FileNameOfPath(name);
+    const size_t dot = file.find_last_of(L'.');
+    return dot == std::wstring::npos ? std::wstring() : file.substr(dot);
+}
+
+}  // namespace launch

@@ -1,0 +1,27 @@
+// The website icon fetcher over WinINet: reads a page's head for its icon links, character set and title,
+// downloads the icon (falling back to "/favicon.ico"), names it by its content and reports through a small
+// result file. Runs on worker threads, several at once; each fetch has its own handles, buffers and files
+// and shares only read-only data (the user agent, the character-set table).
+#pragma once
+
+#include <string>
+
+#include "ui/launch/SiteHead.h"
+
+namespace launch {
+
+// Fetches the icon and title of the page. On success the icon file is basePath plus the extension of its
+// image type, and "<basePath>.ini" holds its path and the cleaned-up title. error receives a FetchError.
+bool DownloadWebSiteIcon(const std::wstring& url, const std::wstring& basePath, int& error,
+                         const FetchLimits& limits = FetchLimits());
+
+// Reads the page: slot 0 from a rel "shortcut icon" link, slot 1 from a rel "icon" link (both combined with
+// the page's address; empty when missing), and the title (the page's address when no character set is
+// known).
+bool GetWebSiteIconUrls(const std::wstring& url, std::wstring iconUrls[kIconSlots], std::wstring& title, int& error,
+                        const FetchLimits& limits = FetchLimits());
+
+// The browser user agent (empty when the system cannot tell), looked up once per process.
+const std::wstring& WebUserAgent();
+
+}  // namespace launch

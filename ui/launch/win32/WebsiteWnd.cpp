@@ -1,0 +1,322 @@
+// The website editor window.
+#include "ui/launch/win32/WebsiteWnd.h"
+
+#include <algorithm>
+
+#include "core/log/Log.h"
+#include "text/WideText.h"
+#include "platform/Clock.h"
+#include "ui/launch/win32/WebsiteDeletionAnimation.h"
+#include "ui/launch/win32/WebsiteIconFetcher.h"
+#include "ui/toolkit/Language.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/ControlMessages.h"
+#include "ui/toolkit/win32/StyledText.h"
+
+namespace {
+
+constexpr wchar_t kWebsiteWndClass[] = L"Tapforge Website Window";
+// A fetch worker's outcome, posted to the window (lParam: a FetchOutcome the window deletes).
+constexpr UINT WM_ICON_FETCHED = WM_USER + 1010;
+// Fetches running at once; the rest wait their turn.
+constexpr size_t kMaxRunningFetches = 3;
+constexpr int kIconSide = 16;
+
+std::unique_ptr<Gdiplus::Bitmap> LoadIconPicture(const std::wstring& path) {
+    if (path.empty()) return nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> picture(Gdiplus::Bitmap::FromFile(path.c_str()));
+    if (!picture || picture->GetLastStatus() != Gdiplus::Ok || picture->GetWidth() == 0) return nullptr;
+    // Drawn 16 x 16 at the layout's scale: one scaled copy, so the button never stretches on its own.
+    const int side = ScaleLayout(kIconSide);
+    auto scaled = std::make_unique<Gdiplus::Bitmap>(side, side, PixelFormat32bppPARGB);
+    Gdiplus::Graphics graphics(scaled.get());
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    graphics.DrawImage(picture.get(), 0, 0, side, side);
+    return scaled;
+}
+
+}  // namespace
+
+struct CWebsiteWnd::FetchOutcome {
+    HWND window = nullptr;
+    std::wstring url;
+    std::wstring basePath;
+    std::wstring baseName;
+    launch::FetchLimits limits;
+    bool ok = false;
+    int error = 0;
+};
+
+CWebsiteWnd::CWebsiteWnd() : m_fetches(kMaxRunningFetches) {}
+
+CWebsiteWnd::~CWebsiteWnd() {
+    for (CTransparentButton& button : m_SiteButton) button.ReleaseButton();
+    m_UrlEdit.Release();
+    DestroyChild();
+}
+
+BOOL CWebsiteWnd::Create(HWND hParent, HDC hParentBackDC, int x, int y, int width, int height) {
+    m_hParent = hParent;
+    m_nWidth = width;
+    m_nHeight = height;
+    if (!CreateChild(kWebsiteWndClass, hParent, WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y, width, height)) {
+        LogMessage(L"CreateWindowEx failed", L"CWebsiteWnd::Create", false);
+        return FALSE;
+    }
+    // The background: the parent's picture under the window, the list's background and the description.
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    ::ReleaseDC(nullptr, screen);
+    if (!m_back.Attach(dc, bitmap, width, height)) return FALSE;
+    if (hParentBackDC) ::BitBlt(m_back.Dc(), 0, 0, width, height, hParentBackDC, x, y, SRCCOPY);
+    {
+        Gdiplus::Graphics graphics(m_back.Dc());
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+        if (std::unique_ptr<Gdiplus::Bitmap> list = LoadControlSkin(L"WEB_LISTVIEW_BG")) {
+            const float rate = g_fDpiRateX;
+            graphics.DrawImage(list.get(), static_cast<float>(ScaleLayout(3)), 0.0f, list->GetWidth() * rate,
+                               list->GetHeight() * rate);
+        }
+        std::wstring description;
+        ReadLanguageText(L"IDS_WEB_DESC", &description);
+        // The description's box reaches to the window's right edge rather than 500 units: the longer
+        // translations wrap in 500 and a second line has no room above the URL box.
+        DrawStyledText(graphics, description.c_str(),
+                       Gdiplus::Rect(ScaleLayout(125), 0, ScaleLayout(566), ScaleLayout(31)), 6, 46);
+    }
+    if (!m_UrlEdit.Create(m_hWnd, m_back.Dc(), 2, ScaleLayout(100), ScaleLayout(31))) {
+        LogMessage(L"URL box creation failed", L"CWebsiteWnd::Create", false);
+    }
+    m_UrlEdit.SetValueText(L"http://");
+
+    static const wchar_t* const kNames[6] = {L"WEB_TAB_NORMAL", L"WEB_TAB_HOVER",       nullptr,
+                                             L"WEB_TAB_FOCUS",  L"WEB_TAB_FOCUS_HOVER", nullptr};
+    for (int i = 0; i < kSiteButtons; ++i) {
+        CTransparentButton& button = m_SiteButton[i];
+        const int bx = ScaleLayout(57 + 129 * (i % 4));
+        const int by = ScaleLayout(i < 4 ? 80 : 190);
+        if (!button.Create(m_hWnd, m_back.Dc(), kNames, g_tszSkinSet.c_str(), TRUE, bx, by, ScaleLayout(170),
+                           ScaleLayout(91), g_fDpiRateX)) {
+            LogMessage(text::Format(L"site button %d creation failed", i), L"CWebsiteWnd::Create", false);
+            continue;
+        }
+        button.m_nInstanceID = kFirstButtonId + i;
+        Gdiplus::Image* pictures[button::kSubPictureCount] = {LoadControlSkin(L"DELETE_WEB_NORMAL").release(),
+                                                              LoadControlSkin(L"DELETE_WEB_HOVER").release(),
+                                                              LoadControlSkin(L"DELETE_WEB_CLICK").release()};
+        button.SetSubButton(TRUE, 0, pictures, ScaleLayout(139), ScaleLayout(3), ScaleLayout(12), ScaleLayout(14));
+    }
+    RefreshSiteButtons();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return TRUE;
+}
+
+void CWebsiteWnd::LoadWebSiteInfo() {
+    m_sites.SetDirectory(m_tszIniDir);
+    m_sites.Load();
+    RefreshSiteButtons();
+    m_fetches.ResetNewIcon();
+    for (const launch::WEBSITE_ITEM& item : m_sites.Items()) m_fetches.Request(item.szUrl);
+    StartWaitingFetches();
+}
+
+void CWebsiteWnd::UpdateUrl() {
+    m_szReference = m_szUrl;
+    m_bModified = FALSE;
+    m_UrlEdit.SetValueText(m_szUrl.empty() ? L"http://" : m_szUrl);
+}
+
+void CWebsiteWnd::MarkModifiedIfChanged() {
+    if (m_bModified || text::EqualsIgnoreCase(m_szUrl, m_szReference)) return;
+    m_bModified = TRUE;
+    ::PostMessageW(m_hParent, WM_ACTION_MODIFIED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+void CWebsiteWnd::ActionEditDone() {
+    const std::wstring text = m_UrlEdit.m_PopupEdit.GetText();
+    if (text.empty()) {
+        m_szUrl.clear();
+        m_UrlEdit.SetValueText(L"http://");
+        if (!m_bModified && !m_szReference.empty()) {
+            m_bModified = TRUE;
+            ::PostMessageW(m_hParent, WM_ACTION_MODIFIED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+        }
+        return;
+    }
+    const std::wstring address = text::CutToUtf16Units(launch::CompleteTypedAddress(text), kTextUnits - 1);
+    if (address != text) m_UrlEdit.SetValueText(address);
+    m_szUrl = address;
+    MarkModifiedIfChanged();
+    if (m_sites.Find(address) >= 0) {
+        LogMessage(L"the site is already listed: " + address, L"CWebsiteWnd::ActionEditDone", true);
+        return;
+    }
+    m_sites.AddNewest(address);
+    RefreshSiteButtons();
+    RequestFetch(address);
+}
+
+void CWebsiteWnd::OnBnClickedWebsite(int index, LPARAM part) {
+    if (index < 0 || index >= kSiteButtons) return;
+    if (part == 1) {
+        if (m_nSelected >= 0 && m_nSelected != index) {
+            m_SiteButton[m_nSelected].m_bFocus = FALSE;
+            m_SiteButton[m_nSelected].UpdateButton(TRUE, 0);
+        }
+        m_nSelected = index;
+        m_SiteButton[index].m_bFocus = TRUE;
+        m_SiteButton[index].UpdateButton(TRUE, 0);
+        if (static_cast<size_t>(index) < m_sites.Size()) {
+            m_szUrl = m_sites.Items()[static_cast<size_t>(index)].szUrl;
+            m_UrlEdit.SetValueText(m_szUrl);
+            MarkModifiedIfChanged();
+        }
+        return;
+    }
+    // The animation takes its pictures now; the buttons change below while the editor is hidden under it.
+    const int shown = static_cast<int>(std::min<size_t>(m_sites.Size(), kSiteButtons));
+    if (index < shown) {
+        auto* animation = new CWebsiteWndTBtnWebsiteDeletionAnimationSet(*this, m_back.Dc(), index, shown);
+        if (!animation->Ready() || FAILED(CTapforgeAnimationPlayer::Play(animation))) {
+            LogMessage(L"the deletion animation cannot play", L"CWebsiteWnd::OnBnClickedWebsite", false);
+            delete animation;
+        }
+    }
+    if (static_cast<size_t>(index) < m_sites.Size()) m_sites.Remove(static_cast<size_t>(index));
+    if (m_nSelected == index) {
+        m_SiteButton[index].m_bFocus = FALSE;
+        m_nSelected = -1;
+    }
+    RefreshSiteButtons();
+}
+
+void CWebsiteWnd::RefreshSiteButtons() {
+    const auto& items = m_sites.Items();
+    for (int i = 0; i < kSiteButtons; ++i) {
+        CTransparentButton& button = m_SiteButton[i];
+        if (!button.m_bCreated) continue;
+        const int styles[button::kStateCount] = {47, 47, 47, 47, 47, 47, 47};
+        if (static_cast<size_t>(i) < items.size()) {
+            const launch::WEBSITE_ITEM& item = items[static_cast<size_t>(i)];
+            button.m_bEnable = TRUE;
+            button.m_SubButton[0].bEnable = TRUE;
+            const std::wstring& caption = item.szTitle.empty() ? item.szUrl : item.szTitle;
+            button.SetLabel(caption.c_str(), ScaleLayout(22), ScaleLayout(36), ScaleLayout(116), ScaleLayout(28), 4,
+                            styles);
+            std::unique_ptr<Gdiplus::Bitmap> icon = LoadIconPicture(item.szIconPath);
+            if (icon) {
+                button.m_rcOverlay =
+                    Gdiplus::Rect(ScaleLayout(43), ScaleLayout(5), ScaleLayout(kIconSide), ScaleLayout(kIconSide));
+                button.m_pOverlayOwned[0] = std::move(icon);
+            } else {
+                button.m_pOverlayOwned[0] = LoadControlSkin(L"DEFAULT_ICON");
+                const int w = button.m_pOverlayOwned[0]
+                                  ? static_cast<int>(button.m_pOverlayOwned[0]->GetWidth() * g_fDpiRateX)
+                                  : 0;
+                const int h = button.m_pOverlayOwned[0]
+                                  ? static_cast<int>(button.m_pOverlayOwned[0]->GetHeight() * g_fDpiRateX)
+                                  : 0;
+                button.m_rcOverlay = Gdiplus::Rect(ScaleLayout(43), ScaleLayout(5), w, h);
+            }
+            button.m_pOverlay[0] = nullptr;
+            button.m_bShowOverlay = button.m_pOverlayOwned[0] != nullptr;
+        } else {
+            button.m_bEnable = FALSE;
+            button.m_bFocus = FALSE;
+            button.m_SubButton[0].bEnable = FALSE;
+            button.SetLabel(L"", ScaleLayout(22), ScaleLayout(36), ScaleLayout(116), ScaleLayout(28), 4, styles);
+            button.m_pOverlayOwned[0].reset();
+            button.m_bShowOverlay = FALSE;
+            if (m_nSelected == i) m_nSelected = -1;
+        }
+        button.UpdateButton(FALSE, 0);
+    }
+}
+
+void CWebsiteWnd::RequestFetch(const std::wstring& url) {
+    m_fetches.Request(url);
+    StartWaitingFetches();
+}
+
+void CWebsiteWnd::StartWaitingFetches() {
+    std::wstring url;
+    while (m_fetches.TakeNext(url)) {
+        auto outcome = std::make_unique<FetchOutcome>();
+        outcome->window = m_hWnd;
+        outcome->url = url;
+        // The moment the fetch starts names its icon; two fetches in one millisecond get the next number.
+        static std::wstring lastName;
+        std::wstring name = launch::IconBaseName(platform::CurrentLocalTime());
+        for (int n = 1; name <= lastName && n < 1000; ++n) {
+            name = launch::IconBaseName(platform::CurrentLocalTime()) + text::Format(L"-%d", n);
+        }
+        lastName = name;
+        outcome->baseName = name;
+        outcome->basePath = m_tszIniDir + L"\\" + name;
+        outcome->limits = m_FetchLimits;
+        FetchOutcome* raw = outcome.release();
+        HANDLE thread = ::CreateThread(nullptr, 0, GetIconThread, raw, 0, nullptr);
+        if (thread == nullptr) {
+            // A fetch that cannot start counts as ended, so the stamp is still written when the others end.
+            LogMessage(L"CreateThread failed", L"CWebsiteWnd::StartWaitingFetches", false);
+            delete raw;
+            if (m_fetches.Ended(false)) m_sites.WriteTimestamp();
+            continue;
+        }
+        ::CloseHandle(thread);
+    }
+}
+
+DWORD WINAPI CWebsiteWnd::GetIconThread(LPVOID parameter) {
+    std::unique_ptr<FetchOutcome> outcome(static_cast<FetchOutcome*>(parameter));
+    outcome->ok = launch::DownloadWebSiteIcon(outcome->url, outcome->basePath, outcome->error, outcome->limits);
+    HWND window = outcome->window;
+    if (::PostMessageW(window, WM_ICON_FETCHED, 0, reinterpret_cast<LPARAM>(outcome.get()))) {
+        outcome.release();
+    } else if (outcome->ok) {
+        // The window is gone: nobody records the icon, so nothing of it stays behind.
+        if (std::optional<launch::FetchResult> result = launch::TakeFetchResult(outcome->basePath)) {
+            ::DeleteFileW(result->iconPath.c_str());
+        }
+    }
+    return 0;
+}
+
+void CWebsiteWnd::OnFetchDone(FetchOutcome* raw) {
+    std::unique_ptr<FetchOutcome> outcome(raw);
+    bool gotIcon = false;
+    if (outcome->ok) {
+        if (std::optional<launch::FetchResult> result = launch::TakeFetchResult(outcome->basePath)) {
+            const std::wstring iconName = launch::FileNameOfPath(result->iconPath);
+            gotIcon = true;
+            if (m_sites.SetFetched(outcome->url, iconName, result->title) >= 0) RefreshSiteButtons();
+        } else {
+            LogMessage(L"the fetch result cannot be read: " + outcome->basePath, L"GetIconThread", false);
+        }
+    } else {
+        LogMessage(text::Format(L"DownloadWebSiteIcon failed for %ls, error %d", outcome->url.c_str(), outcome->error),
+                   L"GetIconThread", false, static_cast<uint32_t>(outcome->error));
+    }
+    if (m_fetches.Ended(gotIcon)) m_sites.WriteTimestamp();
+    StartWaitingFetches();
+}
+
+LRESULT CWebsiteWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != 0 && message == g_uiTBtnClickMessage) {
+        const int id = static_cast<int>(wParam);
+        if (id >= kFirstButtonId && id < kFirstButtonId + kSiteButtons) OnBnClickedWebsite(id - kFirstButtonId, lParam);
+        return 0;
+    }
+    switch (message) {
+        case WM_ACTION_EDITDONE: ActionEditDone(); return 0;
+        case WM_REFRESHLIST: RefreshSiteButtons(); return 0;
+        case WM_ICON_FETCHED: OnFetchDone(reinterpret_cast<FetchOutcome*>(lParam)); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: PaintFromBuffer(m_back); return 0;
+        default: break;
+    }
+    return CSkinnedChildWnd::WindowProc(message, wParam, lParam);
+}
