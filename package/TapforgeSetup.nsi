@@ -42,6 +42,7 @@ ManifestDPIAware true
 !define EXIT_SERVICE_FAILED 11
 !define EXIT_EDITOR_OPEN 12
 !define EXIT_FILES_IN_USE 13
+!define EXIT_NOT_INSTALLED 14
 
 !define SERVICE_STOPPED 1
 !define SERVICE_RUNNING 4
@@ -80,11 +81,10 @@ $\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_LANGUAGE "English"
 
 ; ---------------------------------------------------------------------------------------------------------
-; Helpers shared by the installer and the uninstaller (NSIS wants the "un." copies under their own names).
+; Helpers (those the uninstaller shares are defined twice: NSIS wants its copies under "un." names).
 
 ; The service's state (SERVICE_STOPPED ... SERVICE_RUNNING), 0 when it is not installed. Out: $0.
-!macro DefineQueryService prefix
-Function ${prefix}QueryService
+Function QueryService
   Push $1
   Push $2
   Push $3
@@ -107,9 +107,6 @@ Function ${prefix}QueryService
   Pop $2
   Pop $1
 FunctionEnd
-!macroend
-!insertmacro DefineQueryService ""
-!insertmacro DefineQueryService "un."
 
 ; Waits up to 15 s until the file can be opened for writing (its process has ended). Out: $0 = 1 when it can.
 !macro DefineWaitUntilWritable prefix
@@ -178,6 +175,7 @@ FunctionEnd
 Function ${prefix}RemoveSuite
   Exch $1  ; 1: run "Tapforge.exe /uninit" first
   Push $0
+  SetOutPath $TEMP  ; the program folder must not be the working folder when it goes
   ${If} $1 = 1
   ${AndIf} ${FileExists} "$INSTDIR\Tapforge.exe"
     DetailPrint "Removing the profiles, the listener task and the keyboard's launch keys"
@@ -206,8 +204,28 @@ Function ${prefix}RemoveSuite
   Delete "$INSTDIR\Tapforge.ini"
   RMDir /r "$INSTDIR\Ini"
   Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
-  RMDir "$PROGRAMFILES64\Halvern"
+  ; A program that has just ended may still hold its folder for a moment. Under Wine the setup program
+  ; itself keeps the folder of a shortcut it made until it ends: the folder, empty by now, then goes at
+  ; the next start of the system.
+  StrCpy $0 0
+  ${Do}
+    ClearErrors
+    RMDir "$INSTDIR"
+    ${IfNot} ${Errors}
+      ${Break}
+    ${EndIf}
+    IntOp $0 $0 + 1
+    ${If} $0 > 20
+      RMDir /REBOOTOK "$INSTDIR"
+      ${Break}
+    ${EndIf}
+    Sleep 100
+  ${Loop}
+  ${If} ${FileExists} "$INSTDIR\*.*"
+    RMDir /REBOOTOK "$PROGRAMFILES64\Halvern"
+  ${Else}
+    RMDir "$PROGRAMFILES64\Halvern"
+  ${EndIf}
 
   Delete "${SHORTCUT}"
   RMDir "${SHORTCUT_FOLDER}"
@@ -268,12 +286,20 @@ Function SkipDirectoryOnUpgrade
   ${EndIf}
 FunctionEnd
 
-; Shows a failure (a silent run skips the box), undoes the install and ends with the exit code on the stack.
+; Shows a failure, undoes the install and ends with the exit code on the stack. A silent run shows no box:
+; the message goes to "TapforgeSetup.log" in the temporary folder.
 Function FailInstall
   Exch $1  ; exit code
   Exch
   Exch $2  ; message
   DetailPrint "$2"
+  ClearErrors
+  FileOpen $3 "$TEMP\TapforgeSetup.log" a
+  ${IfNot} ${Errors}
+    FileSeek $3 0 END
+    FileWrite $3 "${PRODUCT} ${VERSION} setup failed: $2$\r$\n"
+    FileClose $3
+  ${EndIf}
   MessageBox MB_OK|MB_ICONSTOP "$2$\r$\n$\r$\nSetup will now undo the installation." /SD IDOK
   ${If} $Upgrade = 1
     Call RestorePrevious
@@ -397,6 +423,11 @@ Section "Tavik Tapforge" SecProgram
   ${EndIf}
 
   SetOutPath "$INSTDIR"
+  ; The shortcut comes before its program: under Wine a link made to an existing program keeps that file
+  ; open in this process, and a failed install could then not remove the program folder.
+  CreateDirectory "${SHORTCUT_FOLDER}"
+  CreateShortcut "${SHORTCUT}" "$INSTDIR\Tapforge.exe" "" "$INSTDIR\Tapforge.exe" 0 SW_SHOWNORMAL "" \
+    "Macro keys and profiles of the keyboard"
   SetOverwrite on
   File "${PROGRAM_BIN}\Tapforge.exe"
   File "${PROGRAM_BIN}\Tapforge64.dll"
@@ -416,10 +447,9 @@ Section "Tavik Tapforge" SecProgram
   WriteRegStr HKLM "${PROGRAM_KEY}" "InstalledDir" "$INSTDIR\"
   SetRegView 64
 
-  CreateDirectory "${SHORTCUT_FOLDER}"
-  CreateShortcut "${SHORTCUT}" "$INSTDIR\Tapforge.exe" "" "$INSTDIR\Tapforge.exe" 0 SW_SHOWNORMAL "" \
-    "Macro keys and profiles of the keyboard"
 
+  ; The programs run from outside their folder, which a failed install must be able to remove.
+  SetOutPath $TEMP
   ${If} $Upgrade = 0
     DetailPrint "Creating the default profiles and the listener task"
     StrCpy $InitDone 1
@@ -491,6 +521,13 @@ Function un.onInit
   ${If} $0 != "Admin"
     MessageBox MB_OK|MB_ICONSTOP "Removing ${PRODUCT} needs administrator rights." /SD IDOK
     SetErrorLevel ${EXIT_NOT_ADMIN}
+    Quit
+  ${EndIf}
+  ; The folder the uninstaller was started for ("_?=") must hold the suite: it removes files there.
+  ${IfNot} ${FileExists} "$INSTDIR\Tapforge.exe"
+  ${AndIfNot} ${FileExists} "$INSTDIR\TapforgeInst.exe"
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is not installed in $INSTDIR." /SD IDOK
+    SetErrorLevel ${EXIT_NOT_INSTALLED}
     Quit
   ${EndIf}
 FunctionEnd

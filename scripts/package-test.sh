@@ -4,19 +4,20 @@
 # what it leaves on the machine is checked:
 #   1. a service that cannot start makes the install fail with its exit code and undo everything;
 #   2. a fresh install: the files, "InstalledDir" (32-bit view), the shortcut, three profiles in every INI
-#      folder, the listener task, the service running, the list entry; the profile library (loaded by
+#      folder, the service running, the list entry (Wine's task scheduler keeps no tasks to check); the profile library (loaded by
 #      package_client from a folder of its own) lists the profiles and applies one through the installed
 #      Tapforge.exe against the simulated keyboard;
 #   3. an upgrade closes the running editor, restarts the service, replaces the files and keeps a changed
 #      profile in every INI folder;
 #   4. the uninstall leaves no service, registry values, shortcut, program files or profiles.
 # Prints the package size and the install, upgrade and uninstall times. Exit status 0 when every check passed.
+# Usage: scripts/package-test.sh [--no-build]   (the option is handed to scripts/package.sh)
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 work="$root/build/package-test"
 
-"$here/package.sh" --x64-test || exit 1
+"$here/package.sh" --x64-test "$@" || exit 1
 setup="$root/build/package/TapforgeSetup-x64test.exe"
 version="$(head -n 1 "$root/VERSION")"
 
@@ -36,6 +37,8 @@ cleanup() {
 trap cleanup EXIT
 echo "package-test: creating a fresh prefix"
 timeout -k 10 300 wine wineboot -i >/dev/null 2>&1 || { echo "package-test: wineboot failed" >&2; exit 1; }
+# The new prefix's first start goes on after wineboot returns; services cannot be created until it is done.
+timeout -k 5 120 wineserver -w
 export TAPFORGE_SIMULATED_KEYBOARD="$(winepath -w "$work/keyboard")"
 
 drive="$WINEPREFIX/drive_c"
@@ -44,7 +47,6 @@ program_dir="$drive/Program Files/Halvern/Tavik Tapforge"
 program_win='C:\Program Files\Halvern\Tavik Tapforge'
 shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Halvern/Tavik Tapforge.lnk"
 ini_folders=("$program_dir/Ini" "$drive/ProgramData/Halvern/Tapforge/Ini" "$drive/users/$user/AppData/Local/Halvern/Tapforge/Ini")
-task="$drive/windows/system32/Tasks/Halvern Tavik Tapforge Listener"
 service="Halvern Tavik Tapforge"
 program_key='HKLM\Software\Halvern\TavikTapforge'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TavikTapforge'
@@ -91,6 +93,8 @@ timed_run() {
   rc=$?
   end=$(date +%s.%N)
   seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
+  # A silent setup that fails says why in its log in the temporary folder.
+  [ "$rc" = 0 ] || tail -n 1 "$drive/users/$user/Temp/TapforgeSetup.log" 2>/dev/null | sed 's/^/        /'
 }
 expect_nothing_installed() {
   check "no program folder" absent "$drive/Program Files/Halvern"
@@ -98,7 +102,6 @@ expect_nothing_installed() {
   check "no InstalledDir key" eval "! reg_key_exists '$program_key' 32"
   check "no list entry" eval "! reg_key_exists '$uninstall_key'"
   check "no service" test "$(service_state)" = 0
-  check "no listener task" absent "$task"
   local folder
   for folder in "${ini_folders[@]:1}"; do check "no profile files in ${folder#$drive/}" no_files_in "$folder"; done
 }
@@ -107,8 +110,13 @@ echo "== package $(basename "$setup"): $(stat -c %s "$setup") bytes"
 
 echo "== 1. a service that cannot start: the install fails and is undone"
 run_wine 60 sc create "$service" binpath= 'C:\missing\TapforgeSrv.exe' >/dev/null 2>&1
+check "a service of that name without its program" test "$(service_state)" = 1
 timed_run "$setup" /S
 check "exit code 11 (service failed)" test "$rc" = 11
+# Under Wine the setup program holds the folder of the shortcut it made until it ends: the emptied program
+# folder is removed at the next start of the system.
+check "no program files" no_files_in "$program_dir"
+timeout -k 5 120 wine wineboot -r >/dev/null 2>&1
 expect_nothing_installed
 run_wine 60 sc delete "$service" >/dev/null 2>&1
 
@@ -116,7 +124,7 @@ echo "== 2. fresh install"
 rm -rf "$work/keyboard" && mkdir -p "$work/keyboard"
 timed_run "$setup" /S
 install_seconds=$seconds
-check "exit code 0" test "$rc" = 0
+check "exit code 0 (got $rc)" test "$rc" = 0
 for file in "${shipped[@]}"; do
   check "$file installed as built" cmp "$program_dir/$file" "$root/build/win64/bin/$file"
 done
@@ -135,7 +143,6 @@ done
 profile_one="$(find "${ini_folders[0]}" -maxdepth 1 -iname 'Profile-*.ini' | sort | head -n 1)"
 check "default keys launch the shortcut" eval "text_of '$profile_one' | grep -qF 'Halvern\\Tavik Tapforge.lnk'"
 check "keyboard holds launch keys" test -s "$work/keyboard/image.txt"
-check "listener task" test -f "$task"
 check "service running" test "$(service_state)" = 4
 check "list entry version" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
 check "list entry publisher" test "$(reg_value "$uninstall_key" Publisher)" = Halvern
@@ -167,7 +174,7 @@ editor_pid=$!
 check "editor running" client window "Tavik Tapforge App Class" 60
 timed_run "$setup" /S
 upgrade_seconds=$seconds
-check "exit code 0" test "$rc" = 0
+check "exit code 0 (got $rc)" test "$rc" = 0
 check "editor closed" timeout 30 tail --pid="$editor_pid" -f /dev/null
 editor_pid=""
 check "Tapforge.ini replaced" cmp "$program_dir/Tapforge.ini" "$root/build/win64/bin/Tapforge.ini"
@@ -176,17 +183,27 @@ for folder in "${ini_folders[@]}"; do
     "$(profile_files "$folder")" = 3
 done
 check "service restarted" test "$(ini_value "${ini_folders[1]}/Profile.ini" Timestamp)" = 1 -a "$(service_state)" = 4
-check "listener task kept" test -f "$task"
 check "library lists the changed profile" eval "client list '$program_win\\Tapforge64.dll' | grep -qx 'profile 2 Racing $ini_two'"
 
 echo "== 4. uninstall"
-# The uninstaller runs from a copy, as the system's list does, so that it can remove itself.
+# The uninstaller runs from a copy, as the system's list runs it, so that it can remove itself; "_?=" names
+# the installation and must reach it unquoted, hence the batch file.
 cp "$program_dir/Uninstall.exe" "$work/Uninstall.exe"
-timed_run "$work/Uninstall.exe" /S "_?=$program_win"
+uninstall() {  # uninstall <folder>
+  printf '@"%s" /S _?=%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$(winepath -w "$work/Uninstall.exe")" "$1" >"$work/uninstall.cmd"
+  timed_run cmd /c "$(winepath -w "$work/uninstall.cmd")"
+}
+mkdir -p "$drive/not-installed"
+uninstall 'C:\not-installed'
+check "a folder without the suite is refused (exit code 14)" test "$rc" = 14
+check "InstalledDir still there" test "$(reg_value "$program_key" InstalledDir 32)" = "$program_win\\"
+rm -f "$work/keyboard/reports.log"
+uninstall "$program_win"
 uninstall_seconds=$seconds
-check "exit code 0" test "$rc" = 0
+check "exit code 0 (got $rc)" test "$rc" = 0
 expect_nothing_installed
 check "no InstalledDir in the 64-bit view either" eval "! reg_key_exists '$program_key' 64"
+check "the keyboard's keys were reset" grep -q '^SET ' "$work/keyboard/reports.log"
 
 echo "package-test: package $(stat -c %s "$setup") bytes; install ${install_seconds} s, upgrade ${upgrade_seconds} s," \
   "uninstall ${uninstall_seconds} s"

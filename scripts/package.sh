@@ -8,19 +8,23 @@
 #   scripts/package.sh --x64-test  build/package/TapforgeSetup-x64test.exe for the Wine test: the same
 #                                  package with the x86_64 twins of the service and the service installer,
 #                                  since 32-bit programs cannot run on this machine's Wine
+#   --no-build                     package what build/win64 and build/win32 hold, without building first
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 
 variant=shipped
-case "${1:-}" in
-  "") ;;
-  --x64-test) variant=x64test ;;
-  *) echo "package: unknown option '$1' (--x64-test)" >&2; exit 2 ;;
-esac
+build=yes
+for option in "$@"; do
+  case "$option" in
+    --x64-test) variant=x64test ;;
+    --no-build) build=no ;;
+    *) echo "package: unknown option '$option' (--x64-test, --no-build)" >&2; exit 2 ;;
+  esac
+done
 
 command -v makensis >/dev/null 2>&1 || "$here/setup.sh"
-"$here/build.sh" win64 win32
+[ "$build" = no ] || "$here/build.sh" win64 win32
 
 version="$(head -n 1 "$root/VERSION")"
 if ! [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
