@@ -4,9 +4,9 @@
 # what it leaves on the machine is checked:
 #   1. a service that cannot start makes the install fail with its exit code and undo everything;
 #   2. a fresh install: the files, "InstalledDir" (32-bit view), the shortcut, three profiles in every INI
-#      folder, the service running, the list entry (Wine's task scheduler keeps no tasks to check); the profile library (loaded by
-#      package_client from a folder of its own) lists the profiles and applies one through the installed
-#      Tapforge.exe against the simulated keyboard;
+#      folder, the service running, the list entry; the profile library (loaded by package_client from a
+#      folder of its own) lists the profiles and applies one through the installed Tapforge.exe against the
+#      simulated keyboard (Wine's task scheduler keeps no tasks, so the listener task is not checked);
 #   3. an upgrade closes the running editor, restarts the service, replaces the files and keeps a changed
 #      profile in every INI folder;
 #   4. the uninstall leaves no service, registry values, shortcut, program files or profiles.
@@ -88,6 +88,7 @@ no_files_in() { ! files_left "$1"; }
 # Runs the setup program or the uninstaller; its exit code in $rc, its time in $seconds.
 timed_run() {
   local start end
+  rm -f "$drive/users/$user/Temp/TapforgeSetup.log"
   start=$(date +%s.%N)
   run_wine 300 "$@" >/dev/null 2>&1
   rc=$?
