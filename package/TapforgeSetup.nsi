@@ -300,7 +300,7 @@ Function FailInstall
     FileWrite $3 "${PRODUCT} ${VERSION} setup failed: $2$\r$\n"
     FileClose $3
   ${EndIf}
-  MessageBox MB_OK|MB_ICONSTOP "$2$\r$\n$\r$\nSetup will now undo the installation." /SD IDOK
+  MessageBox MB_OK|MB_ICONSTOP "$2$\r$\n$\r$\nSetup will now undo its changes." /SD IDOK
   ${If} $Upgrade = 1
     Call RestorePrevious
   ${Else}
