@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 
