@@ -9,7 +9,7 @@ packages=(
   wine wine64 xvfb xauth x11-utils imagemagick
   fonts-dejavu-core fonts-liberation fonts-droid-fallback fonts-wqy-microhei
   clang libclang-rt-14-dev libbenchmark-dev
-  python3 librsvg2-bin pngquant ccache clang-format
+  python3 librsvg2-bin pngquant ccache clang-format nsis
 )
 
 missing=()

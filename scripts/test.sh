@@ -85,5 +85,8 @@ count_results "$root/build/win64" "$log_wine"
 echo "== gallery screenshots under Wine"
 if "$here/gallery.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
+echo "== installation package under Wine"
+if timeout -k 10 900 "$here/package-test.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
