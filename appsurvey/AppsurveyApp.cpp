@@ -1,6 +1,7 @@
 // Appsurvey.exe: lists the installed applications into the INI folder named on its command line.
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 #include "appsurvey/AppsurveyScan.h"
 #include "appsurvey/win32/ShellSeam_win.h"

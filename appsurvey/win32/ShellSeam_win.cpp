@@ -56,15 +56,20 @@ private:
     Interface* m_p = nullptr;
 };
 
+template <typename Function>
+Function SystemFunction(const wchar_t* module, const char* name) {
+    HMODULE loaded = ::GetModuleHandleW(module);
+    return loaded ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(loaded, name))) : nullptr;
+}
+
 // Calls a function with file-system redirection switched off when this is a 32-bit process on 64-bit
 // Windows, so that targets under System32 are seen as a 64-bit program sees them.
 template <typename Function>
 auto WithoutRedirection(Function function) {
     using DisableFn = BOOL(WINAPI*)(PVOID*);
     using RevertFn = BOOL(WINAPI*)(PVOID);
-    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-    auto disable = reinterpret_cast<DisableFn>(::GetProcAddress(kernel, "Wow64DisableWow64FsRedirection"));
-    auto revert = reinterpret_cast<RevertFn>(::GetProcAddress(kernel, "Wow64RevertWow64FsRedirection"));
+    auto disable = SystemFunction<DisableFn>(L"kernel32.dll", "Wow64DisableWow64FsRedirection");
+    auto revert = SystemFunction<RevertFn>(L"kernel32.dll", "Wow64RevertWow64FsRedirection");
     PVOID old = nullptr;
     const bool switched = sizeof(void*) == 4 && disable && revert && disable(&old);
     auto result = function();
@@ -130,8 +135,7 @@ std::optional<std::vector<StoreApp>> CWindowsShell::ListStoreApps() {
     // The applications folder (FOLDERID_AppsFolder) exists from Windows 8 on; SHGetKnownFolderIDList is
     // looked up because older systems and Wine lack the one or the other.
     using GetIdListFn = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PIDLIST_ABSOLUTE*);
-    auto getIdList =
-        reinterpret_cast<GetIdListFn>(::GetProcAddress(::GetModuleHandleW(L"shell32.dll"), "SHGetKnownFolderIDList"));
+    auto getIdList = SystemFunction<GetIdListFn>(L"shell32.dll", "SHGetKnownFolderIDList");
     static const GUID kAppsFolder = {0x1e87508d, 0x89c2, 0x42f0, {0x8a, 0x7e, 0x64, 0x5a, 0x0f, 0x50, 0xca, 0x58}};
     PIDLIST_ABSOLUTE folder = nullptr;
     if (!getIdList || FAILED(getIdList(kAppsFolder, 0, nullptr, &folder)) || !folder) {
