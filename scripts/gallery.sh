@@ -58,7 +58,7 @@ shoot() {  # name width height switches...
   wait "$pid" 2>/dev/null
 }
 
-for page in images text editor buttons controls animation; do
+for page in images text editor buttons controls launch animation; do
   shoot "1920_1080-$page" 1920 1080 /page "$page"
   shoot "4k-$page" 3840 2160 /force4k /page "$page"
   shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"

@@ -2,7 +2,8 @@
 // screenshots: every skin image of the chosen set, every text style in every language's typeface, or a
 // pop-up editor in use over the skinned value boxes next to a box-blurred background.
 //
-//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor|buttons|controls|animation] [/ready <file>]
+//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor|buttons|controls|launch|animation] [/ready
+//   <file>]
 //   [/seconds N]
 //
 // The skin set is the one the switches choose (the 1920_1080 set unless /force4k, whatever the screen).
@@ -22,6 +23,7 @@
 
 #include "GalleryAnimationPage.h"
 #include "GalleryControlsPage.h"
+#include "GalleryLaunchPage.h"
 #include "core/text/WideText.h"
 #include "tests/gallery/GalleryButtonPage.h"
 #include "tests/gallery/GallerySupport.h"
@@ -359,7 +361,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             DrawEditorPage(graphics, width, height, skin);
         } else if (gallery.options.page == L"buttons") {
             DrawButtonPage(graphics, gallery.page.Dc(), width, height);
-        } else if (gallery.options.page == L"controls") {  // drawn with its windows, below
+        } else if (gallery.options.page == L"controls" || gallery.options.page == L"launch") {  // with windows
         } else {
             DrawImagesPage(graphics, width, height, skin);
         }
@@ -382,6 +384,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ControlsPagePtr controls = gallery.options.page == L"controls"
                                    ? ShowControlsPage(gallery.window, gallery.page.Dc(), width, height, header)
                                    : nullptr;
+    LaunchPagePtr launch = gallery.options.page == L"launch"
+                               ? ShowLaunchPage(gallery.window, gallery.page.Dc(), width, height, header)
+                               : nullptr;
     ::SetTimer(gallery.window, 1, 500, nullptr);
 
     MSG msg;

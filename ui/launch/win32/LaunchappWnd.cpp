@@ -8,6 +8,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
@@ -111,7 +112,7 @@ struct RefreshJob {
     HWND window;
     std::wstring iniDir;
     std::wstring appsurvey;
-    std::wstring* arguments;  // written before WM_REFRESHLIST is posted, read after it arrives
+    std::shared_ptr<std::wstring> arguments;  // shared with the window, which may go first
 };
 
 }  // namespace
@@ -187,7 +188,8 @@ void CLaunchappWnd::StartRefresh() {
 void CLaunchappWnd::StartRefreshWith(const std::wstring& appsurveyPath) {
     m_bWow64 = RunningUnderWow64();
     if (m_hThread) return;  // once per program run
-    auto* job = new RefreshJob{m_hWnd, m_tszIniDir, appsurveyPath, &m_tszAppsurveyArguments};
+    m_pAppsurveyArguments = std::make_shared<std::wstring>();
+    auto* job = new RefreshJob{m_hWnd, m_tszIniDir, appsurveyPath, m_pAppsurveyArguments};
     m_hThread = ::CreateThread(nullptr, 0, &CLaunchappWnd::GetAppListThread, job, 0, nullptr);
     if (!m_hThread) {
         LogMessage(L"CreateThread failed", L"CLaunchappWnd::StartRefresh", false, ::GetLastError());
@@ -195,7 +197,9 @@ void CLaunchappWnd::StartRefreshWith(const std::wstring& appsurveyPath) {
     }
 }
 
-std::wstring CLaunchappWnd::LastAppsurveyArguments() const { return m_tszAppsurveyArguments; }
+std::wstring CLaunchappWnd::LastAppsurveyArguments() const {
+    return m_pAppsurveyArguments ? *m_pAppsurveyArguments : std::wstring();
+}
 
 DWORD WINAPI CLaunchappWnd::GetAppListThread(LPVOID parameter) {
     std::unique_ptr<RefreshJob> job(static_cast<RefreshJob*>(parameter));
@@ -443,9 +447,9 @@ void CLaunchappWnd::OnLButtonDown(int x, int y) {
 }
 
 void CLaunchappWnd::OnLButtonUp(int x, int y) {
+    const BOOL pressedHere = std::exchange(m_bLButtonDown, FALSE);
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-    if (!m_bLButtonDown) return;
-    m_bLButtonDown = FALSE;
+    if (!pressedHere) return;
     const int index = HitTile(x, y);
     const int pressed = std::exchange(m_nPressIndex, -1);
     if (index < 0) {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,8 @@ private:
     std::vector<APP_LIST_ITEM> m_vtAppList;
     CLaunchChoice m_Choice;
     std::wstring m_tszIniDir;
-    std::wstring m_tszAppsurveyPath;
-    std::wstring m_tszAppsurveyArguments;
+    // Written by the list worker before it starts Appsurvey; read after WM_REFRESHLIST.
+    std::shared_ptr<std::wstring> m_pAppsurveyArguments;
     int m_nAppViewRowBeginIndex = 0;
     int m_nFocusIndex = -1;
     int m_nHoverIndex = -1;
