@@ -145,7 +145,7 @@ LaunchPagePtr ShowLaunchPage(HWND window, HDC pageDC, int width, int height, int
             Gdiplus::SolidBrush brush{Gdiplus::Color(0xFFFFFFFF)};
             const std::wstring caption = text::Format(
                 L"Skin set %ls   DPI rate %.2f   application chooser with 0, 1, 17 (focus on tile 3, "
-                L"hover on tile 6) and 40 applications (scrolled to the end, focus on the last)",
+                L"hover on tile 6) and 40 applications (paged down to the last rows)",
                 g_tszSkinSet.c_str(), g_fDpiRateX);
             pageGraphics.DrawString(caption.c_str(), -1, &font, Gdiplus::PointF(8, 4 * unit), &brush);
         }
@@ -183,6 +183,10 @@ LaunchPagePtr ShowLaunchPage(HWND window, HDC pageDC, int width, int height, int
         }
         chooser.UpdateAppEdit();
         if (kCounts[i] == 17) chooser.ShowHover(6);
+        // The main dialog routes the page keys: the longest list is paged down to its last rows.
+        if (kCounts[i] == 40) {
+            for (int page = 0; page < 2; ++page) ::SendMessageW(chooser.GetSafeHwnd(), WM_SCROLL_PAGEDOWN, 0, 0);
+        }
     }
     ::SetWindowLongPtrW(window, GWL_STYLE, ::GetWindowLongPtrW(window, GWL_STYLE) | WS_CLIPCHILDREN);
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

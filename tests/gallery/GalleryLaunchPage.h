@@ -1,7 +1,7 @@
 // The gallery's application chooser page: four choosers holding 0, 1, 17 and 40 applications (desktop
 // programs of the Windows folder, two store applications and the program's own red tile), each over the
 // part of the main background it covers in the dialog; the 17 show a focus and a hover tile, the 40 are
-// scrolled to their last rows with the focus on the last tile.
+// paged down to their last rows.
 #pragma once
 
 #include <windows.h>

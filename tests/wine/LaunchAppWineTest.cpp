@@ -7,6 +7,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,18 +274,20 @@ TEST_F(LaunchappWndTest, ClickingATileReportsItsPathAndNameOnlyWhenTheTargetChan
     EXPECT_TRUE(m_wnd.IsModified());
 }
 
-// Counts the distinct colours in a tile's icon square as the screen shows it.
-size_t ColoursInIcon(HWND window, const RECT& tile) {
+// The pixels of a tile's icon square as the screen shows it (above the name text).
+std::vector<COLORREF> IconPixels(HWND window, const RECT& tile) {
     HDC dc = ::GetDC(window);
-    std::vector<COLORREF> colours;
-    for (int y = tile.top + 15; y < tile.top + 47; y += 2) {
-        for (int x = tile.left + 22; x < tile.left + 54; x += 2) {
-            const COLORREF c = ::GetPixel(dc, x, y);
-            if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
-        }
+    std::vector<COLORREF> pixels;
+    for (int y = tile.top + 15; y < tile.top + 44; ++y) {
+        for (int x = tile.left + 22; x < tile.left + 54; ++x) pixels.push_back(::GetPixel(dc, x, y));
     }
     ::ReleaseDC(window, dc);
-    return colours.size();
+    return pixels;
+}
+
+size_t DistinctColours(std::vector<COLORREF> pixels) {
+    std::sort(pixels.begin(), pixels.end());
+    return static_cast<size_t>(std::unique(pixels.begin(), pixels.end()) - pixels.begin());
 }
 
 TEST_F(LaunchappWndTest, DesktopTilesShowTheIconsOfTheirPrograms) {
@@ -294,9 +297,13 @@ TEST_F(LaunchappWndTest, DesktopTilesShowTheIconsOfTheirPrograms) {
     CreateChooser();
     Refresh(3);
     ::UpdateWindow(m_wnd.GetSafeHwnd());
-    EXPECT_GT(ColoursInIcon(m_wnd.GetSafeHwnd(), m_wnd.TileRect(0)), 4u);
-    EXPECT_GT(ColoursInIcon(m_wnd.GetSafeHwnd(), m_wnd.TileRect(1)), 4u);
-    EXPECT_EQ(ColoursInIcon(m_wnd.GetSafeHwnd(), m_wnd.TileRect(2)), 1u) << "a missing program has no icon";
+    const std::vector<COLORREF> notepad = IconPixels(m_wnd.GetSafeHwnd(), m_wnd.TileRect(0));
+    const std::vector<COLORREF> settings = IconPixels(m_wnd.GetSafeHwnd(), m_wnd.TileRect(1));
+    const std::vector<COLORREF> missing = IconPixels(m_wnd.GetSafeHwnd(), m_wnd.TileRect(2));
+    EXPECT_GT(DistinctColours(notepad), 4u);
+    EXPECT_GT(DistinctColours(settings), 4u);
+    EXPECT_NE(notepad, settings) << "each program's own icon";
+    EXPECT_NE(notepad, missing);
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ CBitmapDC IconToAlphaDC(HICON icon, int size) {
     return colour;
 }
 
+// IImageList's interface id (the import libraries here do not define it).
+constexpr IID kIidImageList = {0x46eb5926, 0x582e, 0x4017, {0x9f, 0xdf, 0xe8, 0x99, 0x8d, 0xaa, 0x09, 0x50}};
+
 struct RefreshJob {
     HWND window;
     std::wstring iniDir;
@@ -296,7 +299,7 @@ bool CLaunchappWnd::DrawFileIcon(const std::wstring& path, int x, int y, int siz
     auto cached = m_IconCache.find(info.iIcon);
     if (cached == m_IconCache.end()) {
         IImageList* list = nullptr;
-        if (FAILED(::SHGetImageList(SHIL_LARGE, IID_IImageList, reinterpret_cast<void**>(&list))) || !list) {
+        if (FAILED(::SHGetImageList(SHIL_LARGE, kIidImageList, reinterpret_cast<void**>(&list))) || !list) {
             LogMessage(L"SHGetImageList failed", L"GetFileIcon", false);
             return false;
         }
