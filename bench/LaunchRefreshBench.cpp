@@ -1,6 +1,7 @@
 // Cost of the application chooser at the 4k size under Wine: a refresh of 400 applications (both lists
-// read, every tile rendered into the strip with its shell icon, the first rows composed and shown) and one
-// scroll step (the visible rows blended back from the strip and copied to the window). The desktop
+// read, the visible tiles rendered into the strip with their shell icons and shown; then, in the
+// background, every other row) and one scroll step (the visible rows blended back from the strip and
+// copied to the window). The desktop
 // applications are the programs of the system folder, in turn. Prints medians and maxima in milliseconds.
 //
 // Run under Wine on a display of at least 1752 x 870 (scripts/bench.sh starts a 3840 x 2160 one).
@@ -118,7 +119,7 @@ int wmain(int argc, wchar_t** argv) {
     PumpMessages();
     std::printf("skin set %ls, chooser %d x %d, %d applications\n", g_tszSkinSet.c_str(), width, height, kApps);
 
-    std::vector<double> refresh, scroll;
+    std::vector<double> refresh, whole, scroll;
     for (int run = 0; run < refreshes; ++run) {
         LARGE_INTEGER before{}, after{};
         ::QueryPerformanceCounter(&before);
@@ -126,7 +127,14 @@ int wmain(int argc, wchar_t** argv) {
         ::GdiFlush();
         ::QueryPerformanceCounter(&after);
         refresh.push_back(Milliseconds(before, after, frequency));
-        PumpMessages();
+        // The other rows are drawn a row per timer tick while the window stays responsive.
+        while (!chooser.StripComplete()) {
+            MSG msg;
+            if (::GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
+            ::DispatchMessageW(&msg);
+        }
+        ::QueryPerformanceCounter(&after);
+        whole.push_back(Milliseconds(before, after, frequency));
         if (chooser.AppList().size() != static_cast<size_t>(kApps)) {
             std::printf("the chooser holds %zu applications\n", chooser.AppList().size());
             return 1;
@@ -142,7 +150,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         PumpMessages();
     }
-    Report("refresh of 400 applications (read, icons, strip)", refresh);
+    Report("refresh of 400 applications, first rows shown", refresh);
+    Report("... until every row of the strip is drawn", whole);
     Report("one scroll step (blend the rows back, show them)", scroll);
     chooser.Release();
     ::DestroyWindow(host);

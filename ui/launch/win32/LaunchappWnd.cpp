@@ -132,6 +132,7 @@ void CLaunchappWnd::Release() {
     m_BrowseBtn.ReleaseButton();
     m_ScrollBar.Release();
     m_IconCache.clear();
+    if (m_hWnd) ::KillTimer(m_hWnd, kStripRenderTimer);
     m_hStripDC.Reset();
     m_hFocusDC.Reset();
     m_hHoverDC.Reset();
@@ -241,21 +242,54 @@ void CLaunchappWnd::RebuildView() {
 
 void CLaunchappWnd::RenderStrip(int stripFirstRow) {
     m_nStripFirstRow = stripFirstRow;
+    m_vbRowRendered.assign(static_cast<size_t>(m_nStripRows), false);
     if (!m_hStripDC) return;
     std::fill_n(static_cast<uint32_t*>(m_hStripDC.Bits()),
                 static_cast<size_t>(m_hStripDC.Width()) * m_hStripDC.Height(), 0u);
-    std::unique_ptr<Gdiplus::Bitmap> strip = WrapDib(m_hStripDC);
-    if (!strip) return;
-    Gdiplus::Graphics graphics(strip.get());
-    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    graphics.SetTextContrast(0);
-    const size_t first = static_cast<size_t>(stripFirstRow) * kGridColumns;
-    const size_t end = std::min(m_vtAppList.size(), first + static_cast<size_t>(m_nStripRows) * kGridColumns);
-    for (size_t k = first; k < end; ++k) {
-        const int column = static_cast<int>(k % kGridColumns);
-        const int row = static_cast<int>(k / kGridColumns) - stripFirstRow;
-        DrawTileIntoStrip(graphics, k, m_Geometry.TileX(column), m_Geometry.StripRowY(row));
+    // The rows on screen are drawn when they are composed; the others a row per timer tick, so that a
+    // long list never holds the window still.
+    if (m_hWnd) ::SetTimer(m_hWnd, kStripRenderTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+bool CLaunchappWnd::RenderRows(int firstRow, int lastRow) {
+    bool drew = false;
+    std::unique_ptr<Gdiplus::Bitmap> strip;
+    std::unique_ptr<Gdiplus::Graphics> graphics;
+    for (int row = std::max(firstRow, m_nStripFirstRow); row <= lastRow; ++row) {
+        const int stripRow = row - m_nStripFirstRow;
+        if (stripRow >= m_nStripRows || m_vbRowRendered[static_cast<size_t>(stripRow)]) continue;
+        m_vbRowRendered[static_cast<size_t>(stripRow)] = true;
+        if (!graphics) {
+            strip = WrapDib(m_hStripDC);
+            if (!strip) return false;
+            graphics = std::make_unique<Gdiplus::Graphics>(strip.get());
+            graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            graphics->SetTextContrast(0);
+        }
+        const size_t first = static_cast<size_t>(row) * kGridColumns;
+        const size_t end = std::min(m_vtAppList.size(), first + kGridColumns);
+        for (size_t k = first; k < end; ++k) {
+            DrawTileIntoStrip(*graphics, k, m_Geometry.TileX(static_cast<int>(k % kGridColumns)),
+                              m_Geometry.StripRowY(stripRow));
+        }
+        drew = true;
     }
+    if (graphics) graphics->Flush(Gdiplus::FlushIntentionSync);
+    return drew;
+}
+
+void CLaunchappWnd::OnStripRenderTimer() {
+    const auto next = std::find(m_vbRowRendered.begin(), m_vbRowRendered.end(), false);
+    if (next == m_vbRowRendered.end() || !m_hStripDC) {
+        ::KillTimer(m_hWnd, kStripRenderTimer);
+        return;
+    }
+    const int row = m_nStripFirstRow + static_cast<int>(next - m_vbRowRendered.begin());
+    RenderRows(row, row);
+}
+
+bool CLaunchappWnd::StripComplete() const {
+    return std::find(m_vbRowRendered.begin(), m_vbRowRendered.end(), false) == m_vbRowRendered.end();
 }
 
 void CLaunchappWnd::DrawTileIntoStrip(Gdiplus::Graphics& graphics, size_t index, int x, int y) {
@@ -340,6 +374,7 @@ void CLaunchappWnd::OverlapKeyViewToBak() {
     const int first = m_nAppViewRowBeginIndex;
     const int stripFirst = StripFirstRowFor(first, m_nStripFirstRow, tiles, m_nStripRows);
     if (stripFirst != m_nStripFirstRow) RenderStrip(stripFirst);
+    RenderRows(first, first + kGridVisibleRows);
     const int listWidth = m_rcList.right - m_rcList.left, listHeight = m_rcList.bottom - m_rcList.top;
     HDC back = m_hBackDC.Dc();
     ::BitBlt(back, m_rcList.left, m_rcList.top, listWidth, listHeight, m_hListBgDC.Dc(), m_rcList.left, m_rcList.top,
@@ -521,6 +556,12 @@ LRESULT CLaunchappWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     switch (message) {
         case WM_ERASEBKGND: return 1;
+        case WM_TIMER:
+            if (wParam == kStripRenderTimer) {
+                OnStripRenderTimer();
+                return 0;
+            }
+            break;
         case WM_PAINT: PaintFromBuffer(m_hBackDC); return 0;
         case WM_MOUSEMOVE: OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
         case WM_MOUSELEAVE:

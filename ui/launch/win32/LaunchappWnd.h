@@ -21,6 +21,8 @@
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
+inline constexpr UINT_PTR kStripRenderTimer = 1;  // draws the strip's rows not yet drawn, one per tick
+
 class CLaunchappWnd : public CSkinnedChildWnd {
 public:
     CLaunchappWnd() = default;
@@ -57,6 +59,9 @@ public:
     // The command line the worker ran Appsurvey with (empty until it started).
     std::wstring LastAppsurveyArguments() const;
 
+    // Whether every row of the strip has been drawn since the last refresh.
+    bool StripComplete() const;
+
     // Reloads both lists and renders the strip (WM_REFRESHLIST does this, then UpdateAppEdit).
     void PrepareData();
 
@@ -67,7 +72,11 @@ private:
     static DWORD WINAPI GetAppListThread(LPVOID parameter);
     // Renders the strip for the list held and shows its first rows.
     void RebuildView();
+    // Clears the strip for the rows from stripFirstRow and starts drawing them in the background.
     void RenderStrip(int stripFirstRow);
+    // Draws the tiles of the rows not drawn yet; true when any was.
+    bool RenderRows(int firstRow, int lastRow);
+    void OnStripRenderTimer();
     void DrawTileIntoStrip(Gdiplus::Graphics& graphics, size_t index, int x, int y);
     bool DrawFileIcon(const std::wstring& path, int x, int y, int size);
     void OverlapKeyViewToBak();
@@ -113,5 +122,6 @@ private:
     GridGeometry m_Geometry;
     int m_nStripFirstRow = 0;
     int m_nStripRows = 0;
+    std::vector<bool> m_vbRowRendered;     // per strip row
     std::map<int, CBitmapDC> m_IconCache;  // by system image list index
 };
