@@ -315,10 +315,12 @@ void CLaunchappWnd::DrawTileIntoStrip(Gdiplus::Graphics& graphics, size_t index,
     Gdiplus::Pen frame(Gdiplus::Color(0x1AFFFFFF), static_cast<Gdiplus::REAL>(unit));
     frame.SetAlignment(Gdiplus::PenAlignmentInset);
     graphics.DrawRectangle(&frame, x, y, ScaleLayout(76), ScaleLayout(76));
+    // A name of more lines than the box holds is cut at the box, never drawn over the gap below the tile.
     const std::wstring name = TileNameOf(item);
-    DrawStyledText(graphics, name.c_str(),
-                   Gdiplus::Rect(x + ScaleLayout(8), y + ScaleLayout(45), ScaleLayout(60), ScaleLayout(30)), 1,
-                   TileTextStyleOf(item));
+    const Gdiplus::Rect textBox(x + ScaleLayout(8), y + ScaleLayout(45), ScaleLayout(60), ScaleLayout(30));
+    graphics.SetClip(textBox);
+    DrawStyledText(graphics, name.c_str(), textBox, 1, TileTextStyleOf(item));
+    graphics.ResetClip();
 }
 
 bool CLaunchappWnd::DrawFileIcon(const std::wstring& path, int x, int y, int size) {
