@@ -30,6 +30,12 @@ bool DeleteFileAt(const std::wstring& path);
 // Clears read-only and other attributes so the file can be deleted (FILE_ATTRIBUTE_NORMAL).
 bool SetFileAttributesNormal(const std::wstring& path);
 bool IsReadOnly(const std::wstring& path);
+// A file's last-write time in UTC as calendar fields (FileTimeToSystemTime, no time-zone conversion);
+// nothing (last error set) when it cannot be read.
+struct FileTimeFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+std::optional<FileTimeFields> FileLastWriteTime(const std::wstring& path);
 bool SetReadOnly(const std::wstring& path);
 // Replaces target with source in one step (MoveFileExW replace-existing + write-through; rename on POSIX).
 bool ReplaceFile(const std::wstring& source, const std::wstring& target);

@@ -10,6 +10,8 @@ enum class SpecialFolder {
     LocalAppData,    // the user's local application data (POSIX: $XDG_DATA_HOME or ~/.local/share)
     CommonAppData,   // all users' application data (POSIX: the first folder of $XDG_DATA_DIRS)
     CommonPrograms,  // all users' Start-menu programs (POSIX: <common application data>/applications)
+    Programs,        // the current user's Start-menu programs (POSIX: <local application data>/applications)
+    Windows,         // the Windows folder (POSIX: none)
 };
 
 // The folder's path without a trailing separator, or nothing (last error set) when the system has none.

@@ -23,7 +23,7 @@ for name in "${builds[@]}"; do
     win64) options=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$name.cmake" -DCMAKE_BUILD_TYPE=Release) ;;
     # Nothing 32-bit runs here: build the shipped 32-bit programs and library only.
     win32) options=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$name.cmake" -DCMAKE_BUILD_TYPE=Release)
-           targets=(--target TapforgeSrv TapforgeInst TapforgeDll) ;;
+           targets=(--target TapforgeSrv TapforgeInst TapforgeDll Appsurvey) ;;
     fuzz) options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAPFORGE_SANITIZE=ON -DTAPFORGE_FUZZ=ON
                    -DCMAKE_BUILD_TYPE=RelWithDebInfo)
           targets=(--target ini_fuzz head_tokenizer_fuzz) ;;

@@ -15,15 +15,17 @@ core/fileutil: core/log platform text
 core/ini: platform text
 core/profile: core/ini core/fileutil core/log platform text
 core/device: core/profile core/ini core/fileutil core/log platform text
-sim: core/device core/profile core/ini core/fileutil core/log platform text
-ui/toolkit: core/device core/profile core/ini core/fileutil core/log platform text
-ui/main: ui/toolkit core/device core/profile core/ini core/fileutil core/log platform text resources
-ui/macro: ui/toolkit core/device core/profile core/ini core/fileutil core/log platform text resources
-ui/launch: ui/toolkit core/device core/profile core/ini core/fileutil core/log platform text resources
-app: ui/main ui/macro ui/launch ui/toolkit sim core/device core/profile core/ini core/fileutil core/log platform text resources
-service: core/device core/profile core/ini core/fileutil core/log platform text
-installer: core/device core/profile core/ini core/fileutil core/log platform text
-api: sim core/device core/profile core/ini core/fileutil core/log platform text
+core/applist: core/ini core/log platform text
+sim: core/device core/applist core/profile core/ini core/fileutil core/log platform text
+ui/toolkit: core/device core/applist core/profile core/ini core/fileutil core/log platform text
+ui/main: ui/toolkit core/device core/applist core/profile core/ini core/fileutil core/log platform text resources
+ui/macro: ui/toolkit core/device core/applist core/profile core/ini core/fileutil core/log platform text resources
+ui/launch: ui/toolkit core/device core/applist core/profile core/ini core/fileutil core/log platform text resources
+app: ui/main ui/macro ui/launch ui/toolkit sim core/device core/applist core/profile core/ini core/fileutil core/log platform text resources
+appsurvey: core/device core/applist core/profile core/ini core/fileutil core/log platform text
+service: core/device core/applist core/profile core/ini core/fileutil core/log platform text
+installer: core/device core/applist core/profile core/ini core/fileutil core/log platform text
+api: sim core/device core/applist core/profile core/ini core/fileutil core/log platform text
 resources:
 '
 

@@ -3,8 +3,8 @@
 # editor, for the 1920_1080 set, the 4k set and the 1920_1080 set at /dpirate 125. They are saved as
 # build/screenshots/gallery-<config>-<page>.png. Runs on its own 3840 x 2160 virtual display (room for
 # the 4k set) with a Wine session of its own; ends any Wine session of the project's prefix first.
-# Usage: scripts/gallery.sh [page...]   (after scripts/build.sh win64; every page when none is named; exit status 0
-# when every screenshot was saved)
+# Usage: scripts/gallery.sh [page...]   (after scripts/build.sh win64; every page when none is named; exit
+# status 0 when every screenshot was saved)
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -60,7 +60,7 @@ shoot() {  # name width height switches...
 }
 
 pages=("$@")
-[ ${#pages[@]} -gt 0 ] || pages=(images text editor buttons controls animation website)
+[ ${#pages[@]} -gt 0 ] || pages=(images text editor buttons controls launch animation website)
 for page in "${pages[@]}"; do
   shoot "1920_1080-$page" 1920 1080 /page "$page"
   shoot "4k-$page" 3840 2160 /force4k /page "$page"

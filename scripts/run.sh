@@ -30,6 +30,9 @@ if [[ "$simulated" == /* ]]; then
   export TAPFORGE_SIMULATED_KEYBOARD
 fi
 
+# Start-menu shortcuts for the application chooser (once per prefix).
+"$here/start-menu.sh" || echo "run: some Start-menu shortcuts could not be made" >&2
+
 case "${1:-}" in
   [/-][iI][nN][iI][tT] | [/-][uU][nN][iI][nN][iI][tT] | [/-][aA][pP][pP][lL][yY])
     "$here/wine-exec.sh" "$program" "$@"

@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <time.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,15 @@ bool StatPath(const std::wstring& path, struct stat& info) { return ::stat(Nativ
 bool PathExists(const std::wstring& path) {
     struct stat info {};
     return StatPath(path, info);
+}
+
+std::optional<FileTimeFields> FileLastWriteTime(const std::wstring& path) {
+    struct stat info {};
+    if (!StatPath(path, info)) return std::nullopt;
+    struct tm parts {};
+    if (!gmtime_r(&info.st_mtime, &parts)) return std::nullopt;
+    return FileTimeFields{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
 bool IsFolder(const std::wstring& path) {

@@ -66,12 +66,17 @@ std::wstring ToCorePath(std::wstring path) {
 
 std::optional<std::wstring> GetSpecialFolderPath(SpecialFolder folder) {
     std::wstring path;
-    if (folder == SpecialFolder::LocalAppData) {
+    if (folder == SpecialFolder::Windows) {
+        SetLastErrorCode(kErrorPathNotFound);
+        return std::nullopt;
+    }
+    if (folder == SpecialFolder::LocalAppData || folder == SpecialFolder::Programs) {
         path = FromEnvironment("XDG_DATA_HOME");
         if (path.empty()) {
             std::wstring home = FromEnvironment("HOME");
             if (!home.empty()) path = home + L"/.local/share";
         }
+        if (folder == SpecialFolder::Programs && !path.empty()) path += L"/applications";
     } else {
         std::wstring dirs = FromEnvironment("XDG_DATA_DIRS");
         path = dirs.empty() ? L"/usr/local/share" : dirs.substr(0, dirs.find(L':'));

@@ -39,6 +39,8 @@ void SleepMilliseconds(uint32_t milliseconds) { ::Sleep(milliseconds); }
 std::optional<std::wstring> GetSpecialFolderPath(SpecialFolder folder) {
     int csidl = folder == SpecialFolder::LocalAppData    ? CSIDL_LOCAL_APPDATA
                 : folder == SpecialFolder::CommonAppData ? CSIDL_COMMON_APPDATA
+                : folder == SpecialFolder::Programs      ? CSIDL_PROGRAMS
+                : folder == SpecialFolder::Windows       ? CSIDL_WINDOWS
                                                          : CSIDL_COMMON_PROGRAMS;
     wchar_t path[MAX_PATH] = {};
     HRESULT result = ::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);

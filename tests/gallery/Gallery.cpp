@@ -2,8 +2,8 @@
 // screenshots: every skin image of the chosen set, every text style in every language's typeface, or a
 // pop-up editor in use over the skinned value boxes next to a box-blurred background.
 //
-//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor|buttons|controls|animation|website] [/ready
-//   <file>]
+//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor|buttons|controls|launch|animation|website]
+//   [/ready <file>]
 //   [/seconds N]
 //
 // The skin set is the one the switches choose (the 1920_1080 set unless /force4k, whatever the screen).
@@ -23,6 +23,7 @@
 
 #include "GalleryAnimationPage.h"
 #include "GalleryControlsPage.h"
+#include "GalleryLaunchPage.h"
 #include "GalleryWebsitePage.h"
 #include "core/log/CallGuarded.h"
 #include "text/WideText.h"
@@ -364,7 +365,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             DrawEditorPage(graphics, width, height, skin);
         } else if (gallery.options.page == L"buttons") {
             DrawButtonPage(graphics, gallery.page.Dc(), width, height);
-        } else if (gallery.options.page == L"controls" || gallery.options.page == L"website") {  // with windows
+        } else if (gallery.options.page == L"controls" || gallery.options.page == L"launch" ||
+                   gallery.options.page == L"website") {  // with windows
         } else {
             DrawImagesPage(graphics, width, height, skin);
         }
@@ -389,6 +391,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     WebsitePagePtr website = gallery.options.page == L"website"
                                  ? ShowWebsitePage(gallery.window, gallery.page.Dc(), width, height, header)
                                  : nullptr;
+    LaunchPagePtr launch = gallery.options.page == L"launch"
+                               ? ShowLaunchPage(gallery.window, gallery.page.Dc(), width, height, header)
+                               : nullptr;
     ::SetTimer(gallery.window, 1, 500, nullptr);
 
     MSG msg;

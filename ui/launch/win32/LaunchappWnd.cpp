@@ -1,0 +1,602 @@
+#include "ui/launch/win32/LaunchappWnd.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <commoncontrols.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/fileutil/FileUtil.h"
+#include "core/ini/IniFile.h"
+#include "core/log/Log.h"
+#include "text/WideText.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "ui/launch/LaunchMessages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
+#include "ui/toolkit/ControlMessages.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/StyledText.h"
+
+namespace {
+
+constexpr wchar_t kLaunchappClass[] = L"Tapforge Launch App Window";
+
+// GDI+ view of a 32-bit DIB section's pixels (premultiplied), top row first.
+std::unique_ptr<Gdiplus::Bitmap> WrapDib(const CBitmapDC& dib) {
+    if (!dib || !dib.Bits()) return nullptr;
+    const INT stride = dib.Width() * 4;
+    BYTE* top = static_cast<BYTE*>(dib.Bits()) + static_cast<size_t>(stride) * (dib.Height() - 1);
+    return std::make_unique<Gdiplus::Bitmap>(dib.Width(), dib.Height(), -stride, PixelFormat32bppPARGB, top);
+}
+
+void AlphaBlendAll(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy) {
+    if (width <= 0 || height <= 0) return;
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(target, x, y, width, height, source, sx, sy, width, height, blend);
+}
+
+// A skin picture at the DPI rate as a premultiplied DC, with its size.
+CBitmapDC LoadSkinPicture(const wchar_t* name) {
+    std::unique_ptr<Gdiplus::Bitmap> picture = LoadControlSkin(name);
+    if (!picture) {
+        LogMessage(name, L"skin picture missing @ CLaunchappWnd", false);
+        return CBitmapDC();
+    }
+    return PictureToAlphaDC(picture.get(), ScaledExtent(static_cast<int>(picture->GetWidth()), g_fDpiRateX),
+                            ScaledExtent(static_cast<int>(picture->GetHeight()), g_fDpiRateX));
+}
+
+// A function of a system library looked up by name (newer than the oldest supported system, or missing
+// under Wine); null when absent.
+template <typename Function>
+Function SystemFunction(const wchar_t* module, const char* name) {
+    HMODULE loaded = ::GetModuleHandleW(module);
+    return loaded ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(loaded, name))) : nullptr;
+}
+
+BOOL RunningUnderWow64() {
+    using IsWow64Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    auto isWow64 = SystemFunction<IsWow64Fn>(L"kernel32.dll", "IsWow64Process");
+    BOOL wow64 = FALSE;
+    if (!isWow64 || !isWow64(::GetCurrentProcess(), &wow64)) return FALSE;
+    return wow64;
+}
+
+// Switches file-system redirection off for the object's life (32-bit process on 64-bit Windows).
+class CRedirectionOff {
+public:
+    explicit CRedirectionOff(BOOL wow64) {
+        if (!wow64) return;
+        using EnableFn = BOOLEAN(WINAPI*)(BOOLEAN);
+        m_enable = SystemFunction<EnableFn>(L"kernel32.dll", "Wow64EnableWow64FsRedirection");
+        if (m_enable) m_enable(FALSE);
+    }
+    ~CRedirectionOff() {
+        if (m_enable) m_enable(TRUE);
+    }
+    CRedirectionOff(const CRedirectionOff&) = delete;
+    CRedirectionOff& operator=(const CRedirectionOff&) = delete;
+
+private:
+    BOOLEAN(WINAPI* m_enable)(BOOLEAN) = nullptr;
+};
+
+// An icon drawn at size x size into a premultiplied picture. Icons without an alpha channel get it from
+// their mask.
+CBitmapDC IconToAlphaDC(HICON icon, int size) {
+    CBitmapDC colour, mask;
+    if (!CreateMemoryDC(size, size, colour, TRUE) || !CreateMemoryDC(size, size, mask, TRUE)) return CBitmapDC();
+    ::DrawIconEx(colour.Dc(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    ::GdiFlush();
+    auto* pixels = static_cast<uint32_t*>(colour.Bits());
+    const size_t count = static_cast<size_t>(size) * size;
+    if (std::none_of(pixels, pixels + count, [](uint32_t p) { return (p >> 24) != 0; })) {
+        ::DrawIconEx(mask.Dc(), 0, 0, icon, size, size, 0, nullptr, DI_MASK);
+        ::GdiFlush();
+        const auto* maskPixels = static_cast<const uint32_t*>(mask.Bits());
+        for (size_t k = 0; k < count; ++k) {
+            pixels[k] = (maskPixels[k] & 0xFFFFFF) ? 0 : (pixels[k] | 0xFF000000u);
+        }
+    }
+    return colour;
+}
+
+// IImageList's interface id (the import libraries here do not define it).
+constexpr IID kIidImageList = {0x46eb5926, 0x582e, 0x4017, {0x9f, 0xdf, 0xe8, 0x99, 0x8d, 0xaa, 0x09, 0x50}};
+
+struct RefreshJob {
+    HWND window;
+    std::wstring iniDir;
+    std::wstring appsurvey;
+    std::shared_ptr<std::wstring> arguments;  // shared with the window, which may go first
+};
+
+}  // namespace
+
+CLaunchappWnd::~CLaunchappWnd() { Release(); }
+
+void CLaunchappWnd::Release() {
+    if (m_hThread) {
+        // The worker only waits for Appsurvey and posts; it never touches the window object.
+        ::CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
+    m_NameEdit.Release();
+    m_BrowseBtn.ReleaseButton();
+    m_ScrollBar.Release();
+    m_IconCache.clear();
+    if (m_hWnd) ::KillTimer(m_hWnd, kStripRenderTimer);
+    m_hStripDC.Reset();
+    m_hFocusDC.Reset();
+    m_hHoverDC.Reset();
+    m_hListBgDC.Reset();
+    m_hBackDC.Reset();
+    m_hWndDC.Reset();
+    DestroyChild();
+}
+
+BOOL CLaunchappWnd::Create(HWND parent, HDC backDC, int x, int y, int width, int height) {
+    m_hParent = parent;
+    m_nWidth = width;
+    m_nHeight = height;
+    if (!CreateChild(kLaunchappClass, parent, WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y, width, height)) {
+        return FALSE;
+    }
+    m_hWndDC.Get(m_hWnd);
+    // The back buffer: the parent's background under the window with the list's background pictures.
+    if (!CreateMemoryDC(width, height, m_hBackDC, TRUE) || !CreateMemoryDC(width, height, m_hListBgDC, TRUE)) {
+        return FALSE;
+    }
+    ::BitBlt(m_hBackDC.Dc(), 0, 0, width, height, backDC, x, y, SRCCOPY);
+    CBitmapDC top = LoadSkinPicture(L"APP_LISTVIEW_BG_TOP");
+    CBitmapDC bottom = LoadSkinPicture(L"APP_LISTVIEW_BG_BOTTOM");
+    const int left = ScaleLayout(3);
+    AlphaBlendAll(m_hBackDC.Dc(), left, 0, top.Width(), top.Height(), top.Dc(), 0, 0);
+    AlphaBlendAll(m_hBackDC.Dc(), left, top.Height(), bottom.Width(), bottom.Height(), bottom.Dc(), 0, 0);
+    ::BitBlt(m_hListBgDC.Dc(), 0, 0, width, height, m_hBackDC.Dc(), 0, 0, SRCCOPY);
+    m_rcList =
+        RECT{left, 0, left + std::max(top.Width() - ScaleLayout(20), 0), std::max(top.Height() - ScaleLayout(12), 0)};
+    m_Geometry = ScaledGridGeometry(ScaleLayout, static_cast<int>(m_rcList.bottom - m_rcList.top));
+    const int tile = ScaleLayout(kTileSize);
+    if (std::unique_ptr<Gdiplus::Bitmap> focus = LoadControlSkin(L"APP_TILE_FOCUS")) {
+        m_hFocusDC = PictureToAlphaDC(focus.get(), tile, tile);
+    }
+    if (std::unique_ptr<Gdiplus::Bitmap> hover = LoadControlSkin(L"APP_TILE_HOVER")) {
+        m_hHoverDC = PictureToAlphaDC(hover.get(), tile, tile);
+    }
+
+    m_NameEdit.Create(m_hWnd, m_hBackDC.Dc(), 1, ScaleLayout(11), ScaleLayout(307));
+    ::EnableWindow(m_NameEdit.GetSafeHwnd(), FALSE);
+    static const wchar_t* const kBrowseNames[6] = {L"BROWSE_NORMAL", L"BROWSE_HOVER", L"BROWSE_CLICK",
+                                                   nullptr,          nullptr,         nullptr};
+    m_BrowseBtn.Create(m_hWnd, m_hBackDC.Dc(), kBrowseNames, g_tszSkinSet.c_str(), TRUE, ScaleLayout(418),
+                       ScaleLayout(308), ScaleLayout(23), ScaleLayout(19), g_fDpiRateX);
+    m_BrowseBtn.m_nInstanceID = kBrowseButtonId;
+    m_ScrollBar.Create(m_hWnd, m_hBackDC.Dc(), 1, width - ScaleLayout(25), ScaleLayout(10));
+    RebuildView();  // empty until the list worker has run
+    return TRUE;
+}
+
+void CLaunchappWnd::StartRefresh() {
+    const std::wstring program = platform::GetProcessExecutablePath();
+    StartRefreshWith(platform::FolderOfPath(program) + L"\\Appsurvey.exe");
+}
+
+void CLaunchappWnd::StartRefreshWith(const std::wstring& appsurveyPath) {
+    m_bWow64 = RunningUnderWow64();
+    if (m_hThread) return;  // once per program run
+    m_pAppsurveyArguments = std::make_shared<std::wstring>();
+    auto* job = new RefreshJob{m_hWnd, m_tszIniDir, appsurveyPath, m_pAppsurveyArguments};
+    m_hThread = ::CreateThread(nullptr, 0, &CLaunchappWnd::GetAppListThread, job, 0, nullptr);
+    if (!m_hThread) {
+        LogMessage(L"CreateThread failed", L"CLaunchappWnd::StartRefresh", false, ::GetLastError());
+        delete job;
+    }
+}
+
+std::wstring CLaunchappWnd::LastAppsurveyArguments() const {
+    return m_pAppsurveyArguments ? *m_pAppsurveyArguments : std::wstring();
+}
+
+DWORD WINAPI CLaunchappWnd::GetAppListThread(LPVOID parameter) {
+    std::unique_ptr<RefreshJob> job(static_cast<RefreshJob*>(parameter));
+    const std::wstring storePath = job->iniDir + L"\\" + kStoreListFile;
+    CIniFile storeList;
+    const bool haveStoreList = platform::PathExists(storePath) && storeList.Load(storePath);
+    const bool current = !StoreListNeedsScan(haveStoreList ? &storeList : nullptr, CurrentUpdateLogTime());
+    *job->arguments = AppsurveyArguments(job->iniDir, current);
+    CreateNormalProcess(job->appsurvey.c_str(), job->arguments->c_str(), kAppsurveyWaitMinutes);
+    ::PostMessageW(job->window, WM_REFRESHLIST, 0, 0);
+    return 0;
+}
+
+void CLaunchappWnd::PrepareData() {
+    m_vtAppList = LoadVectorList(m_tszIniDir);
+    m_IconCache.clear();  // programs may have changed their icons since the last list
+    RebuildView();
+}
+
+void CLaunchappWnd::RebuildView() {
+    const int tiles = static_cast<int>(m_vtAppList.size());
+    m_nFocusIndex = m_nHoverIndex = m_nPressIndex = -1;
+    m_nStripRows = StripRowsFor(tiles);
+    const int stripWidth = m_rcList.right - m_rcList.left;
+    const int stripHeight = m_Geometry.StripRowY(m_nStripRows);
+    m_hStripDC.Reset();
+    if (!CreateMemoryDC(stripWidth, stripHeight, m_hStripDC, TRUE)) {
+        LogMessage(L"no memory for the tile strip", L"PrepareData", false);
+    }
+    m_nStripFirstRow = 0;
+    RenderStrip(0);
+    m_nAppViewRowBeginIndex = 0;
+    m_ScrollBar.SetRange(kGridVisibleRows, ScrollRowCount(tiles), 0);
+    OverlapKeyViewToBak();
+}
+
+void CLaunchappWnd::RenderStrip(int stripFirstRow) {
+    m_nStripFirstRow = stripFirstRow;
+    m_vbRowRendered.assign(static_cast<size_t>(m_nStripRows), false);
+    if (!m_hStripDC) return;
+    std::fill_n(static_cast<uint32_t*>(m_hStripDC.Bits()),
+                static_cast<size_t>(m_hStripDC.Width()) * m_hStripDC.Height(), 0u);
+    // The rows on screen are drawn when they are composed; the others a row per timer tick, so that a
+    // long list never holds the window still.
+    if (m_hWnd) ::SetTimer(m_hWnd, kStripRenderTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+bool CLaunchappWnd::RenderRows(int firstRow, int lastRow) {
+    bool drew = false;
+    std::unique_ptr<Gdiplus::Bitmap> strip;
+    std::unique_ptr<Gdiplus::Graphics> graphics;
+    for (int row = std::max(firstRow, m_nStripFirstRow); row <= lastRow; ++row) {
+        const int stripRow = row - m_nStripFirstRow;
+        if (stripRow >= m_nStripRows || m_vbRowRendered[static_cast<size_t>(stripRow)]) continue;
+        m_vbRowRendered[static_cast<size_t>(stripRow)] = true;
+        if (!graphics) {
+            strip = WrapDib(m_hStripDC);
+            if (!strip) return false;
+            graphics = std::make_unique<Gdiplus::Graphics>(strip.get());
+            graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            graphics->SetTextContrast(0);
+        }
+        const size_t first = static_cast<size_t>(row) * kGridColumns;
+        const size_t end = std::min(m_vtAppList.size(), first + kGridColumns);
+        for (size_t k = first; k < end; ++k) {
+            DrawTileIntoStrip(*graphics, k, m_Geometry.TileX(static_cast<int>(k % kGridColumns)),
+                              m_Geometry.StripRowY(stripRow));
+        }
+        drew = true;
+    }
+    if (graphics) graphics->Flush(Gdiplus::FlushIntentionSync);
+    return drew;
+}
+
+void CLaunchappWnd::OnStripRenderTimer() {
+    const auto next = std::find(m_vbRowRendered.begin(), m_vbRowRendered.end(), false);
+    if (next == m_vbRowRendered.end() || !m_hStripDC) {
+        ::KillTimer(m_hWnd, kStripRenderTimer);
+        return;
+    }
+    const int row = m_nStripFirstRow + static_cast<int>(next - m_vbRowRendered.begin());
+    RenderRows(row, row);
+}
+
+bool CLaunchappWnd::StripComplete() const {
+    return std::find(m_vbRowRendered.begin(), m_vbRowRendered.end(), false) == m_vbRowRendered.end();
+}
+
+void CLaunchappWnd::DrawTileIntoStrip(Gdiplus::Graphics& graphics, size_t index, int x, int y) {
+    const APP_LIST_ITEM& item = m_vtAppList[index];
+    if (item.nType != kAppTypeStore && item.nType != kAppTypeDesktop) return;
+    const int tile = m_Geometry.tile;
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    Gdiplus::SolidBrush fill{Gdiplus::Color(TileFillOf(item))};
+    graphics.FillRectangle(&fill, x, y, tile, tile);
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+
+    const int iconSize = ScaleLayout(32);
+    const int iconX = x + ScaleLayout(22), iconY = y + ScaleLayout(15);
+    if (item.nType == kAppTypeStore) {
+        if (std::unique_ptr<Gdiplus::Bitmap> icon = LoadImageFile(item.szIconLocation.c_str())) {
+            graphics.DrawImage(icon.get(), iconX, iconY, iconSize, iconSize);
+        }
+    } else {
+        graphics.Flush(Gdiplus::FlushIntentionSync);
+        DrawFileIcon(item.szPath, iconX, iconY, iconSize);
+    }
+    const int unit = std::max(ScaleLayout(1), 1);
+    Gdiplus::Pen frame(Gdiplus::Color(0x1AFFFFFF), static_cast<Gdiplus::REAL>(unit));
+    frame.SetAlignment(Gdiplus::PenAlignmentInset);
+    graphics.DrawRectangle(&frame, x, y, ScaleLayout(76), ScaleLayout(76));
+    // A name of more lines than the box holds is cut at the box, never drawn over the gap below the tile.
+    const std::wstring name = TileNameOf(item);
+    const Gdiplus::Rect textBox(x + ScaleLayout(8), y + ScaleLayout(45), ScaleLayout(60), ScaleLayout(30));
+    graphics.SetClip(textBox);
+    DrawStyledText(graphics, name.c_str(), textBox, 1, TileTextStyleOf(item));
+    graphics.ResetClip();
+}
+
+bool CLaunchappWnd::DrawFileIcon(const std::wstring& path, int x, int y, int size) {
+    SHFILEINFOW info{};
+    {
+        CRedirectionOff redirection(m_bWow64);
+        if (!::SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX)) {
+            LogMessage(path, L"SHGetFileInfoW failed @ GetFileIcon", false, ::GetLastError());
+            return false;
+        }
+    }
+    auto cached = m_IconCache.find(info.iIcon);
+    if (cached == m_IconCache.end()) {
+        IImageList* list = nullptr;
+        if (FAILED(::SHGetImageList(SHIL_LARGE, kIidImageList, reinterpret_cast<void**>(&list))) || !list) {
+            LogMessage(L"SHGetImageList failed", L"GetFileIcon", false);
+            return false;
+        }
+        HICON icon = nullptr;
+        const HRESULT got = list->GetIcon(info.iIcon, ILD_TRANSPARENT, &icon);
+        list->Release();
+        if (FAILED(got) || !icon) {
+            LogMessage(path, L"IImageList::GetIcon failed @ GetFileIcon", false, static_cast<uint32_t>(got));
+            return false;
+        }
+        cached = m_IconCache.emplace(info.iIcon, IconToAlphaDC(icon, size)).first;
+        ::DestroyIcon(icon);
+    }
+    if (!cached->second) return false;
+    AlphaBlendAll(m_hStripDC.Dc(), x, y, size, size, cached->second.Dc(), 0, 0);
+    ::GdiFlush();
+    return true;
+}
+
+RECT CLaunchappWnd::TileRect(int index) const {
+    RECT rect{};
+    const int tiles = static_cast<int>(m_vtAppList.size());
+    if (index < 0 || index >= tiles) return rect;
+    const int j = index / kGridColumns - m_nAppViewRowBeginIndex;
+    if (j < 0 || j > kGridVisibleRows) return rect;
+    const int height = j == kGridVisibleRows ? m_Geometry.LastRowHeight() : m_Geometry.tile;
+    rect.left = m_rcList.left + m_Geometry.TileX(index % kGridColumns);
+    rect.top = m_rcList.top + m_Geometry.ScreenRowY(j);
+    rect.right = rect.left + m_Geometry.tile;
+    rect.bottom = rect.top + std::min(height, static_cast<int>(m_rcList.bottom) - static_cast<int>(rect.top));
+    if (rect.bottom <= rect.top) rect = RECT{};
+    return rect;
+}
+
+void CLaunchappWnd::OverlapKeyViewToBak() {
+    const int tiles = static_cast<int>(m_vtAppList.size());
+    m_nAppViewRowBeginIndex = ClampFirstRow(m_nAppViewRowBeginIndex, tiles);
+    const int first = m_nAppViewRowBeginIndex;
+    const int stripFirst = StripFirstRowFor(first, m_nStripFirstRow, tiles, m_nStripRows);
+    if (stripFirst != m_nStripFirstRow) RenderStrip(stripFirst);
+    RenderRows(first, first + kGridVisibleRows);
+    const int listWidth = m_rcList.right - m_rcList.left, listHeight = m_rcList.bottom - m_rcList.top;
+    HDC back = m_hBackDC.Dc();
+    ::BitBlt(back, m_rcList.left, m_rcList.top, listWidth, listHeight, m_hListBgDC.Dc(), m_rcList.left, m_rcList.top,
+             SRCCOPY);
+    if (m_hStripDC && tiles > 0) {
+        const int sourceTop = m_Geometry.StripRowY(first - m_nStripFirstRow) - m_Geometry.screenTop;
+        const int height = std::min(listHeight, m_hStripDC.Height() - sourceTop);
+        AlphaBlendAll(back, m_rcList.left, m_rcList.top, listWidth, height, m_hStripDC.Dc(), 0, sourceTop);
+    }
+    m_nHoverIndex = -1;  // the hover picture is drawn again when the mouse moves
+    for (int index : {m_nFocusIndex, m_nPressIndex}) {
+        const RECT rect = TileRect(index);
+        if (rect.right > rect.left && m_hFocusDC) {
+            AlphaBlendAll(back, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_hFocusDC.Dc(), 0,
+                          0);
+        }
+    }
+    CopyListToScreen(nullptr);
+}
+
+// Draws one tile's cell again from the background, the strip and the picture its state calls for.
+void CLaunchappWnd::DrawCell(int index, bool toScreen) {
+    const RECT rect = TileRect(index);
+    if (rect.right <= rect.left) return;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC back = m_hBackDC.Dc();
+    ::BitBlt(back, rect.left, rect.top, width, height, m_hListBgDC.Dc(), rect.left, rect.top, SRCCOPY);
+    if (m_hStripDC) {
+        const int stripRow = index / kGridColumns - m_nStripFirstRow;
+        if (stripRow >= 0 && stripRow < m_nStripRows) {
+            AlphaBlendAll(back, rect.left, rect.top, width, height, m_hStripDC.Dc(),
+                          m_Geometry.TileX(index % kGridColumns), m_Geometry.StripRowY(stripRow));
+        }
+    }
+    HDC picture = nullptr;
+    if (index == m_nFocusIndex || index == m_nPressIndex) {
+        picture = m_hFocusDC.Dc();
+    } else if (index == m_nHoverIndex) {
+        picture = m_hHoverDC.Dc();
+    }
+    if (picture) AlphaBlendAll(back, rect.left, rect.top, width, height, picture, 0, 0);
+    if (toScreen) CopyListToScreen(&rect);
+}
+
+void CLaunchappWnd::CopyListToScreen(const RECT* part) {
+    const RECT rect = part ? *part : m_rcList;
+    if (!m_hWndDC.Dc()) return;
+    ::BitBlt(m_hWndDC.Dc(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_hBackDC.Dc(),
+             rect.left, rect.top, SRCCOPY);
+}
+
+void CLaunchappWnd::SetLaunchApp(const std::wstring& launchPath, const std::wstring& displayName) {
+    m_Choice.Reset(launchPath, displayName);
+}
+
+void CLaunchappWnd::UpdateAppEdit() {
+    m_Choice.Reset(m_Choice.LaunchPath(), m_Choice.DisplayName());
+    m_NameEdit.ShowText(m_Choice.DisplayName());
+    const int tiles = static_cast<int>(m_vtAppList.size());
+    m_nFocusIndex = FindTileOfPath(m_vtAppList, m_Choice.LaunchPath());
+    m_nAppViewRowBeginIndex = FirstRowForFocus(m_nFocusIndex, tiles);
+    OverlapKeyViewToBak();
+    m_ScrollBar.SetPosition(m_nAppViewRowBeginIndex);
+}
+
+void CLaunchappWnd::ChooseTile(int index) {
+    const APP_LIST_ITEM& item = m_vtAppList[static_cast<size_t>(index)];
+    const std::wstring name = TileNameOf(item);
+    m_NameEdit.ShowText(name);
+    if (m_Choice.Choose(LaunchPathOf(item), name)) {
+        ::PostMessageW(m_hParent, WM_ACTION_MODIFIED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    }
+}
+
+int CLaunchappWnd::HitTile(int x, int y) const {
+    return TileAtPoint(m_Geometry, x - m_rcList.left, y - m_rcList.top, m_nAppViewRowBeginIndex,
+                       static_cast<int>(m_vtAppList.size()));
+}
+
+void CLaunchappWnd::ShowHover(int index) {
+    const int previous = m_nHoverIndex;
+    m_nHoverIndex = index;
+    DrawCell(previous, true);
+    DrawCell(index, true);
+}
+
+void CLaunchappWnd::OnMouseMove(int x, int y) {
+    if (!m_bTrackingLeave) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
+        m_bTrackingLeave = ::TrackMouseEvent(&track);
+    }
+    if (m_bLButtonDown) return;
+    const int index = HitTile(x, y);
+    if (index == m_nHoverIndex || (index >= 0 && index == m_nPressIndex)) return;
+    ShowHover(index);
+}
+
+void CLaunchappWnd::OnLButtonDown(int x, int y) {
+    ::SetCapture(m_hWnd);
+    m_bLButtonDown = TRUE;
+    const int index = HitTile(x, y);
+    if (index < 0) return;
+    const int previous = m_nPressIndex;
+    m_nPressIndex = index;
+    if (m_nHoverIndex == index) m_nHoverIndex = -1;
+    DrawCell(previous, true);
+    DrawCell(index, true);
+}
+
+void CLaunchappWnd::OnLButtonUp(int x, int y) {
+    const BOOL pressedHere = std::exchange(m_bLButtonDown, FALSE);
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (!pressedHere) return;
+    const int index = HitTile(x, y);
+    const int pressed = std::exchange(m_nPressIndex, -1);
+    if (index < 0) {
+        DrawCell(pressed, true);
+        return;
+    }
+    const int previousFocus = std::exchange(m_nFocusIndex, index);
+    DrawCell(previousFocus, true);
+    DrawCell(pressed, true);
+    DrawCell(index, true);
+    ChooseTile(index);
+}
+
+void CLaunchappWnd::OnArrow(int direction) {
+    if (m_nFocusIndex < 0) return;
+    const int tiles = static_cast<int>(m_vtAppList.size());
+    const int target = ArrowTarget(m_nFocusIndex, direction, tiles);
+    if (target == m_nFocusIndex) return;
+    m_nAppViewRowBeginIndex = FollowRow(target / kGridColumns, m_nAppViewRowBeginIndex, tiles);
+    m_nFocusIndex = target;
+    ChooseTile(target);
+    OverlapKeyViewToBak();
+    m_ScrollBar.SetPosition(m_nAppViewRowBeginIndex);
+}
+
+bool CLaunchappWnd::IfHandleScrollMessage(bool down) const {
+    return PageAllowed(down, m_nAppViewRowBeginIndex, static_cast<int>(m_vtAppList.size()));
+}
+
+void CLaunchappWnd::OnPage(bool down, WPARAM step) {
+    if (!::IsWindowVisible(m_hWnd) || !IfHandleScrollMessage(down)) return;
+    m_nAppViewRowBeginIndex =
+        PagedFirstRow(down, step == 1 ? 1 : 0, m_nAppViewRowBeginIndex, static_cast<int>(m_vtAppList.size()));
+    OverlapKeyViewToBak();
+    m_ScrollBar.SetPosition(m_nAppViewRowBeginIndex);
+}
+
+void CLaunchappWnd::OnBnClickedBrowse() {
+    wchar_t file[MAX_PATH] = {};
+    wchar_t desktop[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = m_hWnd;
+    dialog.lpstrFilter = L"EXE File(*.exe)\0*.exe\0\0";
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrInitialDir = desktop[0] ? desktop : nullptr;
+    dialog.lpstrDefExt = L"exe";
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NODEREFERENCELINKS | OFN_EXPLORER;
+    if (!::GetOpenFileNameW(&dialog)) return;
+    const std::wstring path = file;
+    const std::wstring name = DisplayNameFromPath(path);
+    m_NameEdit.ShowText(name);
+    if (m_Choice.Choose(path, name)) {
+        ::PostMessageW(m_hParent, WM_ACTION_MODIFIED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    }
+    const int previousFocus = std::exchange(m_nFocusIndex, -1);
+    DrawCell(previousFocus, true);
+}
+
+LRESULT CLaunchappWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_uiTBtnClickMessage && message == g_uiTBtnClickMessage) {
+        if (static_cast<int>(wParam) == kBrowseButtonId) OnBnClickedBrowse();
+        return 0;
+    }
+    switch (message) {
+        case WM_ERASEBKGND: return 1;
+        case WM_TIMER:
+            if (wParam == kStripRenderTimer) {
+                OnStripRenderTimer();
+                return 0;
+            }
+            break;
+        case WM_PAINT: PaintFromBuffer(m_hBackDC); return 0;
+        case WM_MOUSEMOVE: OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+        case WM_MOUSELEAVE:
+            m_bTrackingLeave = FALSE;
+            if (!m_bLButtonDown) ShowHover(-1);
+            return 0;
+        case WM_LBUTTONDOWN: OnLButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+        case WM_LBUTTONUP: OnLButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+        case WM_CAPTURECHANGED:
+            if (m_bLButtonDown && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+                m_bLButtonDown = FALSE;
+                DrawCell(std::exchange(m_nPressIndex, -1), true);
+            }
+            return 0;
+        default: break;
+    }
+    if (message == WM_ACTION_SCROLLCHANGE) {
+        m_nAppViewRowBeginIndex = static_cast<int>(lParam);
+        OverlapKeyViewToBak();
+        return 0;
+    }
+    if (message == WM_REFRESHLIST) {
+        PrepareData();
+        UpdateAppEdit();
+        return 0;
+    }
+    if (message == WM_SCROLL_PAGEUP || message == WM_SCROLL_PAGEDOWN) {
+        OnPage(message == WM_SCROLL_PAGEDOWN, wParam);
+        return 0;
+    }
+    if (message == WM_ARROW_ACTION) {
+        OnArrow(static_cast<int>(wParam));
+        return 0;
+    }
+    return CSkinnedChildWnd::WindowProc(message, wParam, lParam);
+}
