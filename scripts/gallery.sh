@@ -41,6 +41,8 @@ missing=0
 shoot() {  # name width height switches...
   local name="$1" width="$2" height="$3"
   shift 3
+  # GALLERY_ONLY=<text> takes only the screenshots whose name holds the text.
+  if [ -n "${GALLERY_ONLY:-}" ] && [[ "$name" != *"$GALLERY_ONLY"* ]]; then return; fi
   local ready="$work/$name.ready"
   rm -f "$ready" "$ready.done"
   timeout -k 5 120 wine "$gallery" "$@" /ready "Z:${ready//\//\\}" \
@@ -62,6 +64,12 @@ for page in images text editor buttons controls animation; do
   shoot "1920_1080-$page" 1920 1080 /page "$page"
   shoot "4k-$page" 3840 2160 /force4k /page "$page"
   shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"
+done
+for page in macro macro-delay macro-empty macro-recording; do
+  shoot "1920_1080-$page" 1920 1080 /page "$page"
+  shoot "4k-$page" 3840 2160 /force4k /page "$page"
+  shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"
+  shoot "arabic-$page" 1920 1080 /langid 0x401 /page "$page"
 done
 echo "gallery: $saved screenshots saved, $missing missing"
 [ "$missing" -eq 0 ]

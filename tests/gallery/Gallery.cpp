@@ -2,7 +2,8 @@
 // screenshots: every skin image of the chosen set, every text style in every language's typeface, or a
 // pop-up editor in use over the skinned value boxes next to a box-blurred background.
 //
-//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor|buttons|controls|animation] [/ready <file>]
+//   tapforge_gallery.exe [/force4k] [/dpirate N] [/langid 0x401]
+//   [/page images|text|editor|buttons|controls|animation|macro|macro-delay|macro-empty|macro-recording] [/ready <file>]
 //   [/seconds N]
 //
 // The skin set is the one the switches choose (the 1920_1080 set unless /force4k, whatever the screen).
@@ -24,8 +25,10 @@
 #include "GalleryControlsPage.h"
 #include "core/log/CallGuarded.h"
 #include "text/WideText.h"
+#include "GalleryMacroPage.h"
 #include "tests/gallery/GalleryButtonPage.h"
 #include "tests/gallery/GallerySupport.h"
+#include "ui/toolkit/Language.h"
 #include "ui/main/SkinImageTable.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
@@ -41,6 +44,7 @@ namespace {
 struct Options {
     bool force4k = false;
     int dpiRate = 0;
+    uint16_t langId = 0x409;
     std::wstring page = L"images";
     std::wstring readyFile;
     int seconds = 60;
@@ -76,6 +80,8 @@ Options ParseOptions() {
             options.force4k = true;
         } else if (text::EqualsIgnoreCase(arg, L"/dpirate") && hasValue) {
             options.dpiRate = static_cast<int>(text::ParseCULong32(args[++i], 10));
+        } else if (text::EqualsIgnoreCase(arg, L"/langid") && hasValue) {
+            options.langId = static_cast<uint16_t>(::wcstoul(args[++i], nullptr, 0));
         } else if (text::EqualsIgnoreCase(arg, L"/page") && hasValue) {
             options.page = args[++i];
         } else if (text::EqualsIgnoreCase(arg, L"/ready") && hasValue) {
@@ -335,8 +341,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     gallery.options = ParseOptions();
     gallery.started = ::GetTickCount();
     ApplyScaling(gallery.options);
-    g_wLangID = 0x409;
-    g_nLanguageIndex = 1;
+    g_wLangID = gallery.options.langId;
+    g_tszLangID = FormatLanguageId(g_wLangID);
+    g_nLanguageIndex = LanguageIndexForId(g_wLangID);
     CGdiplusSession gdiplus;
     if (!gdiplus.IsRunning()) return 1;
     CSkinSource skin;
@@ -362,7 +369,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             DrawEditorPage(graphics, width, height, skin);
         } else if (gallery.options.page == L"buttons") {
             DrawButtonPage(graphics, gallery.page.Dc(), width, height);
-        } else if (gallery.options.page == L"controls") {  // drawn with its windows, below
+        } else if (gallery.options.page == L"controls" || IsMacroPage(gallery.options.page)) {  // with windows, below
         } else {
             DrawImagesPage(graphics, width, height, skin);
         }
@@ -384,6 +391,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ControlsPagePtr controls = gallery.options.page == L"controls"
                                    ? ShowControlsPage(gallery.window, gallery.page.Dc(), width, height, header)
                                    : nullptr;
+    MacroPagePtr macroPage = IsMacroPage(gallery.options.page) ? ShowMacroPage(gallery.window, gallery.page.Dc(), width,
+                                                                               height, header, gallery.options.page)
+                                                               : nullptr;
     ::SetTimer(gallery.window, 1, 500, nullptr);
 
     MSG msg;
