@@ -102,6 +102,10 @@ void CMacroWnd::SetClock(const macro::IRecorderClock* clock) {
     m_recorder.SetClock(m_pClock);
 }
 
+// Right-to-left texts: the text drawing already lays Arabic out right to left. Swapping the alignment of the
+// list's columns and headers as well would push each column's text against its neighbour's (the action and
+// delay boxes overlap) and the Delete-all caption onto its icon, so those keep their places; the fixed-delay
+// label and hint and the tutorial's second line, which have room, move to the right.
 int CMacroWnd::Align(int code, bool swaps) const {
     if (!swaps || !m_bRightToLeft) return code;
     switch (code) {
@@ -188,8 +192,8 @@ bool CMacroWnd::BuildSurfaces() {
     }
 
     const int W = kDesignWidth;
-    DrawTextTo(m_back.Dc(), LanguageText(L"IDS_INST"), Scaled(47, 1, 214, 38), Align(kMiddleLeft, true), 41);
-    DrawTextTo(m_back.Dc(), LanguageText(L"IDS_DELAY"), Scaled(W - 440, 1, 214, 38), Align(kMiddleRight, true), 41);
+    DrawTextTo(m_back.Dc(), LanguageText(L"IDS_INST"), Scaled(47, 1, 214, 38), Align(kMiddleLeft, false), 41);
+    DrawTextTo(m_back.Dc(), LanguageText(L"IDS_DELAY"), Scaled(W - 440, 1, 214, 38), Align(kMiddleRight, false), 41);
     DrawTextTo(m_back.Dc(), LanguageText(L"IDS_FIXDELAY"), Scaled(106, 284, 290, 32), Align(kMiddleLeft, true), 44);
     DrawTextTo(m_back.Dc(), L"ms (400~1200ms)", Scaled(206, 316, 190, 32), Align(kTopLeft, true), 44);
 
@@ -251,8 +255,10 @@ void CMacroWnd::CreateControls() {
     HDC states[button::kStateCount] = {};
     FillStates(states, m_recPictures[kNormal].Get(), m_recPictures[kHover].Get(), m_recPictures[kClick].Get(), nullptr);
     m_RecButton.m_nInstanceID = BUTTON_INSTANCEID_REC;
+    // Button sizes are the layout's; their pictures are at least as large.
     m_RecButton.CreateByDC(m_hWnd, m_back.Dc(), states, ScaleLayout(500), ScaleLayout(281),
-                           std::max(1, m_recPictures[kNormal].Width()), std::max(1, m_recPictures[kNormal].Height()));
+                           std::min(ScaleLayout(201), std::max(1, m_recPictures[kNormal].Width())),
+                           std::min(ScaleLayout(48), std::max(1, m_recPictures[kNormal].Height())));
     const int recStyles[button::kStateCount] = {40, 40, 40, 40, 40, 40, 40};
     const Gdiplus::Rect recCaption = Scaled(24, 1, 152, 38);
     m_RecButton.SetButtonText(m_szRec.c_str(), recCaption.X, recCaption.Y, recCaption.Width, recCaption.Height, kCentre,
@@ -263,17 +269,19 @@ void CMacroWnd::CreateControls() {
     m_DeleteAllButton.m_nInstanceID = BUTTON_INSTANCEID_DELETEALL;
     m_DeleteAllButton.m_bEnable = FALSE;
     m_DeleteAllButton.CreateByDC(m_hWnd, m_back.Dc(), states, ScaleLayout(563), 0,
-                                 std::max(1, m_deleteAllPictures[0].Width()),
-                                 std::max(1, m_deleteAllPictures[0].Height()));
+                                 std::min(ScaleLayout(138), std::max(1, m_deleteAllPictures[0].Width())),
+                                 std::min(ScaleLayout(43), std::max(1, m_deleteAllPictures[0].Height())));
     const int deleteStyles[button::kStateCount] = {41, 41, 41, 41, 41, 41, 42};
     const Gdiplus::Rect deleteCaption = Scaled(0, 1, 123, 38);
     m_DeleteAllButton.SetButtonText(LanguageText(L"IDS_DEL").c_str(), deleteCaption.X, deleteCaption.Y,
-                                    deleteCaption.Width, deleteCaption.Height, Align(kMiddleRight, true), deleteStyles);
+                                    deleteCaption.Width, deleteCaption.Height, Align(kMiddleRight, false),
+                                    deleteStyles);
 
     FillStates(states, m_switchPictures[0].Get(), m_switchPictures[1].Get(), nullptr, nullptr);
     m_FixDelayButton.m_nInstanceID = BUTTON_INSTANCEID_FIXDELAY;
     m_FixDelayButton.CreateByDC(m_hWnd, m_back.Dc(), states, 0, ScaleLayout(284),
-                                std::max(1, m_switchPictures[0].Width()), std::max(1, m_switchPictures[0].Height()));
+                                std::min(ScaleLayout(105), std::max(1, m_switchPictures[0].Width())),
+                                std::min(ScaleLayout(34), std::max(1, m_switchPictures[0].Height())));
 }
 
 void CMacroWnd::Destroy() {
@@ -338,8 +346,8 @@ void CMacroWnd::DrawVectorTapforge() {
     {
         Gdiplus::Graphics graphics(m_keyView.Dc());
         PrepareText(graphics);
-        const int textAlign = Align(kMiddleLeft, true);
-        const int delayAlign = Align(kMiddleRight, true);
+        const int textAlign = Align(kMiddleLeft, false);
+        const int delayAlign = Align(kMiddleRight, false);
         for (int i = 0; i < count; ++i) {
             const KEY_RECORD& record = records[i];
             const int y = i * rowHeight;
