@@ -112,11 +112,32 @@ int wmain() {
             ::SendMessageW(window, direction > 0 ? WM_SCROLL_PAGEDOWN : WM_SCROLL_PAGEUP, 1, 0);
         });
         Pump();
+        // Recording onto a long list: each event appended to 200 and more rows, as the hook's message
+        // brings it (the selection cleared first by a click on it, so that events are appended).
+        std::vector<KEY_RECORD> longMacro = FullMacro();
+        longMacro.resize(200);
+        editor.m_vtKeyRecord = longMacro;
+        editor.LoadVectorData();
+        const int rowY = editor.Layout().RowTop(0) + editor.Layout().rowHeight / 2;
+        ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(editor.Layout().textX + 10, rowY));
+        ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(editor.Layout().textX + 10, rowY));
+        ::SendMessageW(window, g_uiTBtnClickMessage, BUTTON_INSTANCEID_REC, 0);
+        const Figures record = Time(50, [&](int i) {
+            const UINT vk = 'A' + i / 2 % 26;
+            const LPARAM lParam =
+                static_cast<LPARAM>((::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16) | (i % 2 ? 0x80000000u : 0u));
+            ::SendMessageW(window, KeyBoardMessageId(), vk, lParam);
+        });
+        ::SendMessageW(window, g_uiTBtnClickMessage, BUTTON_INSTANCEID_REC, 0);
+        const int recorded = editor.List().Count() - 200;
+        Pump();
         std::printf("skin set %ls, editor %d x %d\n", g_tszSkinSet.c_str(), ScaleLayout(701), ScaleLayout(348));
         std::printf("strip of 256 rows rendered: median %.2f ms (p10 %.2f, p90 %.2f)\n", strip.median, strip.p10,
                     strip.p90);
         std::printf("one scroll step (nine rows composed, selection, presented): median %.3f ms (p10 %.3f, p90 %.3f)\n",
                     scroll.median, scroll.p10, scroll.p90);
+        std::printf("one recorded event appended after 200+ rows (%d recorded): median %.2f ms (p10 %.2f, p90 %.2f)\n",
+                    recorded, record.median, record.p10, record.p90);
         editor.Destroy();
     }
     ::DestroyWindow(parent);

@@ -445,6 +445,49 @@ TEST_F(MacroEditorTest, RowButtonsDelayPopupDeleteAllAndUndoByMouseAndKeyboard) 
     EXPECT_EQ(m_editor.m_DeleteAllButton.m_bEnable, FALSE);
 }
 
+// The list area of the editor's picture, as 32-bit pixels.
+std::vector<uint32_t> ListPixels(CMacroWnd& editor) {
+    const macro::MacroLayout& l = editor.Layout();
+    const int width = l.listRight - l.listLeft, height = l.ListHeight();
+    CBitmapDC copy;
+    if (!CreateMemoryDC(width, height, copy, TRUE)) return {};
+    ::BitBlt(copy.Dc(), 0, 0, width, height, editor.BackBufferDC(), l.listLeft, l.listTop, SRCCOPY);
+    ::GdiFlush();
+    const auto* bits = static_cast<const uint32_t*>(copy.Bits());
+    return std::vector<uint32_t>(bits, bits + static_cast<size_t>(width) * height);
+}
+
+TEST_F(MacroEditorTest, RowsDrawnAgainAfterEditsMatchAWholeNewDrawing) {
+    Load(SomeRecords(12));
+    const HWND editor = m_editor.GetSafeHwnd();
+    const macro::MacroLayout& l = m_editor.Layout();
+    ClickRow(2);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == 2; }));
+    Click(editor, l.moveDownX + 8, l.RowTop(2) + 12);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == 3; }));
+    ClickRow(5);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == 5; }));
+    Click(editor, l.deleteX + 8, l.RowTop(5) + 12);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.m_vtKeyRecord.size() == 11; }));
+    Click(editor, (l.delayColumnLeft + l.delayColumnRight) / 2, l.RowTop(1) + 12);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_editor.DelayPopup().GetEditHwnd(); }));
+    ASSERT_TRUE(wine_support::TypeText(L"777"));
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.DelayPopup().GetText() == L"777"; }));
+    ClickRow(8);  // ends the edit and selects row 8
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == 8; }));
+    ClickRow(8);  // and clears the selection again
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == -1; }));
+    ASSERT_EQ(m_editor.m_vtKeyRecord[1].nDelay, 777);
+    const std::vector<uint32_t> edited = ListPixels(m_editor);
+
+    Load(m_editor.m_vtKeyRecord);  // every row drawn anew
+    ClickRow(0);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == -1; }));
+    const std::vector<uint32_t> fresh = ListPixels(m_editor);
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_TRUE(edited == fresh);
+}
+
 TEST_F(MacroEditorTest, PagingByWheelAndKeysIsRefusedWhileRecording) {
     Load(SomeRecords(12));
     const HWND editor = m_editor.GetSafeHwnd();

@@ -327,28 +327,34 @@ void CMacroWnd::DrawIcon(HDC target, IconKind kind, bool selected, int x, int y)
     Blend(target, x, y, selected ? m_icons[kind].selected : m_icons[kind].normal);
 }
 
-void CMacroWnd::DrawVectorTapforge() {
+void CMacroWnd::DrawVectorTapforge(int first, int last) {
     if (!m_keyView) return;
     const std::vector<KEY_RECORD>& records = m_list.Records();
     int count = static_cast<int>(records.size());
     if (count == 0) {
         LogMessage(L"vector size = 0", kPlace, true);
+        m_nStripRows = 0;
         return;
     }
     if (count > static_cast<int>(MAX_KEY_COUNT)) {
         LogMessage(text::Format(L"vector size > MAX_KEY_COUNT, nSize is %d", count), kPlace, false);
         count = static_cast<int>(MAX_KEY_COUNT);
     }
+    first = std::clamp(first, 0, count);
+    const bool toEnd = last < 0 || last >= count;
+    last = toEnd ? count : std::max(first, last);
     const int rowHeight = m_layout.rowHeight;
     // Rows below the last record stay black so that they leave the background alone.
-    const int clearRows = std::min(static_cast<int>(MAX_KEY_COUNT), std::max(count, macro::kVisibleRows));
-    ::PatBlt(m_keyView.Dc(), 0, 0, m_nStripWidth, clearRows * rowHeight, BLACKNESS);
+    const int clearEnd =
+        toEnd ? std::min(static_cast<int>(MAX_KEY_COUNT), std::max({m_nStripRows, count, macro::kVisibleRows})) : last;
+    ::PatBlt(m_keyView.Dc(), 0, first * rowHeight, m_nStripWidth, (clearEnd - first) * rowHeight, BLACKNESS);
+    if (toEnd) m_nStripRows = count;
     {
         Gdiplus::Graphics graphics(m_keyView.Dc());
         PrepareText(graphics);
         const int textAlign = Align(kMiddleLeft, false);
         const int delayAlign = Align(kMiddleRight, false);
-        for (int i = 0; i < count; ++i) {
+        for (int i = first; i < last; ++i) {
             const KEY_RECORD& record = records[i];
             const int y = i * rowHeight;
             DrawStyledText(graphics, record.szKeyAction.c_str(),
@@ -357,7 +363,7 @@ void CMacroWnd::DrawVectorTapforge() {
                            Gdiplus::Rect(m_layout.delayTextX, y, m_layout.textWidth, rowHeight), delayAlign, 61);
         }
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < last; ++i) {
         DrawIcon(m_keyView.Dc(), KindOf(records[i]), false, m_layout.iconX, i * rowHeight + m_layout.iconOffsetY);
     }
     DrawCounter(count);
@@ -495,9 +501,9 @@ void CMacroWnd::FollowModified() {
     }
 }
 
-void CMacroWnd::AfterChange(bool rowsChanged) {
+void CMacroWnd::AfterChange(bool rowsChanged, int first, int last) {
     m_vtKeyRecord = m_list.Records();
-    if (rowsChanged) DrawVectorTapforge();
+    if (rowsChanged) DrawVectorTapforge(first, last);
     ShowListState();
     FollowModified();
 }
@@ -631,12 +637,14 @@ LRESULT CMacroWnd::OnKeyStroke(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMacroWnd::AppendInsertKeyRecord(const KEY_RECORD& record) {
-    if (m_list.Place(record) == macro::Placement::Dropped) {
+    const macro::Placement placed = m_list.Place(record);
+    if (placed == macro::Placement::Dropped) {
         LogMessage(L"nSize >= MAX_KEY_COUNT", kPlace, false);
         return;
     }
     m_vtKeyRecord = m_list.Records();
-    DrawVectorTapforge();
+    // Rows above the new one are unchanged; an inserted row moves those below it down.
+    DrawVectorTapforge(placed == macro::Placement::Appended ? m_list.Count() - 1 : m_list.AppendIndex());
     ShowListState();
 }
 
@@ -679,8 +687,9 @@ void CMacroWnd::ActionEditHide() {
     const int typed = LeadingNumber(m_PopupTimeWnd.GetText());
     m_PopupTimeWnd.Show(FALSE);
     SyncBaseline(m_list, m_bKeyDataModified);
-    if (!m_list.SetDelay(index, typed)) LogMessage(L"== case", kPlace, true);
-    AfterChange(true);
+    const bool changed = m_list.SetDelay(index, typed);
+    if (!changed) LogMessage(L"== case", kPlace, true);
+    AfterChange(changed, index, index + 1);
 }
 
 bool CMacroWnd::IfHandleScrollMessage(bool down) const {
@@ -760,12 +769,17 @@ void CMacroWnd::OnLButtonUp(int x, int y) {
     }
     SyncBaseline(m_list, m_bKeyDataModified);
     const RowButton hit = macro::RowButtonAt(m_layout, k, x, y, m_nButtonWidth, m_nButtonHeight);
-    bool changed = false;
-    if (hit == RowButton::MoveUp) changed = m_list.MoveSelectedUp();
-    if (hit == RowButton::MoveDown) changed = m_list.MoveSelectedDown();
-    if (hit == RowButton::Delete) changed = m_list.DeleteSelected();
-    if (changed) {
-        AfterChange(true);
+    // Only the rows that changed are drawn again: the two swapped, or those from a deleted one on.
+    if (hit == RowButton::MoveUp && m_list.MoveSelectedUp()) {
+        AfterChange(true, r - 1, r + 1);
+        return;
+    }
+    if (hit == RowButton::MoveDown && m_list.MoveSelectedDown()) {
+        AfterChange(true, r, r + 2);
+        return;
+    }
+    if (hit == RowButton::Delete && m_list.DeleteSelected()) {
+        AfterChange(true, r);
         return;
     }
     m_list.Deselect();

@@ -76,8 +76,9 @@ public:
     // The row's delay pop-up opened as a click on its delay would (for pictures of the editor).
     void OpenDelayPopup(int screenRow);
 
-    // Renders every row into the strip (after any change of the list).
-    void DrawVectorTapforge();
+    // Renders the rows first .. last - 1 into the strip (last -1: to the end of the list, clearing the rows
+    // below it); the whole strip by default.
+    void DrawVectorTapforge(int first = 0, int last = -1);
     // Composes the nine visible rows from the strip into the back buffer (and on screen when present).
     void OverlapKeyViewToBak(bool present = true);
 
@@ -122,7 +123,7 @@ private:
     void DrawRowButton(HDC target, macro::RowButton which, int state, int rowY);
 
     // After any change of the list: copy the records out, redraw, and follow the modified flag.
-    void AfterChange(bool rowsChanged);
+    void AfterChange(bool rowsChanged, int first = 0, int last = -1);
     void FollowModified();
     void ShowListState();
 
@@ -161,6 +162,7 @@ private:
     CBitmapDC m_tutor[2];   // the two tutorial pages, tutorial-area sized
     RECT m_rcCounter{}, m_rcTutor{};
     int m_nStripWidth = 0;
+    int m_nStripRows = 0;  // rows of the strip that may hold a drawn record
 
     Icons m_icons[kIconKinds];
     CSkinImageDC m_rowButtons[3][3];  // [move down, move up, delete][normal, hover, click]
