@@ -15,6 +15,7 @@
 #include "ui/main/UiGlobals.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/EditBoxRules.h"
+#include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/ToolkitMessages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/StyledText.h"
@@ -90,6 +91,33 @@ void FillStates(HDC (&states)[button::kStateCount], HDC normal, HDC hover, HDC c
     states[button::kStateFocusClick] = states[button::kStateClick];
     states[button::kStateDisable] = disabled ? disabled : normal;
 }
+
+// Text style 61 (the list's rows) in one alignment, ready to draw many texts the way DrawStyledText draws one.
+class CRowTextPen {
+public:
+    explicit CRowTextPen(int align) {
+        std::optional<TextLook> look = CurrentTextLook(61, align, std::nullopt);
+        if (!look) return;
+        SetUpTextFormat(m_format, *look);
+        m_family = CreateTextFontFamily(look->typeface);
+        if (!m_family) return;
+        const INT fontStyle = look->weight == FontWeight::Bold     ? Gdiplus::FontStyleBold
+                              : look->weight == FontWeight::Italic ? Gdiplus::FontStyleItalic
+                                                                   : Gdiplus::FontStyleRegular;
+        m_font = std::make_unique<Gdiplus::Font>(m_family.get(), look->pixelSize, fontStyle, Gdiplus::UnitPixel);
+        m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(look->argb));
+        if (m_font->GetLastStatus() != Gdiplus::Ok) m_font.reset();
+    }
+    void Draw(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout) {
+        if (m_font) graphics.DrawString(text, -1, m_font.get(), layout, &m_format, m_brush.get());
+    }
+
+private:
+    Gdiplus::StringFormat m_format;
+    std::unique_ptr<Gdiplus::FontFamily> m_family;
+    std::unique_ptr<Gdiplus::Font> m_font;
+    std::unique_ptr<Gdiplus::SolidBrush> m_brush;
+};
 
 }  // namespace
 
@@ -352,15 +380,20 @@ void CMacroWnd::DrawVectorTapforge(int first, int last) {
     {
         Gdiplus::Graphics graphics(m_keyView.Dc());
         PrepareText(graphics);
-        const int textAlign = Align(kMiddleLeft, false);
-        const int delayAlign = Align(kMiddleRight, false);
+        // Every row's texts share one style: the font, format and brush are made once for all rows rather
+        // than once per text as a single DrawStyledText call would.
+        CRowTextPen action(Align(kMiddleLeft, false)), delay(Align(kMiddleRight, false));
         for (int i = first; i < last; ++i) {
             const KEY_RECORD& record = records[i];
-            const int y = i * rowHeight;
-            DrawStyledText(graphics, record.szKeyAction.c_str(),
-                           Gdiplus::Rect(m_layout.textX, y, m_layout.textWidth, rowHeight), textAlign, 61);
-            DrawStyledText(graphics, text::Format(L"%d ms", record.nDelay).c_str(),
-                           Gdiplus::Rect(m_layout.delayTextX, y, m_layout.textWidth, rowHeight), delayAlign, 61);
+            const Gdiplus::REAL y = static_cast<Gdiplus::REAL>(i * rowHeight);
+            action.Draw(
+                graphics, record.szKeyAction.c_str(),
+                Gdiplus::RectF(static_cast<Gdiplus::REAL>(m_layout.textX), y,
+                               static_cast<Gdiplus::REAL>(m_layout.textWidth), static_cast<Gdiplus::REAL>(rowHeight)));
+            delay.Draw(
+                graphics, text::Format(L"%d ms", record.nDelay).c_str(),
+                Gdiplus::RectF(static_cast<Gdiplus::REAL>(m_layout.delayTextX), y,
+                               static_cast<Gdiplus::REAL>(m_layout.textWidth), static_cast<Gdiplus::REAL>(rowHeight)));
         }
     }
     for (int i = first; i < last; ++i) {
