@@ -16,9 +16,9 @@
 #include "core/profile/KeyRecord.h"
 #include "ui/macro/MacroMessages.h"
 #include "ui/macro/win32/MacroWnd.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/profile/KeyRecord.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "tests/gallery/GallerySupport.h"
 #include "ui/macro/MacroMessages.h"
 #include "ui/macro/win32/MacroWnd.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/StyledText.h"
 
@@ -125,10 +125,11 @@ MacroPagePtr ShowMacroPage(HWND window, HDC pageDC, int width, int height, int h
         if (name == L"macro-recording") {
             ::SendMessageW(editor.GetSafeHwnd(), g_uiTBtnClickMessage, BUTTON_INSTANCEID_REC, 0);
             // The host's answer to WM_ACTION_RECORD: the dark mask over itself above the editor.
-            CSkinImageDC mask;
-            if (mask.Load(page->skin.Get(), L"BLACK_MASK_WHEN_RECORDING", g_tszSkinSet.c_str(), g_fDpiRateX)) {
+            CBitmapDC mask;
+            if (LoadSkinImageToDC(page->skin.Get(), L"BLACK_MASK_WHEN_RECORDING", g_tszSkinSet.c_str(), g_fDpiRateX,
+                                  mask)) {
                 BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-                ::AlphaBlend(pageDC, 0, header, mainWidth, mainHeight, mask.Get(), 0, 0, mask.Width(), mask.Height(),
+                ::AlphaBlend(pageDC, 0, header, mainWidth, mainHeight, mask.Dc(), 0, 0, mask.Width(), mask.Height(),
                              blend);
                 ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
             }

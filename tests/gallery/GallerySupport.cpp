@@ -2,6 +2,9 @@
 
 #include <shlwapi.h>
 
+#include "core/log/CallGuarded.h"
+#include "ui/toolkit/win32/Wnd.h"
+
 std::wstring ProgramFolder() {
     wchar_t path[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, path, MAX_PATH);

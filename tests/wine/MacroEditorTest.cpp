@@ -18,9 +18,9 @@
 #include "ui/macro/MacroMessages.h"
 #include "ui/macro/win32/KeyBoardHook.h"
 #include "ui/macro/win32/MacroWnd.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
 namespace {

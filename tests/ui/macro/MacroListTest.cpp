@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/macro/MacroList.h"
-#include "ui/main/SkinScaling.h"
+#include "ui/toolkit/SkinScaling.h"
 
 namespace {
 

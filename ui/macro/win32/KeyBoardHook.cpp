@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/log/Log.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/KeyNames.h"
 #include "ui/macro/MacroMessages.h"
 

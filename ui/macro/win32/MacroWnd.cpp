@@ -7,12 +7,12 @@
 
 #include "core/log/Log.h"
 #include "core/profile/KeyRecord.h"
-#include "core/text/WideText.h"
+#include "text/WideText.h"
 #include "platform/KeyNames.h"
 #include "ui/macro/MacroMessages.h"
-#include "ui/main/Language.h"
-#include "ui/main/SkinScaling.h"
-#include "ui/main/UiGlobals.h"
+#include "ui/toolkit/Language.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/EditBoxRules.h"
 #include "ui/toolkit/TextStyles.h"
@@ -52,11 +52,11 @@ void DrawTextTo(HDC dc, const std::wstring& text, const Gdiplus::Rect& rect, int
 }
 
 // Draws a premultiplied picture with its alpha, at its size or stretched to width x height.
-void Blend(HDC target, int x, int y, const CSkinImageDC& picture, int width = -1, int height = -1) {
-    if (!picture.Get()) return;
+void Blend(HDC target, int x, int y, const CBitmapDC& picture, int width = -1, int height = -1) {
+    if (!picture.Dc()) return;
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::AlphaBlend(target, x, y, width < 0 ? picture.Width() : width, height < 0 ? picture.Height() : height,
-                 picture.Get(), 0, 0, picture.Width(), picture.Height(), blend);
+                 picture.Dc(), 0, 0, picture.Width(), picture.Height(), blend);
 }
 
 std::wstring LanguageText(const wchar_t* key) {
@@ -164,7 +164,7 @@ BOOL CMacroWnd::Create(HWND parent, HDC parentBackDC, int x, int y, int width, i
     m_szRec = LanguageText(L"IDS_REC");
     KeyBoardMessageId();
     m_uiTBtnMessage = g_uiTBtnClickMessage ? g_uiTBtnClickMessage : RegisterButtonClickMessage();
-    m_wndDC.Get(m_hWnd);
+    m_wndDC = CWindowDC(m_hWnd);
     LoadImages();
     if (!BuildSurfaces()) LogMessage(L"surfaces not built", kPlace, false);
     Present(0, 0, m_nWidth, m_nHeight);
@@ -177,23 +177,24 @@ void CMacroWnd::LoadImages() {
     const HMODULE module = SkinModule();
     const wchar_t* set = g_tszSkinSet.c_str();
     for (int i = 0; i < kIconKinds; ++i) {
-        m_icons[i].normal.Load(module, kIconNames[i][0], set, g_fDpiRateX);
-        m_icons[i].selected.Load(module, kIconNames[i][1], set, g_fDpiRateX);
+        LoadSkinImageToDC(module, kIconNames[i][0], set, g_fDpiRateX, m_icons[i].normal);
+        LoadSkinImageToDC(module, kIconNames[i][1], set, g_fDpiRateX, m_icons[i].selected);
     }
     for (int b = 0; b < 3; ++b) {
-        for (int s = 0; s < 3; ++s) m_rowButtons[b][s].Load(module, kRowButtonNames[b][s], set, g_fDpiRateX);
+        for (int s = 0; s < 3; ++s)
+            LoadSkinImageToDC(module, kRowButtonNames[b][s], set, g_fDpiRateX, m_rowButtons[b][s]);
     }
     m_nButtonWidth = m_rowButtons[0][kClick].Width();
     m_nButtonHeight = m_rowButtons[0][kClick].Height();
-    m_selectedBar.Load(module, L"SELECTED_BAR", set, g_fDpiRateX);
+    LoadSkinImageToDC(module, L"SELECTED_BAR", set, g_fDpiRateX, m_selectedBar);
     m_nBarHeight = m_selectedBar.Height();
     const wchar_t* switchNames[] = {L"OFF_NORMAL", L"OFF_HOVER", L"ON_NORMAL", L"ON_HOVER"};
-    for (int i = 0; i < 4; ++i) m_switchPictures[i].Load(module, switchNames[i], set, g_fDpiRateX);
+    for (int i = 0; i < 4; ++i) LoadSkinImageToDC(module, switchNames[i], set, g_fDpiRateX, m_switchPictures[i]);
     const wchar_t* recNames[] = {L"REC_BTN_NORMAL", L"REC_BTN_HOVER", L"REC_BTN_CLICK"};
-    for (int i = 0; i < 3; ++i) m_recPictures[i].Load(module, recNames[i], set, g_fDpiRateX);
+    for (int i = 0; i < 3; ++i) LoadSkinImageToDC(module, recNames[i], set, g_fDpiRateX, m_recPictures[i]);
     const wchar_t* deleteNames[] = {L"DELETE_ALL_BTN_NORMAL", L"DELETE_ALL_BTN_HOVER", L"DELETE_ALL_BTN_CLICK",
                                     L"DELETE_ALL_BTN_DISABLE"};
-    for (int i = 0; i < 4; ++i) m_deleteAllPictures[i].Load(module, deleteNames[i], set, g_fDpiRateX);
+    for (int i = 0; i < 4; ++i) LoadSkinImageToDC(module, deleteNames[i], set, g_fDpiRateX, m_deleteAllPictures[i]);
 }
 
 bool CMacroWnd::BuildSurfaces() {
@@ -205,9 +206,9 @@ bool CMacroWnd::BuildSurfaces() {
     }
     // The list background: the top picture at (3, 0), the bottom one right below it.
     const HMODULE module = SkinModule();
-    CSkinImageDC top, bottom;
-    top.Load(module, L"TAPFORGE_LISTVIEW_BG_TOP", g_tszSkinSet.c_str(), g_fDpiRateX);
-    bottom.Load(module, L"TAPFORGE_LISTVIEW_BG_BOTTOM", g_tszSkinSet.c_str(), g_fDpiRateX);
+    CBitmapDC top, bottom;
+    LoadSkinImageToDC(module, L"TAPFORGE_LISTVIEW_BG_TOP", g_tszSkinSet.c_str(), g_fDpiRateX, top);
+    LoadSkinImageToDC(module, L"TAPFORGE_LISTVIEW_BG_BOTTOM", g_tszSkinSet.c_str(), g_fDpiRateX, bottom);
     Blend(m_back.Dc(), ScaleLayout(3), 0, top);
     Blend(m_back.Dc(), ScaleLayout(3), top.Height(), bottom);
     if (!CreateMemoryDC(m_nWidth, m_nHeight, m_listBg, TRUE)) return false;
@@ -257,13 +258,13 @@ void CMacroWnd::RenderTutorPage(int page, CBitmapDC& target) {
                at(72, 164, kDesignWidth - 136, 24), Align(kMiddleRight, true), 45);
     const HMODULE module = SkinModule();
     if (page == 0) {
-        CSkinImageDC arrow;
-        arrow.Load(module, L"TUTOR_ARROW1", g_tszSkinSet.c_str(), g_fDpiRateX);
+        CBitmapDC arrow;
+        LoadSkinImageToDC(module, L"TUTOR_ARROW1", g_tszSkinSet.c_str(), g_fDpiRateX, arrow);
         const Gdiplus::Rect r = at(30, 133, 42, 139);
         Blend(target.Dc(), r.X, r.Y, arrow);
     }
-    CSkinImageDC arrow2;
-    arrow2.Load(module, L"TUTOR_ARROW2", g_tszSkinSet.c_str(), g_fDpiRateX);
+    CBitmapDC arrow2;
+    LoadSkinImageToDC(module, L"TUTOR_ARROW2", g_tszSkinSet.c_str(), g_fDpiRateX, arrow2);
     const Gdiplus::Rect r = at(542, 187, 63, 83);
     Blend(target.Dc(), r.X, r.Y, arrow2);
 }
@@ -281,7 +282,7 @@ void CMacroWnd::CreateControls() {
                           ES_NUMBER | ES_RIGHT);
 
     HDC states[button::kStateCount] = {};
-    FillStates(states, m_recPictures[kNormal].Get(), m_recPictures[kHover].Get(), m_recPictures[kClick].Get(), nullptr);
+    FillStates(states, m_recPictures[kNormal].Dc(), m_recPictures[kHover].Dc(), m_recPictures[kClick].Dc(), nullptr);
     m_RecButton.m_nInstanceID = BUTTON_INSTANCEID_REC;
     // Button sizes are the layout's; their pictures are at least as large.
     m_RecButton.CreateByDC(m_hWnd, m_back.Dc(), states, ScaleLayout(500), ScaleLayout(281),
@@ -292,8 +293,8 @@ void CMacroWnd::CreateControls() {
     m_RecButton.SetButtonText(m_szRec.c_str(), recCaption.X, recCaption.Y, recCaption.Width, recCaption.Height, kCentre,
                               recStyles);
 
-    FillStates(states, m_deleteAllPictures[0].Get(), m_deleteAllPictures[1].Get(), m_deleteAllPictures[2].Get(),
-               m_deleteAllPictures[3].Get());
+    FillStates(states, m_deleteAllPictures[0].Dc(), m_deleteAllPictures[1].Dc(), m_deleteAllPictures[2].Dc(),
+               m_deleteAllPictures[3].Dc());
     m_DeleteAllButton.m_nInstanceID = BUTTON_INSTANCEID_DELETEALL;
     m_DeleteAllButton.m_bEnable = FALSE;
     m_DeleteAllButton.CreateByDC(m_hWnd, m_back.Dc(), states, ScaleLayout(563), 0,
@@ -305,7 +306,7 @@ void CMacroWnd::CreateControls() {
                                     deleteCaption.Width, deleteCaption.Height, Align(kMiddleRight, false),
                                     deleteStyles);
 
-    FillStates(states, m_switchPictures[0].Get(), m_switchPictures[1].Get(), nullptr, nullptr);
+    FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, nullptr);
     m_FixDelayButton.m_nInstanceID = BUTTON_INSTANCEID_FIXDELAY;
     m_FixDelayButton.CreateByDC(m_hWnd, m_back.Dc(), states, 0, ScaleLayout(284),
                                 std::min(ScaleLayout(105), std::max(1, m_switchPictures[0].Width())),
@@ -337,7 +338,7 @@ void CMacroWnd::Destroy() {
 // Drawing
 
 void CMacroWnd::Present(int x, int y, int width, int height) {
-    if (m_wndDC.Dc() && m_back) ::BitBlt(m_wndDC.Dc(), x, y, width, height, m_back.Dc(), x, y, SRCCOPY);
+    if (m_wndDC.Get() && m_back) ::BitBlt(m_wndDC.Get(), x, y, width, height, m_back.Dc(), x, y, SRCCOPY);
 }
 
 void CMacroWnd::PresentList() {
@@ -495,7 +496,7 @@ void CMacroWnd::UpdateDeleteAll() {
 
 void CMacroWnd::ShowFixDelaySwitch() {
     const int base = m_bFixDelay ? 2 : 0;
-    FillStates(m_FixDelayButton.m_hStateDC, m_switchPictures[base].Get(), m_switchPictures[base + 1].Get(), nullptr,
+    FillStates(m_FixDelayButton.m_hStateDC, m_switchPictures[base].Dc(), m_switchPictures[base + 1].Dc(), nullptr,
                nullptr);
     m_FixDelayButton.UpdateButton(FALSE, 0);
 }

@@ -25,9 +25,9 @@
 #include "ui/macro/MacroList.h"
 #include "ui/macro/MacroRecorder.h"
 #include "ui/macro/win32/KeyBoardHook.h"
-#include "ui/main/win32/SkinImages.h"
+#include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/EditWnd.h"
-#include "ui/toolkit/win32/GdiOwners.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/PopupWnd.h"
 #include "ui/toolkit/win32/ScrollWnd.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
@@ -98,7 +98,7 @@ protected:
 
 private:
     struct Icons {
-        CSkinImageDC normal, selected;
+        CBitmapDC normal, selected;
     };
     enum IconKind { kKeyPress, kKeyRelease, kLeftDown, kLeftUp, kRightDown, kRightUp, kIconKinds };
 
@@ -165,11 +165,11 @@ private:
     int m_nStripRows = 0;  // rows of the strip that may hold a drawn record
 
     Icons m_icons[kIconKinds];
-    CSkinImageDC m_rowButtons[3][3];  // [move down, move up, delete][normal, hover, click]
-    CSkinImageDC m_selectedBar;
-    CSkinImageDC m_switchPictures[4];  // off normal, off hover, on normal, on hover
-    CSkinImageDC m_recPictures[3];
-    CSkinImageDC m_deleteAllPictures[4];
+    CBitmapDC m_rowButtons[3][3];  // [move down, move up, delete][normal, hover, click]
+    CBitmapDC m_selectedBar;
+    CBitmapDC m_switchPictures[4];  // off normal, off hover, on normal, on hover
+    CBitmapDC m_recPictures[3];
+    CBitmapDC m_deleteAllPictures[4];
     int m_nButtonWidth = 0, m_nButtonHeight = 0, m_nBarHeight = 0;
 
     std::wstring m_szRec, m_szStop;
