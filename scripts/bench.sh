@@ -37,3 +37,7 @@ echo "== Wine, the application chooser at the 4k size: a refresh of 400 applicat
 xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
   bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2" 5; timeout -k 5 30 wineserver -k' _ \
   "$here/wine-exec.sh" "$root/build/win64/bin/launch_refresh_bench.exe"
+echo "== Wine, the macro editor at the 4k size: the strip of 256 rows, one scroll step (3840 x 2160 display)"
+xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
+  bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2"; timeout -k 5 30 wineserver -k' _ \
+  "$here/wine-exec.sh" "$root/build/win64/bin/macro_editor_bench.exe"

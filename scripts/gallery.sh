@@ -42,6 +42,8 @@ missing=0
 shoot() {  # name width height switches...
   local name="$1" width="$2" height="$3"
   shift 3
+  # GALLERY_ONLY=<text> takes only the screenshots whose name holds the text.
+  if [ -n "${GALLERY_ONLY:-}" ] && [[ "$name" != *"$GALLERY_ONLY"* ]]; then return; fi
   local ready="$work/$name.ready"
   rm -f "$ready" "$ready.done"
   timeout -k 5 120 wine "$gallery" "$@" /ready "Z:${ready//\//\\}" \
@@ -60,11 +62,14 @@ shoot() {  # name width height switches...
 }
 
 pages=("$@")
-[ ${#pages[@]} -gt 0 ] || pages=(images text editor buttons controls launch animation website)
+[ ${#pages[@]} -gt 0 ] ||
+  pages=(images text editor buttons controls launch animation website macro macro-delay macro-empty macro-recording)
 for page in "${pages[@]}"; do
   shoot "1920_1080-$page" 1920 1080 /page "$page"
   shoot "4k-$page" 3840 2160 /force4k /page "$page"
   shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"
+  # The macro editor swaps its columns for a right-to-left language.
+  [[ "$page" == macro* ]] && shoot "arabic-$page" 1920 1080 /langid 0x401 /page "$page"
 done
 echo "gallery: $saved screenshots saved, $missing missing"
 [ "$missing" -eq 0 ]

@@ -2,7 +2,8 @@
 // screenshots: every skin image of the chosen set, every text style in every language's typeface, or a
 // pop-up editor in use over the skinned value boxes next to a box-blurred background.
 //
-//   tapforge_gallery.exe [/force4k] [/dpirate N] [/page images|text|editor|buttons|controls|launch|animation|website]
+//   tapforge_gallery.exe [/force4k] [/dpirate N] [/langid 0x401]
+//   [/page images|text|editor|buttons|controls|launch|animation|website|macro|macro-delay|macro-empty|macro-recording]
 //   [/ready <file>]
 //   [/seconds N]
 //
@@ -24,11 +25,13 @@
 #include "GalleryAnimationPage.h"
 #include "GalleryControlsPage.h"
 #include "GalleryLaunchPage.h"
+#include "GalleryMacroPage.h"
 #include "GalleryWebsitePage.h"
 #include "core/log/CallGuarded.h"
 #include "text/WideText.h"
 #include "tests/gallery/GalleryButtonPage.h"
 #include "tests/gallery/GallerySupport.h"
+#include "ui/toolkit/Language.h"
 #include "ui/main/SkinImageTable.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
@@ -44,6 +47,7 @@ namespace {
 struct Options {
     bool force4k = false;
     int dpiRate = 0;
+    uint16_t langId = 0x409;
     std::wstring page = L"images";
     std::wstring readyFile;
     int seconds = 60;
@@ -79,6 +83,8 @@ Options ParseOptions() {
             options.force4k = true;
         } else if (text::EqualsIgnoreCase(arg, L"/dpirate") && hasValue) {
             options.dpiRate = static_cast<int>(text::ParseCULong32(args[++i], 10));
+        } else if (text::EqualsIgnoreCase(arg, L"/langid") && hasValue) {
+            options.langId = static_cast<uint16_t>(::wcstoul(args[++i], nullptr, 0));
         } else if (text::EqualsIgnoreCase(arg, L"/page") && hasValue) {
             options.page = args[++i];
         } else if (text::EqualsIgnoreCase(arg, L"/ready") && hasValue) {
@@ -338,8 +344,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     gallery.options = ParseOptions();
     gallery.started = ::GetTickCount();
     ApplyScaling(gallery.options);
-    g_wLangID = 0x409;
-    g_nLanguageIndex = 1;
+    g_wLangID = gallery.options.langId;
+    g_tszLangID = FormatLanguageId(g_wLangID);
+    g_nLanguageIndex = LanguageIndexForId(g_wLangID);
     CGdiplusSession gdiplus;
     if (!gdiplus.IsRunning()) return 1;
     CSkinSource skin;
@@ -366,7 +373,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         } else if (gallery.options.page == L"buttons") {
             DrawButtonPage(graphics, gallery.page.Dc(), width, height);
         } else if (gallery.options.page == L"controls" || gallery.options.page == L"launch" ||
-                   gallery.options.page == L"website") {  // with windows
+                   gallery.options.page == L"website" || IsMacroPage(gallery.options.page)) {  // with windows
         } else {
             DrawImagesPage(graphics, width, height, skin);
         }
@@ -394,6 +401,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     LaunchPagePtr launch = gallery.options.page == L"launch"
                                ? ShowLaunchPage(gallery.window, gallery.page.Dc(), width, height, header)
                                : nullptr;
+    MacroPagePtr macroPage = IsMacroPage(gallery.options.page) ? ShowMacroPage(gallery.window, gallery.page.Dc(), width,
+                                                                               height, header, gallery.options.page)
+                                                               : nullptr;
     ::SetTimer(gallery.window, 1, 500, nullptr);
 
     MSG msg;

@@ -28,41 +28,6 @@ void Caption(Gdiplus::Graphics& graphics, const std::wstring& text, float x, flo
     graphics.DrawString(text.c_str(), -1, &font, Gdiplus::PointF(x, y), &brush);
 }
 
-// What a holder window shows: part of the page picture, or black when it has none.
-struct PaintSource {
-    HDC dc;
-    int x, y;
-};
-
-// A plain child window: the main background's stand-in and the holders of the progress displays.
-LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallGuarded(L"HolderProc", LRESULT{0}, [&]() -> LRESULT {
-        auto* source = reinterpret_cast<PaintSource*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (source && message == WM_ERASEBKGND) return 1;
-        if (source && message == WM_PAINT) {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(window, &paint);
-            RECT client{};
-            ::GetClientRect(window, &client);
-            ::BitBlt(dc, 0, 0, client.right, client.bottom, source->dc, source->x, source->y, SRCCOPY);
-            ::EndPaint(window, &paint);
-            return 0;
-        }
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    });
-}
-
-HWND CreateHolder(HWND parent, int x, int y, int width, int height) {
-    WNDCLASSEXW windowClass{};
-    windowClass.lpfnWndProc = HolderProc;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = L"Tapforge Gallery Holder";
-    RegisterWindowClass(windowClass, L"Tapforge Gallery Holder");
-    return ::CreateWindowExW(0, L"Tapforge Gallery Holder", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width,
-                             height, parent, nullptr, windowClass.hInstance, nullptr);
-}
-
 struct EditSample {
     int kind, x, y;
     const wchar_t* value;

@@ -2,6 +2,9 @@
 
 #include <shlwapi.h>
 
+#include "core/log/CallGuarded.h"
+#include "ui/toolkit/win32/Wnd.h"
+
 std::wstring ProgramFolder() {
     wchar_t path[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -36,4 +39,37 @@ bool PageTimeIsUp(const std::wstring& readyFile, DWORD started, int seconds) {
         return true;
     }
     return ::GetTickCount() - started > static_cast<DWORD>(seconds) * 1000;
+}
+
+namespace {
+
+// A plain child window: the main background's stand-in and the holders of controls.
+LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallGuarded(L"HolderProc", LRESULT{0}, [&]() -> LRESULT {
+        auto* source = reinterpret_cast<PaintSource*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (source && message == WM_ERASEBKGND) return 1;
+        if (source && message == WM_PAINT) {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(window, &paint);
+            RECT client{};
+            ::GetClientRect(window, &client);
+            ::BitBlt(dc, 0, 0, client.right, client.bottom, source->dc, source->x, source->y, SRCCOPY);
+            ::EndPaint(window, &paint);
+            return 0;
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    });
+}
+
+}  // namespace
+
+HWND CreateHolder(HWND parent, int x, int y, int width, int height) {
+    WNDCLASSEXW windowClass{};
+    windowClass.lpfnWndProc = HolderProc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = L"Tapforge Gallery Holder";
+    RegisterWindowClass(windowClass, L"Tapforge Gallery Holder");
+    return ::CreateWindowExW(0, L"Tapforge Gallery Holder", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width,
+                             height, parent, nullptr, windowClass.hInstance, nullptr);
 }

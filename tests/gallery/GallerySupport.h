@@ -34,3 +34,13 @@ void WriteReadyFile(const std::wstring& readyFile);
 
 // True once "<readyFile>.done" exists or seconds have passed since started (a GetTickCount value).
 bool PageTimeIsUp(const std::wstring& readyFile, DWORD started, int seconds);
+
+// What a holder window shows: part of a page picture (from (x, y) on), or black when it has none.
+struct PaintSource {
+    HDC dc;
+    int x, y;
+};
+
+// A plain child window standing in for an owner (the main background's stand-in, holders of controls);
+// give it its PaintSource with SetWindowLongPtrW(GWLP_USERDATA).
+HWND CreateHolder(HWND parent, int x, int y, int width, int height);

@@ -137,4 +137,25 @@ TEST_F(CurrentTextLookTest, TypefaceDirectionAndUnroundedPixelSizeFollowTheProce
     EXPECT_FALSE(CurrentTextLook(36, 0, 0xFF00FF00u));
 }
 
+TEST_F(CurrentTextLookTest, ItalicStylesDrawUprightInArabicOnly) {
+    g_fSkinRate = 1.0f;
+    g_fTextDpiRate = 1.0f;
+    struct Case {
+        uint16_t langId;
+        int languageIndex;
+        FontWeight weight;
+    };
+    const Case cases[] = {
+        {0x409, 1, FontWeight::Italic}, {0x401, 4, FontWeight::Regular}, {0x411, 9, FontWeight::Italic}};
+    for (const Case& c : cases) {
+        g_wLangID = c.langId;
+        g_nLanguageIndex = c.languageIndex;
+        std::optional<TextLook> look = CurrentTextLook(45, 0, std::nullopt);
+        ASSERT_TRUE(look);
+        EXPECT_EQ(look->weight, c.weight) << c.langId;
+    }
+    g_nLanguageIndex = 4;
+    EXPECT_EQ(CurrentTextLook(41, 0, std::nullopt)->weight, ChooseTextStyle(41, 0x401, std::nullopt)->weight);
+}
+
 }  // namespace

@@ -123,6 +123,9 @@ std::optional<TextLook> CurrentTextLook(int style, int alignCode, std::optional<
     look.argb = chosen->argb;
     look.lineLimit = chosen->lineLimit;
     look.rightToLeft = IsRightToLeftLanguage(g_nLanguageIndex);
+    // Arabic script has no italic faces (the italic files of the typefaces carry no Arabic glyphs, and the
+    // text drawing does no font fallback): italic styles draw upright there instead of as empty boxes.
+    if (look.rightToLeft && look.weight == FontWeight::Italic) look.weight = FontWeight::Regular;
     look.alignment = AlignmentFromCode(alignCode);
     return look;
 }

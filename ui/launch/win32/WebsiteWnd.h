@@ -15,13 +15,11 @@
 #include "ui/launch/IconFetchQueue.h"
 #include "ui/launch/SiteHead.h"
 #include "ui/launch/WebsiteList.h"
-#include "ui/toolkit/win32/EditWnd.h"
 #include "platform/win32/Win32Owners.h"
+#include "ui/toolkit/ApplicationMessages.h"
+#include "ui/toolkit/win32/EditWnd.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
-
-inline constexpr UINT WM_ACTION_MODIFIED = WM_USER + 631;
-inline constexpr UINT WM_REFRESHLIST = WM_USER + 1000;
 
 class CWebsiteWnd : public CSkinnedChildWnd {
 public:

@@ -56,6 +56,12 @@ public:
     // The edit box's font ("Segoe UI" of that height, ClearType, bold when asked) and its text colour;
     // the background colour is the box's own, given as a separate argument.
     void SetFont(int height, COLORREF crText, BOOL bBold, COLORREF crBack);
+    // Changes the offset from the owner's top-left corner used by the next Show (a list row's pop-up
+    // follows the row it edits).
+    void SetOffset(int xOffset, int yOffset) {
+        m_nXOffset = xOffset;
+        m_nYOffset = yOffset;
+    }
     // Shows the pop-up at the owner's position plus its offset, remembers the text for Esc, selects the
     // whole text and gives the edit box the focus; Show(FALSE) hides it.
     void Show(BOOL bShow);

@@ -1,0 +1,146 @@
+// The macro editor at the 4k skin size: rendering the strip of all 256 rows (done once per change of the
+// list), and one scroll step (the nine visible rows composed from the strip with two block copies, the
+// selection drawn on top, presented, the scroll bar moved) as the wheel makes it. Run under Wine on a
+// 3840 x 2160 display (scripts/bench.sh); prints medians and spreads.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/profile/KeyRecord.h"
+#include "ui/macro/MacroMessages.h"
+#include "ui/macro/win32/MacroWnd.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinImages.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
+
+namespace {
+
+struct Figures {
+    double median, p10, p90;
+};
+
+template <typename Step>
+Figures Time(int runs, Step step) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step(i);
+        ::GdiFlush();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[ms.size() / 10], ms[ms.size() * 9 / 10]};
+}
+
+void Pump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
+std::vector<KEY_RECORD> FullMacro() {
+    std::vector<KEY_RECORD> records;
+    for (int i = 0; i < static_cast<int>(MAX_KEY_COUNT); ++i) {
+        KEY_RECORD r;
+        r.nVirtualKey = i % 7 == 3 ? 1 : 'A' + (i / 2) % 26;
+        r.nUsbKeyId = r.nVirtualKey == 1 ? USAGE_LEFT_BUTTON : UsageFromVirtualKey(r.nVirtualKey).value_or(0);
+        r.bPress = i % 2 == 0;
+        r.nDelay = 20 + 7 * i;
+        if (r.nVirtualKey != 1) r.lParam = static_cast<int32_t>(::MapVirtualKeyW(r.nVirtualKey, MAPVK_VK_TO_VSC) << 16);
+        BuildKeyTexts(r);
+        records.push_back(r);
+    }
+    return records;
+}
+
+}  // namespace
+
+int wmain() {
+    ApplySkinSetChoice(ChooseSkinSet(0, 0, true));
+    ApplyDpiRate(ApplyDpiRateSwitch(1.0f, 0));
+    g_wLangID = 0x409;
+    g_nLanguageIndex = 1;
+    CGdiplusSession gdiplus;
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    ::PathRemoveFileSpecW(path);
+    g_tszINIPath = std::wstring(path) + L"\\Tapforge.ini";
+    HMODULE program = ::LoadLibraryExW((std::wstring(path) + L"\\Tapforge.exe").c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!gdiplus.IsRunning() || !program) {
+        std::printf("GDI+ or Tapforge.exe missing\n");
+        return 1;
+    }
+    SetSkinModule(program);
+
+    const int width = ScaleLayout(1100), height = ScaleLayout(619);
+    CBitmapDC background;
+    if (!CreateMemoryDC(width, height, background, TRUE)) return 1;
+    if (auto picture = LoadSkinImage(program, L"MAIN_BG", g_tszSkinSet.c_str())) {
+        Gdiplus::Graphics graphics(background.Dc());
+        graphics.DrawImage(picture.get(), 0, 0, width, height);
+    }
+    HWND parent = ::CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height,
+                                    nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (!parent) return 1;
+    {
+        CMacroWnd editor;
+        if (!editor.Create(parent, background.Dc(), ScaleLayout(352), ScaleLayout(173), ScaleLayout(701),
+                           ScaleLayout(348))) {
+            std::printf("editor not created\n");
+            return 1;
+        }
+        editor.m_vtKeyRecord = FullMacro();
+        editor.LoadVectorData();
+        Pump();
+        const Figures strip = Time(40, [&](int) { editor.DrawVectorTapforge(); });
+        // Wheel steps down and back up over the whole list, the selection on the first row staying in
+        // the view half the time.
+        const HWND window = editor.GetSafeHwnd();
+        int direction = 1;
+        const Figures scroll = Time(600, [&](int) {
+            if (editor.List().ViewBegin() >= editor.List().Count() - macro::kVisibleRows) direction = -1;
+            if (editor.List().ViewBegin() == 0) direction = 1;
+            ::SendMessageW(window, direction > 0 ? WM_SCROLL_PAGEDOWN : WM_SCROLL_PAGEUP, 1, 0);
+        });
+        Pump();
+        // Recording onto a long list: each event appended to 200 and more rows, as the hook's message
+        // brings it (the selection cleared first by a click on it, so that events are appended).
+        std::vector<KEY_RECORD> longMacro = FullMacro();
+        longMacro.resize(200);
+        editor.m_vtKeyRecord = longMacro;
+        editor.LoadVectorData();
+        const int rowY = editor.Layout().RowTop(0) + editor.Layout().rowHeight / 2;
+        ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(editor.Layout().textX + 10, rowY));
+        ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(editor.Layout().textX + 10, rowY));
+        ::SendMessageW(window, g_uiTBtnClickMessage, BUTTON_INSTANCEID_REC, 0);
+        const Figures record = Time(50, [&](int i) {
+            const UINT vk = 'A' + i / 2 % 26;
+            const LPARAM lParam =
+                static_cast<LPARAM>((::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16) | (i % 2 ? 0x80000000u : 0u));
+            ::SendMessageW(window, KeyBoardMessageId(), vk, lParam);
+        });
+        ::SendMessageW(window, g_uiTBtnClickMessage, BUTTON_INSTANCEID_REC, 0);
+        const int recorded = editor.List().Count() - 200;
+        Pump();
+        std::printf("skin set %ls, editor %d x %d\n", g_tszSkinSet.c_str(), ScaleLayout(701), ScaleLayout(348));
+        std::printf("strip of 256 rows rendered: median %.2f ms (p10 %.2f, p90 %.2f)\n", strip.median, strip.p10,
+                    strip.p90);
+        std::printf("one scroll step (nine rows composed, selection, presented): median %.3f ms (p10 %.3f, p90 %.3f)\n",
+                    scroll.median, scroll.p10, scroll.p90);
+        std::printf("one recorded event appended after 200+ rows (%d recorded): median %.2f ms (p10 %.2f, p90 %.2f)\n",
+                    recorded, record.median, record.p10, record.p90);
+        editor.Destroy();
+    }
+    ::DestroyWindow(parent);
+    ::FreeLibrary(program);
+    return 0;
+}
