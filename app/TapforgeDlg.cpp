@@ -315,7 +315,13 @@ BOOL CTapforgeDlg::OnInitDialog() {
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int left = work.left + std::max(0, (static_cast<int>(work.right - work.left) - m_nWidth) / 2);
     const int top = work.top + std::max(0, (static_cast<int>(work.bottom - work.top) - m_nHeight) / 2);
-    ::SetWindowPos(m_hWnd, nullptr, left, top, m_nWidth, m_nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    // No frame at all: the skin draws the window's edges.
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE,
+                        ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME));
+    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE,
+                        ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) &
+                            ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+    ::SetWindowPos(m_hWnd, nullptr, left, top, m_nWidth, m_nHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ::SetWindowTextW(m_hWnd, kAppWindowTitle);
 
     m_bTornDown = false;

@@ -26,12 +26,13 @@ using wine_support::WaitUntil;
 
 constexpr DWORD kStartTimeoutMs = 30000;
 constexpr DWORD kApplyTimeoutMs = 30000;
+constexpr UINT kActionUninstall = WM_USER + 633;  // ends an editor at once, without its exit steps
 
 void CloseEditors() {
     while (HWND window = ::FindWindowW(kAppWindowClass, nullptr)) {
         DWORD processId = 0;
         ::GetWindowThreadProcessId(window, &processId);
-        ::PostMessageW(window, WM_ACTION_UNINSTALL_VALUE, 0, 0);
+        ::PostMessageW(window, kActionUninstall, 0, 0);
         HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
         if (process) {
             if (::WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) ::TerminateProcess(process, 1);
@@ -122,8 +123,18 @@ protected:
         RECT client{};
         ::GetClientRect(m_window, &client);
         m_scale = static_cast<double>(client.right) / 1100.0;
-        // The tabs have been drawn once their pictures no longer change.
-        return WaitForStillPixels();
+        // The start-up animation is over when the window is enabled again, no longer layered, and its last
+        // button (the down arrow) is shown; the tabs are drawn once their pictures no longer change.
+        const bool settled = WaitUntil(
+            [&] {
+                return ::IsWindowEnabled(m_window) && !(::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) &&
+                       ChildAt(1027, 107) != nullptr;
+            },
+            kStartTimeoutMs);
+        EXPECT_TRUE(settled) << "enabled " << ::IsWindowEnabled(m_window) << ", layered "
+                             << ((::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0) << ", down arrow "
+                             << (ChildAt(1027, 107) != nullptr) << ", scale " << m_scale;
+        return settled && WaitForStillPixels();
     }
 
     int Px(int design) const { return static_cast<int>(design * m_scale + 0.5); }
@@ -285,8 +296,6 @@ protected:
     std::unique_ptr<platform::IProcess> m_editor;
     HWND m_window = nullptr;
     double m_scale = 1.0;
-
-    static constexpr UINT WM_ACTION_UNINSTALL_VALUE = WM_USER + 633;
 };
 
 TEST_F(MainDialogTest, TabsShowTheListAroundTheAppliedProfileWithItsMark) {
