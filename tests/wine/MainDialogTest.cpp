@@ -334,6 +334,7 @@ TEST_F(MainDialogTest, KeyTabsFollowTheKeyboardsKeyCount) {
         SCOPED_TRACE(c.keyboard);
         WriteKeyboard(c.keyboard);
         ASSERT_TRUE(StartEditor());
+        WaitUntil([&] { return KeyTabs() == c.tabs; }, 5000);
         EXPECT_EQ(KeyTabs(), c.tabs);
         ::PostMessageW(m_window, WM_CLOSE, 0, 0);
         EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
