@@ -85,7 +85,7 @@ shoot "$shots/editor-dpirate125.png" /dpirate 125
 # English, traditional and simplified Chinese, Arabic, German, Spanish, French, Italian, Japanese, Korean,
 # Portuguese, Russian.
 pages=()
-for id in 409 404 804 401 407 40A 40C 410 411 412 416 419; do
+for id in ${TAPFORGE_SHOT_LANGUAGES:-409 404 804 401 407 40A 40C 410 411 412 416 419}; do
   shoot "$work/lang-$id.png" /langid "$id"
   [ -f "$work/lang-$id.png" ] && pages+=("$work/lang-$id.png")
 done
