@@ -205,6 +205,12 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 OnBnClickedClose();
                 return TRUE;
             }
+            if ((wParam & 0xFFF0) == SC_RESTORE) {
+                // Also while the window is disabled (its start-up animation), where the system's handler
+                // would drop it: a second start of the program asks for this.
+                ::ShowWindow(m_hWnd, SW_RESTORE);
+                return TRUE;
+            }
             break;
         case WM_CLOSE: OnBnClickedClose(); return TRUE;
         case WM_FADE_CANCEL: EndDialog(); return TRUE;

@@ -47,7 +47,8 @@ TEST(MainDialogRulesTest, TabsFollowTheAppliedProfile) {
 TEST(MainDialogRulesTest, PositionsOffTheShownTabsHaveNoTab) {
     EXPECT_EQ(TabOfPosition(1, 2, 5), -1);  // before the first shown profile
     EXPECT_EQ(TabOfPosition(7, 2, 5), -1);  // after the fifth tab
-    EXPECT_EQ(TabOfPosition(4, 2, 3), -1);  // on a hidden tab of a short list
+    EXPECT_EQ(TabOfPosition(5, 2, 3), -1);  // on a hidden tab of a short list
+    EXPECT_EQ(TabOfPosition(4, 2, 3), 2);
     EXPECT_EQ(TabOfPosition(-1, 0, 5), -1);
     EXPECT_EQ(TabOfPosition(6, 2, 5), 4);
 }
