@@ -1,20 +1,154 @@
 #include "app/TapforgeDlg.h"
 
+#include <algorithm>
+
+#include "app/AppliedRecord.h"
 #include "app/ProgramKeyboard.h"
 #include "app/StartupState.h"
+#include "app/TapforgeDlgAnimations.h"
 #include "app/UnattendedHandlers.h"
 #include "core/log/CallGuarded.h"
 #include "core/device/BiosSwitch.h"
+#include "core/device/HidTransport.h"
+#include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
+#include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
+#include "platform/WindowMessages.h"
 #include "resources/resource.h"
+#include "ui/toolkit/Language.h"
+#include "ui/toolkit/ApplicationMessages.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/ControlMessages.h"
+#include "ui/toolkit/ToolkitMessages.h"
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
+#include "ui/main/win32/DialogStartup.h"
+#include "ui/toolkit/win32/UIAnimationTimer.h"
+
+namespace {
+
+constexpr int BUTTON_INSTANCEID_TAB = 32874;
+constexpr int BUTTON_INSTANCEID_MTAB = 32884;
+constexpr int kIdMinimize = 32894;
+constexpr int kIdClose = 32895;
+constexpr int kIdDownArrow = 32896;
+constexpr int kIdApply = 32897;
+constexpr int kIdSave = 32898;
+constexpr int kIdRestore = 32899;
+
+constexpr UINT_PTR kProgressTimer = 2;
+constexpr UINT_PTR kDownArrowTimer = 3;
+// Posted by an apply worker when it has ended (wParam the worker's state, so a late worker is recognised).
+constexpr UINT WM_APPLY_WORKER_ENDED = WM_APP + 17;
+// How long the dialog waits at its end for a worker still talking to the keyboard.
+constexpr DWORD kWorkerExitWaitMs = 10000;
+
+const int kTabStyles[button::kStateCount] = {31, 31, 32, 32, 32, 32, 31};
+const int kAppliedTabStyles[button::kStateCount] = {33, 33, 32, 32, 32, 32, 33};
+const int kKeyLabelStyles[button::kStateCount] = {34, 34, 35, 35, 35, 35, 34};
+const int kKeyTypeStyles[button::kStateCount] = {36, 36, 37, 37, 37, 37, 36};
+const int kCommandStyles[button::kStateCount] = {38, 38, 38, 38, 38, 38, 39};
+// The check mark: the normal tab's picture in the three unfocused states, the focused tab's otherwise.
+const int kHookIndex[button::kStateCount] = {0, 0, 0, 1, 1, 1, 0};
+
+const wchar_t* const kPlaceholderNames[kProfileTabCount] = {L"Battle", L"Point Blank",
+                                                            L"Diablo Diablo Diablo Diablo Diablo", L"Temp1", L"Temp2"};
+
+HMODULE ProgramModule() { return ::GetModuleHandleW(nullptr); }
+
+// A skinned button draws its own texts; its window text carries the same words for screen readers and
+// for anything else that reads windows.
+void SetAccessibleName(const CTransparentButton& button, const std::wstring& name) {
+    if (button.GetSafeHwnd()) ::SetWindowTextW(button.GetSafeHwnd(), name.c_str());
+}
+
+std::wstring LanguageText(const wchar_t* key, const wchar_t* fallback) {
+    std::wstring text;
+    if (!ReadLanguageText(key, &text, kLanguageTextUnits) || text.empty()) text = fallback;
+    return text;
+}
+
+const wchar_t* KeyTypeName(int type) {
+    switch (type) {
+        case KEYTYPE_MACRO: return g_tszMacroText.c_str();
+        case KEYTYPE_LAUNCHAPP: return g_tszAppText.c_str();
+        case KEYTYPE_LAUNCHWEBSITE: return g_tszWebText.c_str();
+        default: return L"Unknown";
+    }
+}
+
+// The thread of one apply: its own copy of the profile, the shared state, and the window to tell.
+struct ApplyWorkerStart {
+    std::vector<PROFILE_RECORD> profile;  // one record, the worker's own
+    std::shared_ptr<ApplyWorkerState> state;
+    HWND notify;
+};
+
+DWORD WINAPI ApplyWorkerThread(LPVOID parameter) {
+    std::unique_ptr<ApplyWorkerStart> start(static_cast<ApplyWorkerStart*>(parameter));
+    ApplyWorkerShared shared{start->profile, 0, 0, start->state->percentage, start->state->outcome};
+    ApplyECThread(ProgramKeyboard(), shared);
+    ::PostMessageW(start->notify, WM_APPLY_WORKER_ENDED, reinterpret_cast<WPARAM>(start->state.get()), 0);
+    return 0;
+}
+
+}  // namespace
+
+// Construction: GDI+ first, then the skin set, before any window exists.
+CTapforgeDlg::CTapforgeDlg() { ChooseSkinSet(g_bForce4K); }
+
+CTapforgeDlg::~CTapforgeDlg() {
+    Teardown();
+    if (m_hApplyThread) {
+        // A worker may still be writing the keyboard (a timed-out apply): let it end rather than cut it off.
+        if (::WaitForSingleObject(m_hApplyThread, kWorkerExitWaitMs) != WAIT_OBJECT_0) {
+            LogMessage(L"apply worker still running at exit", L"CTapforgeDlg", false);
+        }
+        ::CloseHandle(m_hApplyThread);
+    }
+    if (m_hIcon) ::DestroyIcon(m_hIcon);
+}
 
 INT_PTR CTapforgeDlg::DoModal(HINSTANCE instance) {
-    return ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_TAPFORGE_DIALOG), nullptr, &CTapforgeDlg::DialogProc,
-                             reinterpret_cast<LPARAM>(this));
+    m_hInstance = instance;
+    // The animations of the window run on this thread's heartbeat.
+    CWin32AnimationHeartbeat heartbeat;
+    CAnimationHeartbeatScope heartbeatScope(heartbeat);
+    m_hIcon = static_cast<HICON>(
+        ::LoadImageW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    HWND window = ::CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_TAPFORGE_DIALOG), nullptr,
+                                       &CTapforgeDlg::DialogProc, reinterpret_cast<LPARAM>(this));
+    if (!window) return m_bEnded ? IDCANCEL : -1;
+    if (!m_bEnded) RunMessageLoop();
+    if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    return IDCANCEL;
+}
+
+void CTapforgeDlg::RunMessageLoop() {
+    MSG msg;
+    while (!m_bEnded) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for an outer loop, if any
+            break;
+        }
+        if (got < 0) break;
+        if (PreTranslateMessage(&msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+// Ends the message loop; the window is destroyed when the loop has returned (never inside a handler, nor
+// inside the initialisation of an unattended job).
+void CTapforgeDlg::EndDialog() {
+    m_bEnded = true;
+    ::PostMessageW(nullptr, WM_NULL, 0, 0);  // wake the loop
 }
 
 INT_PTR CALLBACK CTapforgeDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -27,24 +161,113 @@ INT_PTR CALLBACK CTapforgeDlg::DialogProc(HWND window, UINT message, WPARAM wPar
         }
         auto* dialog = reinterpret_cast<CTapforgeDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
         if (!dialog) return FALSE;
-        switch (message) {
-            case WM_COMMAND:
-                if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {  // Esc, Alt+F4 and the close box
-                    dialog->CancelProgram();
-                    return TRUE;
-                }
-                break;
-            case WM_CLOSE: dialog->CancelProgram(); return TRUE;
-            case WM_ACTION_UNINSTALL:
-                // The suite is being removed: quit at once, without the exit steps.
-                LogMessage(L"WM_ACTION_UNINSTALL", L"CTapforgeDlg::WindowProc", true);
-                ::EndDialog(window, IDCANCEL);
-                return TRUE;
-            default: break;
-        }
-        return FALSE;
+        const INT_PTR result = dialog->OnMessage(message, wParam, lParam);
+        if (message == WM_NCDESTROY) ::SetWindowLongPtrW(window, DWLP_USER, 0);
+        return result;
     });
 }
+
+INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == m_uiTBtnMessage && m_uiTBtnMessage != 0) {
+        const int id = static_cast<int>(wParam);
+        if (id >= BUTTON_INSTANCEID_TAB && id < BUTTON_INSTANCEID_TAB + kProfileTabCount) {
+            OnBnClickedTab(static_cast<unsigned>(id - BUTTON_INSTANCEID_TAB));
+        } else if (id >= BUTTON_INSTANCEID_MTAB && id < BUTTON_INSTANCEID_MTAB + kKeyTabMax) {
+            OnBnClickedMTab(static_cast<unsigned>(id - BUTTON_INSTANCEID_MTAB), static_cast<int>(lParam));
+        } else if (id == kIdMinimize) {
+            ::ShowWindow(m_hWnd, SW_MINIMIZE);
+        } else if (id == kIdClose) {
+            OnBnClickedClose();
+        } else if (id == kIdDownArrow) {
+            OnBnClickedDownArrow();
+        } else if (id == kIdApply) {
+            OnBnClickedApply();
+        } else if (id == kIdSave) {
+            OnBnClickedSave();
+        } else if (id == kIdRestore) {
+            OnBnClickedRestore();
+        }
+        return TRUE;
+    }
+    if (message == m_uiProfileModifyMessage && m_uiProfileModifyMessage != 0) {
+        LogMessage(L"WM_PROFILEMODIFY_MESSAGE, wParam is", L"CTapforgeDlg::WindowProc", false,
+                   static_cast<uint32_t>(wParam));
+        if (wParam == kProfileApplied) OnProfileApplied(static_cast<uint32_t>(lParam));
+        return TRUE;
+    }
+    switch (message) {
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case ID_ACCELERATOR_ESC: OnPressEsc(); return TRUE;
+                case ID_ACCELERATOR_ENTER: OnPressEnter(); return TRUE;
+                case ID_ACCELERATOR_ALTF4: OnPressAltF4(); return TRUE;
+                case IDCANCEL: OnBnClickedClose(); return TRUE;
+                default: break;
+            }
+            break;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) {  // the taskbar's close
+                OnBnClickedClose();
+                return TRUE;
+            }
+            if ((wParam & 0xFFF0) == SC_RESTORE) {
+                // Also while the window is disabled (its start-up animation), where the system's handler
+                // would drop it: a second start of the program asks for this.
+                ::ShowWindow(m_hWnd, SW_RESTORE);
+                return TRUE;
+            }
+            break;
+        case WM_CLOSE: OnBnClickedClose(); return TRUE;
+        case WM_FADE_CANCEL: EndDialog(); return TRUE;
+        case WM_ACTION_UNINSTALL:
+            // The suite is being removed: quit at once, without the exit steps.
+            LogMessage(L"WM_ACTION_UNINSTALL", L"CTapforgeDlg::WindowProc", true);
+            HidePromptMessage();
+            EndDialog();
+            return TRUE;
+        case WM_ACTION_RECORD: OnRecordStateChange(lParam != 0); return TRUE;
+        case WM_ACTION_CLOSEMESSAGE:
+            ActionCloseMessage(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam));
+            return TRUE;
+        case WM_ACTION_MENUCHANGE: ActionMenuChange(static_cast<int>(lParam)); return TRUE;
+        case WM_ACTION_SHOWMESSAGE:
+            ShowBlurBackdrop(0.3f, m_veilDC.Dc());
+            ShowPromptMessage(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam));
+            return TRUE;
+        case WM_ACTION_MODIFIED: SetProfileModified(); return TRUE;
+        case WM_APPLY_WORKER_ENDED:
+            if (m_pApply && reinterpret_cast<ApplyWorkerState*>(wParam) == m_pApply.get()) OnApplyWorkerEnded();
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kExitFadeTimer || wParam == kExitFadeTimer + 1) {
+                m_FadeEffect.OnFadeTimer();
+            } else if (wParam == kProgressTimer) {
+                OnProgressTimer();
+            } else if (wParam == kDownArrowTimer) {
+                ::KillTimer(m_hWnd, kDownArrowTimer);
+                OnBnClickedDownArrow();
+            }
+            return TRUE;
+        case WM_ERASEBKGND:
+            OnEraseBackground(reinterpret_cast<HDC>(wParam));
+            ::SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(m_hWnd, &paint);
+            if (paint.fErase) OnEraseBackground(dc);
+            ::EndPaint(m_hWnd, &paint);
+            return TRUE;
+        }
+        case WM_HELP: return TRUE;
+        case WM_LBUTTONDOWN: OnLButtonDown(lParam); return TRUE;
+        case WM_DESTROY: Teardown(); return FALSE;
+        default: break;
+    }
+    return FALSE;
+}
+
+// Start-up
 
 BOOL CTapforgeDlg::OnInitDialog() {
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnInitDialog";
@@ -70,12 +293,101 @@ BOOL CTapforgeDlg::OnInitDialog() {
         } else {
             m_nJobExitCode = ApplyHandler(g_dwApplyIndex, seams);
         }
-        ::EndDialog(m_hWnd, IDCANCEL);
+        EndDialog();
         return TRUE;
     }
 
-    InitializeInteractive();
+    if (m_hIcon) {
+        ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+        ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    }
+    InitializeScalingAndLanguage(m_hWnd, kAppWindowTitle, g_dwDpiRate, g_dwAssignLangID);
+    m_hAccel = ::LoadAcceleratorsW(m_hInstance, MAKEINTRESOURCEW(IDR_ACCELERATOR));
+    g_bLayeredChild = SystemHasLayeredChildWindows();
+    m_uiProfileModifyMessage = ::RegisterWindowMessageW(WM_PROFILEMODIFY_MESSAGE_NAME);
+
+    m_store.m_tszIniDir = m_store.Folders().user;
+    OpenCopyIniEvent(g_hCopyIniEvent, kPlace);
+
+    // The keyboard's interface and its number of macro keys.
+    ClearHidDeviceState(ProgramKeyboard());
+    GetHidDeviceHandle(ProgramKeyboard());
+    m_nKeyCount = KeyTabCount(ProgramKeyboard().g_nKeyCount);
+
+    const DWORD started = ::GetTickCount();
+    InitialImageDeviceContext();
+    InitialControlComponents();
+    LogMessage(text::Format(L" !!!!!! InitialImageDeviceContext and InitialControlComponents takes %lu ms",
+                            static_cast<unsigned long>(::GetTickCount() - started)),
+               kPlace, true);
+
+    // The window takes its picture's size, in the middle of the screen's work area.
+    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int left = work.left + std::max(0, (static_cast<int>(work.right - work.left) - m_nWidth) / 2);
+    const int top = work.top + std::max(0, (static_cast<int>(work.bottom - work.top) - m_nHeight) / 2);
+    // No frame at all: the skin draws the window's edges.
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE,
+                        ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME));
+    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE,
+                        ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) &
+                            ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+    ::SetWindowPos(m_hWnd, nullptr, left, top, m_nWidth, m_nHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ::SetWindowTextW(m_hWnd, kAppWindowTitle);
+
+    m_bTornDown = false;
+    // Outside /apply this refreshes the user's folder from the machine-wide copy first.
+    m_store.LoadProfileListFromIni(false);
+    for (auto& editor : m_editors) {
+        if (editor) editor->SetIniFolder(m_store.m_tszIniDir);
+    }
+
+    const int applyIndex = m_store.m_nApplyIndex;
+    m_nViewListBegin = FirstShownProfile(applyIndex);
+    UpdateProfileTabName();
+    const StartupTabChoice choice = StartupTabSelection(applyIndex, m_nViewListBegin);
+    m_uiTabSelected = choice.presetSelected;
+    OnBnClickedTab(choice.select);
+
+    // The macro keys may be off in the BIOS: the worker switches them on, waits for the interface and
+    // writes the applied profile again, once the list is complete.
+    if (ProgramKeyboard().g_dwFeatureReportByteLength == 0 && ProgramKeyboard().g_dwInputReportByteLength == 0)
+        StartStartupApply();
+
+    if (!::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX)) {
+        LogMessage(L"SetWindowLong (WS_MINIMIZEBOX) failed", kPlace, false, ::GetLastError());
+    }
+
+    const DWORD animationStart = ::GetTickCount();
+    PlayStartupAnimation();
+    LogMessage(text::Format(L" !!!!!! CTapforgeDlgStartupAnimationSet takes %lu ms",
+                            static_cast<unsigned long>(::GetTickCount() - animationStart)),
+               kPlace, true);
     return TRUE;
+}
+
+// The window's picture zooms in, then its buttons and tabs appear; at the end the editors come back with the
+// selected key's on top.
+void CTapforgeDlg::PlayStartupAnimation() {
+    TapforgeDlgView view;
+    view.dialog = m_hWnd;
+    view.background = m_bgDC.Dc();
+    view.width = m_nWidth;
+    view.height = m_nHeight;
+    view.minimize = &m_btnMinimize;
+    view.close = &m_btnClose;
+    view.downArrow = &m_btnDownArrow;
+    view.commands = {&m_btnApply, &m_btnSave, &m_btnRestore};
+    for (int i = 0; i < m_nShownTabs; ++i) view.profileTabs.push_back(&m_tabProfile[i]);
+    for (int k = 0; k < m_nKeyCount; ++k) view.keyTabs.push_back(&m_tabKey[k]);
+    view.onEnd = [this] {
+        ArrangeMTabOrder(m_uiMTabSelected);
+        ShowEditorOnTop(m_ProfileBak.stKey[m_uiMTabSelected].nKeyType);
+        ::SetForegroundWindow(m_hWnd);
+    };
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    ::SetForegroundWindow(m_hWnd);
+    PlayTapforgeDlgStartupAnimation(std::move(view));
 }
 
 // The ACPI device that carries the BIOS macro-key switch (the simulated one when the simulated keyboard is
@@ -85,22 +397,668 @@ bool CTapforgeDlg::InitializeZEPACPIDevice() {
     return OpenAcpiDevice(ProgramKeyboard());
 }
 
-void CTapforgeDlg::InitializeInteractive() {
-    m_tszIniDir = SystemIniFolders().user;
-    OpenCopyIniEvent(g_hCopyIniEvent, L"CTapforgeDlg::OnInitDialog");
-
-    ::SetWindowTextW(m_hWnd, kAppWindowTitle);
-    ::ShowWindow(m_hWnd, SW_SHOW);
-    ::SetForegroundWindow(m_hWnd);
+bool CTapforgeDlg::InitialImageDeviceContext() {
+    const HMODULE module = ProgramModule();
+    const wchar_t* set = g_tszSkinSet.c_str();
+    const float rate = g_fDpiRateX;
+    bool complete = LoadSkinImageToDC(module, L"MAIN_BG", set, rate, m_bgDC);
+    m_nWidth = m_bgDC.Width();
+    m_nHeight = m_bgDC.Height();
+    complete &= LoadSkinImageToDC(module, L"BLACK_MASK", set, rate, m_veilDC);
+    complete &= LoadSkinImageToDC(module, L"MSGBOX_BG", set, rate, m_msgBoxDC);
+    static const wchar_t* const kTabNames[kTabPictureCount] = {
+        L"TAB_NORMAL", L"TAB_HOVER",        L"TAB_FOCUS",  L"TAB_FOCUS_HOVER", L"MTAB_NORMAL", L"MTAB_HOVER",
+        L"MTAB_FOCUS", L"MTAB_FOCUS_HOVER", L"BTN_NORMAL", L"BTN_HOVER",       L"BTN_CLICK",   L"BTN_DISABLE"};
+    for (int i = 0; i < kTabPictureCount; ++i)
+        complete &= LoadSkinImageToDC(module, kTabNames[i], set, rate, m_tabDC[i]);
+    static const wchar_t* const kMarkNames[kMarkPictureCount] = {
+        L"HOOK_IN_NORMAL_TAB",        L"HOOK_IN_FOCUS_TAB",         L"ARROW_NORMAL_IN_NORMAL_TAB",
+        L"ARROW_HOVER_IN_NORMAL_TAB", L"ARROW_NORMAL_IN_FOCUS_TAB", L"ARROW_HOVER_IN_FOCUS_TAB",
+        L"ARROW_CLICK_IN_BOTH_TABS"};
+    for (int i = 0; i < kMarkPictureCount; ++i) {
+        m_marks[i] = LoadSkinImage(module, kMarkNames[i], set);
+        complete &= m_marks[i] != nullptr;
+    }
+    if (!complete) LogMessage(L"a skin picture is missing", L"InitialImageDeviceContext", false);
+    if (m_nWidth <= 0 || m_nHeight <= 0) {
+        m_nWidth = ScaleLayout(1100);
+        m_nHeight = ScaleLayout(619);
+    }
+    return complete;
 }
 
+void CTapforgeDlg::InitialControlComponents() {
+    RegisterButtonClickMessage();
+    m_uiTBtnMessage = g_uiTBtnClickMessage;
+
+    const RECT editorRect{ScaleLayout(352), ScaleLayout(173), ScaleLayout(352) + ScaleLayout(701),
+                          ScaleLayout(173) + ScaleLayout(348)};
+    for (auto& editor : m_editors) {
+        if (editor && !editor->Create(m_hWnd, m_bgDC.Dc(), editorRect)) editor.reset();
+    }
+
+    for (int i = 0; i < kProfileTabCount; ++i) CreateProfileTab(i);
+    for (int k = 0; k < m_nKeyCount; ++k) CreateKeyTab(k);
+    if (m_uiMTabSelected != 0) ArrangeMTabOrder(m_uiMTabSelected);
+
+    struct Small {
+        CTransparentButton& button;
+        int id;
+        const wchar_t* names[6];
+        int x, y, w, h;
+    } smalls[] = {
+        {m_btnMinimize,
+         kIdMinimize,
+         {L"MINI_NORMAL", L"MINI_HOVER", L"MINI_CLICK", nullptr, nullptr, nullptr},
+         1015,
+         11,
+         25,
+         25},
+        {m_btnClose,
+         kIdClose,
+         {L"CLOSE_NORMAL", L"CLOSE_HOVER", L"CLOSE_CLICK", nullptr, nullptr, nullptr},
+         1056,
+         11,
+         25,
+         25},
+        {m_btnDownArrow,
+         kIdDownArrow,
+         {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK", nullptr, nullptr, nullptr},
+         1027,
+         107,
+         23,
+         19},
+    };
+    for (Small& s : smalls) {
+        s.button.m_nInstanceID = s.id;
+        s.button.Create(m_hWnd, m_bgDC.Dc(), s.names, g_tszSkinSet.c_str(), TRUE, ScaleLayout(s.x), ScaleLayout(s.y),
+                        ScaleLayout(s.w), ScaleLayout(s.h), g_fDpiRateX);
+    }
+    CreateCommandButton(m_btnApply, kIdApply, L"IDS_APPLY", 0);
+    CreateCommandButton(m_btnSave, kIdSave, L"IDS_SAVE", 1);
+    CreateCommandButton(m_btnRestore, kIdRestore, L"IDS_RESTORE", 2);
+    SetCommandEnabled(m_btnSave, false);
+    SetCommandEnabled(m_btnRestore, false);
+}
+
+void CTapforgeDlg::CreateProfileTab(int i) {
+    CTransparentButton& tab = m_tabProfile[i];
+    HDC pictures[button::kStateCount] = {m_tabDC[kTabNormal].Dc(),
+                                         m_tabDC[kTabHover].Dc(),
+                                         nullptr,
+                                         m_tabDC[kTabFocus].Dc(),
+                                         m_tabDC[kTabFocusHover].Dc(),
+                                         nullptr,
+                                         nullptr};
+    button::FillStateFallbacks(pictures);
+    tab.m_nInstanceID = BUTTON_INSTANCEID_TAB + i;
+    tab.m_bFadeOnChange = TRUE;
+    tab.m_nFadeHeight = ScaleLayout(42);
+    tab.CreateByDC(m_hWnd, m_bgDC.Dc(), pictures, ScaleLayout(65 + 158 * i), ScaleLayout(95), ScaleLayout(180),
+                   ScaleLayout(50));
+    tab.m_pOverlay[0] = m_marks[kHookNormal].get();
+    tab.m_pOverlay[1] = m_marks[kHookFocus].get();
+    std::copy(std::begin(kHookIndex), std::end(kHookIndex), tab.m_nOverlayIndex);
+    tab.m_rcOverlay = Gdiplus::Rect(ScaleLayout(136), ScaleLayout(12), ScaleLayout(22), ScaleLayout(18));
+    tab.m_bFocus = static_cast<unsigned>(i) == m_uiTabSelected;
+    tab.SetLabel(kPlaceholderNames[i], ScaleLayout(29), ScaleLayout(9), ScaleLayout(107), ScaleLayout(28), 0,
+                 kTabStyles);
+    SetTabApplied(static_cast<unsigned>(i), static_cast<unsigned>(i) == m_uiTabApply);
+}
+
+void CTapforgeDlg::CreateKeyTab(int k) {
+    CTransparentButton& tab = m_tabKey[k];
+    HDC pictures[button::kStateCount] = {m_tabDC[kMTabNormal].Dc(),
+                                         m_tabDC[kMTabHover].Dc(),
+                                         nullptr,
+                                         m_tabDC[kMTabFocus].Dc(),
+                                         m_tabDC[kMTabFocusHover].Dc(),
+                                         nullptr,
+                                         nullptr};
+    button::FillStateFallbacks(pictures);
+    tab.m_nInstanceID = BUTTON_INSTANCEID_MTAB + k;
+    tab.m_bFadeOnChange = TRUE;
+    tab.m_nFadeHeight = ScaleLayout(71);
+    tab.CreateByDC(m_hWnd, m_bgDC.Dc(), pictures, ScaleLayout(63), ScaleLayout(173 + 62 * k), ScaleLayout(226),
+                   ScaleLayout(81));
+    tab.m_bFocus = static_cast<unsigned>(k) == m_uiMTabSelected;
+    // The menu arrow is sub-button 0 (hit area 0); the tab's body is the last hit area (1).
+    Gdiplus::Image* arrows[button::kSubPictureCount] = {m_marks[kArrowNormalNormal].get(),
+                                                        m_marks[kArrowHoverNormal].get(),
+                                                        m_marks[kArrowClick].get(),
+                                                        m_marks[kArrowNormalFocus].get(),
+                                                        m_marks[kArrowHoverFocus].get(),
+                                                        m_marks[kArrowClick].get(),
+                                                        nullptr,
+                                                        nullptr};
+    // The dialog owns the arrow pictures: the tabs only borrow them.
+    tab.SetSubButton(FALSE, 0, arrows, ScaleLayout(170), ScaleLayout(49), ScaleLayout(40), ScaleLayout(16),
+                     SubPictures::Lent);
+    tab.SetButtonText(text::Format(L"m%d", k + 1).c_str(), ScaleLayout(20), ScaleLayout(14), ScaleLayout(64),
+                      ScaleLayout(32), 3, kKeyLabelStyles);
+    tab.SetLabel(KeyTypeName(m_nKeyType[k]), ScaleLayout(21), ScaleLayout(45), ScaleLayout(170), ScaleLayout(24), 5,
+                 kKeyTypeStyles);
+    SetAccessibleName(tab, text::Format(L"M%d", k + 1));
+    tab.UpdateButton(FALSE, 0);
+}
+
+void CTapforgeDlg::CreateCommandButton(CTransparentButton& button, int id, const wchar_t* textKey, int j) {
+    HDC pictures[button::kStateCount] = {
+        m_tabDC[kBtnNormal].Dc(), m_tabDC[kBtnHover].Dc(), m_tabDC[kBtnClick].Dc(), nullptr, nullptr, nullptr,
+        m_tabDC[kBtnDisable].Dc()};
+    button::FillStateFallbacks(pictures);
+    button.m_nInstanceID = id;
+    button.m_bFadeOnChange = TRUE;
+    button.m_nFadeHeight = ScaleLayout(42);
+    button.CreateByDC(m_hWnd, m_bgDC.Dc(), pictures, ScaleLayout(553 + 162 * j), ScaleLayout(546), ScaleLayout(180),
+                      ScaleLayout(50));
+    std::wstring label;
+    ReadLanguageText(textKey, &label);
+    button.SetLabel(label.c_str(), ScaleLayout(19), ScaleLayout(1), ScaleLayout(141), ScaleLayout(40), 4,
+                    kCommandStyles);
+    SetAccessibleName(button, label);
+    button.UpdateButton(FALSE, 0);
+}
+
+// Profile tabs
+
+bool CTapforgeDlg::SelectedIsValid() const {
+    const int position = SelectedPosition();
+    return position >= 0 && position < static_cast<int>(m_store.m_vtProfileList.size());
+}
+
+void CTapforgeDlg::SetTabApplied(unsigned tab, bool applied) {
+    if (tab >= kProfileTabCount) return;
+    CTransparentButton& button = m_tabProfile[tab];
+    button.m_bShowOverlay = applied ? TRUE : FALSE;
+    std::copy_n(applied ? kAppliedTabStyles : kTabStyles, button::kStateCount, button.m_nLabelStyle);
+    button.UpdateButton(FALSE, 0);
+}
+
+void CTapforgeDlg::UpdateProfileTabName() {
+    const auto& list = m_store.m_vtProfileList;
+    m_nShownTabs = ShownProfileTabs(list.size(), m_nViewListBegin);
+    m_uiTabApply = kProfileTabCount;  // none, until the applied profile is found on a tab
+    for (int i = 0; i < kProfileTabCount; ++i) {
+        CTransparentButton& tab = m_tabProfile[i];
+        if (i < m_nShownTabs) {
+            const int position = m_nViewListBegin + i;
+            tab.SetLabel(list[position].tszName.c_str(), ScaleLayout(29), ScaleLayout(9), ScaleLayout(107),
+                         ScaleLayout(28), 0, kTabStyles);
+            SetAccessibleName(tab, list[position].tszName);
+            ::ShowWindow(tab.GetSafeHwnd(), SW_SHOWNA);
+            tab.m_bFocus = FALSE;
+            const bool applied = position == m_store.m_nApplyIndex;
+            if (applied) m_uiTabApply = static_cast<unsigned>(i);
+            SetTabApplied(static_cast<unsigned>(i), applied);
+        } else {
+            LogMessage(L"Hide window, i is", L"UpdateProfileTabName", false, static_cast<uint32_t>(i));
+            ::ShowWindow(tab.GetSafeHwnd(), SW_HIDE);
+        }
+    }
+    m_bProfileModified = false;
+}
+
+void CTapforgeDlg::SetTabLabel(unsigned tab, bool marked) {
+    if (tab >= kProfileTabCount || !SelectedIsValid()) return;
+    const std::wstring& name = m_store.m_vtProfileList[SelectedPosition()].tszName;
+    const std::wstring label = marked ? L"* " + name : name;
+    const int* styles = m_tabProfile[tab].m_bShowOverlay ? kAppliedTabStyles : kTabStyles;
+    m_tabProfile[tab].SetLabel(label.c_str(), ScaleLayout(29), ScaleLayout(9), ScaleLayout(107),
+                               ScaleLayout(marked ? 20 : 28), 0, styles);
+    SetAccessibleName(m_tabProfile[tab], label);
+    m_tabProfile[tab].UpdateButton(FALSE, 0);
+}
+
+void CTapforgeDlg::OnBnClickedTab(unsigned n) {
+    if (n == m_uiTabSelected) return;
+    if (static_cast<int>(n) >= m_nShownTabs && !m_store.m_vtProfileList.empty()) return;
+    if (m_bProfileModified) {
+        LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedTab", true);
+        m_nPromptTabIndex = static_cast<int>(n);
+        m_nPromptAction = kPromptSwitchTab;
+        ShowBlurBackdrop(0.3f, m_veilDC.Dc());
+        ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptSwitchTab));
+        return;
+    }
+    LoadProfileInfo2UI(n);
+}
+
+void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
+    constexpr const wchar_t* kPlace = L"LoadProfileInfo2UI";
+    if (n >= kProfileTabCount) {
+        LogMessage(L"nIndex out of bound !", kPlace, false, n);
+        return;
+    }
+    if (m_uiTabSelected >= kProfileTabCount) {
+        LogMessage(L"m_uiTabSelected out of bound !", kPlace, false, m_uiTabSelected);
+        return;
+    }
+    if (n != m_uiTabSelected) {
+        LogMessage(L"!!!! switch !!!!", kPlace, true);
+        m_tabProfile[m_uiTabSelected].m_bFocus = FALSE;
+        m_tabProfile[m_uiTabSelected].UpdateButton(TRUE, 0);
+        m_tabProfile[n].m_bFocus = TRUE;
+        m_tabProfile[n].UpdateButton(TRUE, 0);
+        m_uiTabSelected = n;
+    }
+    CopySelectedProfile2Bak();
+    UpdateKeyTabLabels();
+    for (auto& editor : m_editors) {
+        if (editor) editor->ClearModified();
+    }
+    // Select key M1, dropping what the editors held for the old profile.
+    for (int k = 0; k < m_nKeyCount; ++k) {
+        m_tabKey[k].m_bFocus = k == 0 ? TRUE : FALSE;
+        m_tabKey[k].UpdateButton(FALSE, 0);
+    }
+    m_uiMTabSelected = 0;
+    m_uiMTabSelectedCopy = 0;
+    ArrangeMTabOrder(0);
+    SwitchSubWnd(0);
+    m_bProfileModified = false;
+    SetCommandEnabled(m_btnSave, false);
+    SetCommandEnabled(m_btnRestore, false);
+}
+
+void CTapforgeDlg::CopySelectedProfile2Bak() {
+    LogMessage(L"+++++  m_uiTabSelected is +++++", L"CopySelectedProfile2Bak", false, m_uiTabSelected);
+    if (!SelectedIsValid()) {
+        LogMessage(L"selected index > nSize", L"CopySelectedProfile2Bak", true);
+        return;
+    }
+    const PROFILE_RECORD& selected = m_store.m_vtProfileList[SelectedPosition()];
+    m_ProfileBak.bApply = selected.bApply;
+    m_ProfileBak.dwIndex = selected.dwIndex;
+    m_ProfileBak.tszName = selected.tszName;
+    m_ProfileBak.tszIni = selected.tszIni;
+    m_ProfileBak.stKey = selected.stKey;
+}
+
+void CTapforgeDlg::CopyBak2SelectedProfile() {
+    if (!SelectedIsValid()) {
+        LogMessage(L"selected index > nSize", L"CopyBak2SelectedProfile", true);
+        return;
+    }
+    m_store.m_vtProfileList[SelectedPosition()].stKey = m_ProfileBak.stKey;
+}
+
+// Key tabs and editors
+
+void CTapforgeDlg::UpdateKeyTabLabels() {
+    for (int k = 0; k < m_nKeyCount; ++k) {
+        m_nKeyType[k] = m_ProfileBak.stKey[k].nKeyType;
+        m_tabKey[k].m_bFocus = FALSE;
+        m_tabKey[k].SetLabel(KeyTypeName(m_nKeyType[k]), ScaleLayout(21), ScaleLayout(45), ScaleLayout(170),
+                             ScaleLayout(24), 5, kKeyTypeStyles);
+    }
+}
+
+void CTapforgeDlg::SetKeyTabType(unsigned k, int type) {
+    m_tabKey[k].SetLabel(KeyTypeName(type), ScaleLayout(21), ScaleLayout(45), ScaleLayout(170), ScaleLayout(24), 5,
+                         kKeyTypeStyles);
+    m_tabKey[k].UpdateButton(FALSE, 0);
+}
+
+void CTapforgeDlg::OnBnClickedMTab(unsigned k, int region) {
+    if (static_cast<int>(k) >= m_nKeyCount) return;
+    if (region == 0) {
+        // The key-type menu (its window joins the dialog with the overlays) opens here for key k.
+        return;
+    }
+    ChangeMTab(k, false);
+}
+
+void CTapforgeDlg::ChangeMTab(unsigned k, bool force) {
+    constexpr const wchar_t* kPlace = L"ChangeMTab";
+    if (k >= kKeyTabMax || static_cast<int>(k) >= m_nKeyCount) {
+        LogMessage(L"nIndex out of bound !", kPlace, false, k);
+        return;
+    }
+    if (m_uiMTabSelected >= kKeyTabMax) {
+        LogMessage(L"m_uiMTabSelected out of bound !", kPlace, false, m_uiMTabSelected);
+        return;
+    }
+    if (k != m_uiMTabSelected) {
+        CopyModifiedSubWndData();
+        m_tabKey[m_uiMTabSelected].m_bFocus = FALSE;
+        m_tabKey[m_uiMTabSelected].UpdateButton(TRUE, 0);
+        m_tabKey[k].m_bFocus = TRUE;
+        m_tabKey[k].UpdateButton(TRUE, 0);
+        ArrangeMTabOrder(k);
+        m_uiMTabSelected = k;
+        m_uiMTabSelectedCopy = k;
+        SwitchSubWnd(k);
+    } else if (force) {
+        SwitchSubWnd(k);
+    }
+}
+
+// The key tabs overlap like cards: the selected one above its neighbours, those above it stacked downwards
+// and those below it upwards. Only the z-order changes.
+void CTapforgeDlg::ArrangeMTabOrder(unsigned k) {
+    if (static_cast<int>(k) >= m_nKeyCount) return;
+    HWND above = HWND_TOP;
+    auto place = [&](int index) {
+        HWND window = m_tabKey[index].GetSafeHwnd();
+        if (!window) return;
+        ::SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = window;
+    };
+    place(static_cast<int>(k));
+    // Nearer neighbours above farther ones, alternating so each side keeps its own stacking.
+    for (int distance = 1; distance < m_nKeyCount; ++distance) {
+        if (static_cast<int>(k) - distance >= 0) place(static_cast<int>(k) - distance);
+        if (static_cast<int>(k) + distance < m_nKeyCount) place(static_cast<int>(k) + distance);
+    }
+}
+
+// Shows the editor of key k's type with the key's data.
+void CTapforgeDlg::SwitchSubWnd(unsigned k) {
+    if (m_bFirstSwitch) {
+        m_bFirstSwitch = false;
+        m_bRestore = false;
+    }
+    const int type = m_ProfileBak.stKey[k].nKeyType;
+    LoadKeyInfo2SubWnd(type, k);
+    ShowEditorOnTop(type);
+}
+
+void CTapforgeDlg::LoadKeyInfo2SubWnd(int type, unsigned k) {
+    if (type < 0 || type > 2 || k >= kKeyTabMax) return;
+    if (m_editors[type]) m_editors[type]->Load(m_ProfileBak.stKey[k]);
+}
+
+void CTapforgeDlg::ShowEditorOnTop(int type) {
+    for (int t = 0; t < 3; ++t) {
+        if (!m_editors[t] || t == type) continue;
+        ::ShowWindow(m_editors[t]->Window(), SW_HIDE);
+    }
+    if (type >= 0 && type < 3 && m_editors[type]) {
+        ::SetWindowPos(m_editors[type]->Window(), HWND_TOP, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    }
+}
+
+void CTapforgeDlg::CopyModifiedSubWndData() {
+    const unsigned k = m_uiMTabSelected;
+    if (k >= kKeyTabMax) return;
+    const int type = m_ProfileBak.stKey[k].nKeyType;
+    if (type < 0 || type > 2 || !m_editors[type] || !m_editors[type]->IsModified()) return;
+    m_bProfileModified = true;
+    m_editors[type]->StoreInto(m_ProfileBak.stKey[k]);
+    m_editors[type]->ClearModified();
+    static const wchar_t* const kLines[3] = {L"set m_bProfileModified true (macro)!",
+                                             L"set m_bProfileModified true! (app)",
+                                             L"set m_bProfileModified true! (web site)"};
+    LogMessage(kLines[type], L"CopyModifiedSubWndData", true);
+}
+
+void CTapforgeDlg::ActionMenuChange(int value) {
+    const int k = value / 10;
+    const int t = value % 10;
+    if (t > 4 || k < 0 || k >= m_nKeyCount) return;
+    if (t != m_nKeyType[k]) {
+        LogMessage(L"Memu item changed, call CopyModifiedSubWndData", L"ActionMenuChange", true);
+        CopyModifiedSubWndData();
+        m_nKeyType[k] = t;
+        m_ProfileBak.stKey[k].nKeyType = t;
+        SetKeyTabType(static_cast<unsigned>(k), t);
+        if (t <= 2) SetProfileModified();
+    }
+    ChangeMTab(static_cast<unsigned>(k), true);
+    LogMessage(L"set m_bProfileModified true!", L"ActionMenuChange", true);
+}
+
+void CTapforgeDlg::SetCommandEnabled(CTransparentButton& button, bool enable) {
+    if (!button.GetSafeHwnd()) return;
+    if ((button.m_bEnable != FALSE) == enable) return;
+    button.m_bEnable = enable ? TRUE : FALSE;
+    ::EnableWindow(button.GetSafeHwnd(), enable ? TRUE : FALSE);
+    button.m_nMouseState = button::kMouseNormal;
+    button.UpdateButton(FALSE, 0);
+}
+
+// Save and Restore follow the modification; Apply waits for a running worker.
+void CTapforgeDlg::OfferCommands() {
+    const CommandOffer offer = CommandsWhenModified(m_bProfileModified, m_uiTabSelected, m_uiTabApply);
+    SetCommandEnabled(m_btnSave, offer.save);
+    SetCommandEnabled(m_btnRestore, offer.restore);
+    SetCommandEnabled(m_btnApply, m_hApplyThread == nullptr);
+}
+
+void CTapforgeDlg::SetProfileModified() {
+    if (m_bProfileModified) return;
+    m_bProfileModified = true;
+    SetTabLabel(m_uiTabSelected, true);
+    OfferCommands();
+}
+
+void CTapforgeDlg::OnBnClickedDownArrow() {
+    if (m_bProfileModified) {
+        LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedDownArrow", true);
+        m_nPromptAction = kPromptOpenProfiles;
+        ShowBlurBackdrop(0.3f, m_veilDC.Dc());
+        ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptOpenProfiles));
+        return;
+    }
+    // The profile management window joins the dialog in its own work; nothing opens until then.
+}
+
+void CTapforgeDlg::OnBnClickedClose() {
+    if (m_bProfileModified) {
+        LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedClose", true);
+        m_nPromptAction = kPromptExit;
+        ShowBlurBackdrop(0.3f, m_veilDC.Dc());
+        if (ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptExit))) return;
+    }
+    CancelProgram();
+}
+
+// The skinned message box and its blurred backdrop join the dialog with the overlays; until then no prompt
+// is shown (nothing can modify a profile before the editors and the key-type menu are there either).
+bool CTapforgeDlg::ShowBlurBackdrop(float rate, HDC veilDC) {
+    (void)rate;
+    (void)veilDC;
+    return false;
+}
+
+bool CTapforgeDlg::ShowPromptMessage(HWND owner, int number) {
+    LogMessage(text::Format(L"IDS_PROMPT_%d", PromptTextNumber(number)), L"ShowPromptMessage", true);
+    (void)owner;
+    return false;
+}
+
+void CTapforgeDlg::HidePromptMessage() {}
+
+void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
+    constexpr const wchar_t* kPlace = L"ActionCloseMessage";
+    const bool own = asker == m_hWnd;
+    if (own) {
+        LogMessage(L"uiResult is", kPlace, false, static_cast<uint32_t>(answer));
+        LogMessage(L"m_nPromptTabIndex is", kPlace, false, static_cast<uint32_t>(m_nPromptTabIndex));
+        LogMessage(L"m_uiTabApply is", kPlace, false, m_uiTabApply);
+        LogMessage(L"m_uiTabSelected is", kPlace, false, m_uiTabSelected);
+    }
+    const bool selectedIsApplied = m_uiTabSelected == m_uiTabApply && SelectedIsValid();
+    const PromptDecision decision =
+        DecidePromptAnswer(own, answer, m_bProfileModified, m_nPromptAction, selectedIsApplied);
+    if (!own || answer == kAnswerClosed) {
+        HidePromptMessage();
+        return;
+    }
+    if (decision.save) {
+        if (!OnBnClickedSave()) {
+            // Nothing is lost: the changes stay, the user was told, and the pending action is dropped.
+            HidePromptMessage();
+            return;
+        }
+        HidePromptMessage();
+        if (decision.applyThenAct) {
+            // The applied profile's changes go to the keyboard through the worker and the progress display,
+            // like Apply; the pending action runs when the display has closed.
+            m_nActionAfterApply = decision.action;
+            OnBnClickedApply();
+            return;
+        }
+    } else if (decision.discard) {
+        HidePromptMessage();
+        m_bRestore = true;
+        LoadProfileInfo2UI(m_uiTabSelected);
+        ArrangeMTabOrder(m_uiMTabSelected);
+        m_bProfileModified = false;
+        SetTabLabel(m_uiTabSelected, false);
+        m_bRestore = false;
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    } else {
+        HidePromptMessage();
+    }
+    LogMessage(L"m_nPromptAction is", kPlace, false, static_cast<uint32_t>(m_nPromptAction));
+    if (decision.unknownAction) {
+        LogMessage(L"Unknown m_nPromptAction", kPlace, true);
+        return;
+    }
+    RunPromptAction(decision.action);
+}
+
+void CTapforgeDlg::RunPromptAction(int action) {
+    switch (action) {
+        case kPromptSwitchTab: LoadProfileInfo2UI(static_cast<unsigned>(m_nPromptTabIndex)); break;
+        case kPromptOpenProfiles: ::SetTimer(m_hWnd, kDownArrowTimer, 10, nullptr); break;
+        case kPromptExit:
+            HidePromptMessage();
+            CancelProgram();
+            break;
+        default: break;
+    }
+}
+
+// Another program (or this one) applied profile number n of Profile.ini: move the mark to the profile that
+// carries that number. Numbers no loaded profile carries are ignored.
+void CTapforgeDlg::OnProfileApplied(uint32_t number) {
+    constexpr const wchar_t* kPlace = L"CTapforgeDlg::WindowProc";
+    LogMessage(L"WM_PROFILEMODIFY_MESSAGE,wParam 0, profile applied !!, lParam is", kPlace, false, number);
+    auto& list = m_store.m_vtProfileList;
+    const int position = PositionOfProfileNumber(list, number);
+    if (position < 0 || position == m_store.m_nApplyIndex) return;
+
+    const int old = m_store.m_nApplyIndex;
+    if (old >= 0 && old < static_cast<int>(list.size())) list[old].bApply = false;
+    const int oldTab = TabOfPosition(old, m_nViewListBegin, m_nShownTabs);
+    if (oldTab >= 0) SetTabApplied(static_cast<unsigned>(oldTab), false);
+
+    m_store.m_nApplyIndex = position;
+    list[position].bApply = true;
+    if (SelectedPosition() == position) m_ProfileBak.bApply = true;
+    LogMessage(L"WM_PROFILEMODIFY_MESSAGE,wParam 0, profile applied !!, m_nApplyIndex is", kPlace, false,
+               static_cast<uint32_t>(position));
+    const int newTab = TabOfPosition(position, m_nViewListBegin, m_nShownTabs);
+    m_uiTabApply = newTab >= 0 ? static_cast<unsigned>(newTab) : kProfileTabCount;  // off the strip: no tab
+    if (newTab >= 0) SetTabApplied(static_cast<unsigned>(newTab), true);
+    if (m_bProfileModified) SetTabLabel(m_uiTabSelected, true);
+    OfferCommands();
+}
+
+void CTapforgeDlg::OnRecordStateChange(bool started) {
+    // The recording mask joins the dialog with the overlays.
+    (void)started;
+}
+
+// Keyboard
+
+BOOL CTapforgeDlg::PreTranslateMessage(MSG* msg) {
+    if (!m_hWnd || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return FALSE;
+    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
+        if (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) {
+            const SHORT shift = ::GetKeyState(VK_SHIFT), control = ::GetKeyState(VK_CONTROL),
+                        menu = ::GetKeyState(VK_MENU);
+            LogMessage(text::Format(L"GetKeyState(VK_SHIFT): %d, GetKeyState(VK_CONTROL): %d, GetKeyState(VK_MENU): %d",
+                                    shift, control, menu),
+                       L"PreTranslateMessage", true);
+            if ((shift | control | menu) & 0x8000) {
+                LogMessage(L"had special key pressed, skip", L"PreTranslateMessage", true);
+                return TRUE;
+            }
+            LogMessage(L"no special key", L"PreTranslateMessage", true);
+        }
+    }
+    if (m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, msg)) return TRUE;
+    if (msg->message == WM_KEYDOWN) {
+        UINT post = 0;
+        WPARAM wParam = 0;
+        switch (msg->wParam) {
+            case VK_PRIOR: post = WM_SCROLL_PAGEUP; break;
+            case VK_NEXT: post = WM_SCROLL_PAGEDOWN; break;
+            case VK_UP: post = WM_ARROW_ACTION, wParam = 1; break;
+            case VK_DOWN: post = WM_ARROW_ACTION, wParam = 2; break;
+            case VK_RIGHT: post = WM_ARROW_ACTION, wParam = 3; break;
+            case VK_LEFT: post = WM_ARROW_ACTION, wParam = 4; break;
+            default: break;
+        }
+        if (post) {
+            if (HWND target = FinddFirstPostMessageWindow()) ::PostMessageW(target, post, wParam, 0);
+        }
+    } else if (msg->message == WM_MOUSEWHEEL) {
+        const short delta = GET_WHEEL_DELTA_WPARAM(msg->wParam);
+        LogMessage(L"nDelta is", L"PreTranslateMessage", false, static_cast<uint32_t>(static_cast<int>(delta)));
+        if (delta != 0) {
+            if (HWND target = FinddFirstPostMessageWindow()) {
+                ::PostMessageW(target, delta > 0 ? WM_SCROLL_PAGEUP : WM_SCROLL_PAGEDOWN, 1, 0);
+            }
+        }
+    }
+    return ::IsDialogMessageW(m_hWnd, msg);
+}
+
+HWND CTapforgeDlg::FinddFirstPostMessageWindow() const {
+    HWND macro = m_editors[KEYTYPE_MACRO] ? m_editors[KEYTYPE_MACRO]->Window() : nullptr;
+    HWND app = m_editors[KEYTYPE_LAUNCHAPP] ? m_editors[KEYTYPE_LAUNCHAPP]->Window() : nullptr;
+    HWND web = m_editors[KEYTYPE_LAUNCHWEBSITE] ? m_editors[KEYTYPE_LAUNCHWEBSITE]->Window() : nullptr;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == web && web) return nullptr;  // keyboard scrolling never goes to the website editor
+        if ((child == macro && macro) || (child == app && app)) return child;
+    }
+    return nullptr;
+}
+
+bool CTapforgeDlg::PostEditKey(LPARAM key) {
+    HWND focus = ::GetFocus();
+    wchar_t className[16] = {};
+    if (!focus || !::GetClassNameW(focus, className, 16) || ::lstrcmpiW(className, L"Edit") != 0) return false;
+    ::PostMessageW(::GetParent(focus), WM_ACTION_EDITKEY, reinterpret_cast<WPARAM>(m_hWnd), key);
+    return true;
+}
+
+void CTapforgeDlg::OnPressEsc() {
+    LogMessage(L"I am called!", L"OnPressEsc", true);
+    if (PostEditKey(0)) return;
+    OnBnClickedClose();
+}
+
+void CTapforgeDlg::OnPressEnter() { PostEditKey(1); }
+
+void CTapforgeDlg::OnPressAltF4() {
+    LogMessage(L"I am called!", L"OnPressAltF4", true);
+    CancelProgram();
+}
+
+// Exit
+
 void CTapforgeDlg::CancelProgram() {
+    // The exit waits while something covers the window (the progress of an apply, above all): a close then
+    // does nothing at all, rather than close the device and the copy event under a window that stays open.
+    if (m_bProgressActive || m_FadeEffect.m_hWnd) {
+        LogMessage(L"an overlay is shown, not closing", L"CancelProgram", true);
+        return;
+    }
+    m_FadeEffect.StartFadeOut(m_hWnd);
+
     // Tell the service whose INI folder to mirror, then wake it.
     std::wstring globalIniDir = SystemIniFolders().global;
     platform::CreateFolderChain(globalIniDir);
-    WriteUserIniPath(globalIniDir, m_tszIniDir, L"CancelProgram");
+    WriteUserIniPath(globalIniDir, m_store.m_tszIniDir, L"CancelProgram");
     LogMessage(g_tszUserPathIni, L"g_tszUserPathIni @ CancelProgram", true);
-    LogMessage(m_tszIniDir, L"m_tszIniDir @ CancelProgram", true);
+    LogMessage(m_store.m_tszIniDir, L"m_tszIniDir @ CancelProgram", true);
     if (g_hCopyIniEvent.IsOpen()) {
         g_hCopyIniEvent.Signal();
         LogMessage(L"g_hCopyIniEvent done !!", L"CancelProgram", true);
@@ -108,10 +1066,260 @@ void CTapforgeDlg::CancelProgram() {
     } else {
         LogMessage(L"g_hCopyIniEvent NULL!!", L"CancelProgram", true);
     }
-
-    // The ACPI device, when it was opened.
     if (!CloseAcpiDevice(ProgramKeyboard()))
         LogMessage(L"UninitializeZEPACPIDevice failed !!", L"CancelProgram", false);
+}
 
-    ::EndDialog(m_hWnd, IDCANCEL);
+void CTapforgeDlg::Teardown() {
+    if (m_bTornDown) return;
+    m_bTornDown = true;
+    if (m_bProgressActive) CloseProgressDisplay();
+    for (auto& editor : m_editors) {
+        if (editor) editor->Release();
+    }
+    for (auto& tab : m_tabProfile) tab.ReleaseButton();
+    for (auto& tab : m_tabKey) tab.ReleaseButton();
+    for (CTransparentButton* button :
+         {&m_btnMinimize, &m_btnClose, &m_btnDownArrow, &m_btnApply, &m_btnSave, &m_btnRestore}) {
+        button->ReleaseButton();
+    }
+    for (auto& mark : m_marks) mark.reset();
+    for (auto& dc : m_tabDC) dc.Reset();
+    m_msgBoxDC.Reset();
+    m_veilDC.Reset();
+    m_bgDC.Reset();
+}
+
+// Drawing and the drag band
+
+void CTapforgeDlg::OnEraseBackground(HDC dc) {
+    if (!m_bgDC.Dc()) return;
+    ::BitBlt(dc, 0, 0, m_nWidth, m_nHeight, m_bgDC.Dc(), 0, 0, SRCCOPY);
+}
+
+void CTapforgeDlg::OnLButtonDown(LPARAM lParam) {
+    const int y = static_cast<short>(HIWORD(lParam));
+    if (y >= 0 && y < ScaleLayout(95)) {
+        // The band along the top moves the window as a caption would.
+        ::ReleaseCapture();
+        ::PostMessageW(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+    }
+}
+
+// Apply, Save and Restore
+
+bool CTapforgeDlg::OnBnClickedSave() {
+    constexpr const wchar_t* kPlace = L"OnBnClickedSave";
+    if (!m_bProfileModified) {
+        LogMessage(L"!m_bProfileModified -> Not Save!", kPlace, true);
+        return true;
+    }
+    LogMessage(L"m_bProfileModified! Save!", kPlace, true);
+    CopyModifiedSubWndData();
+    CopyBak2SelectedProfile();
+    if (!SelectedIsValid()) {
+        LogMessage(L"last selected < vector size", kPlace, true);
+        return false;
+    }
+    const PROFILE_RECORD record = m_store.m_vtProfileList[SelectedPosition()];
+    if (!m_store.SaveProfileIni(record)) {
+        // The edits stay in the working copy and the list, still marked as unsaved.
+        ShowUserMessage(L"IDS_SAVE_FAIL",
+                        L"The profile could not be saved. Check that its folder can be written to, then try again.");
+        return false;
+    }
+    const std::wstring indexPath = m_store.m_tszIniDir + L"\\Profile.ini";
+    CIniFile::Modify(indexPath, [](CIniFile& index) {
+        index.SetString(L"Profile", L"Timestamp", text::Format(L"%lu", static_cast<unsigned long>(::GetTickCount())));
+    });
+    WriteUserIniPath(SystemIniFolders().global, m_store.m_tszIniDir, kPlace);
+    m_bProfileModified = false;
+    SetTabLabel(m_uiTabSelected, false);
+    OfferCommands();
+    return true;
+}
+
+void CTapforgeDlg::OnBnClickedRestore() {
+    m_bRestore = true;
+    LoadProfileInfo2UI(m_uiTabSelected);
+    ArrangeMTabOrder(m_uiMTabSelected);
+    m_bProfileModified = false;
+    SetTabLabel(m_uiTabSelected, false);
+    m_bRestore = false;
+}
+
+void CTapforgeDlg::OnBnClickedApply() {
+    constexpr const wchar_t* kPlace = L"OnBnClickedApply";
+    if (m_hApplyThread || m_bProgressActive) {
+        // One apply at a time: the previous worker still talks to the keyboard.
+        LogMessage(L"an apply is still running", kPlace, true);
+        m_nActionAfterApply = kPromptNone;
+        return;
+    }
+    if (!SelectedIsValid()) {
+        LogMessage(L"last selected < vector size", kPlace, true);
+        m_nActionAfterApply = kPromptNone;
+        return;
+    }
+    LogMessage(L"+++++++ m_uiTabSelected is (be4 save)", kPlace, false, m_uiTabSelected);
+    if (!OnBnClickedSave()) {
+        m_nActionAfterApply = kPromptNone;
+        return;
+    }
+    LogMessage(L"+++++++ m_uiTabSelected is 2 (aft save)", kPlace, false, m_uiTabSelected);
+
+    m_pApply = std::make_shared<ApplyWorkerState>();
+    m_bProgressActive = true;
+    m_bShowFailure = false;
+    m_ProgressWnd.SetPercentageSource(&m_pApply->percentage);
+    m_bProgressShown = m_ProgressWnd.Create(m_hWnd, m_veilDC.Dc(), m_nWidth, m_nHeight) != FALSE;
+    if (!m_bProgressShown) LogMessage(L"progress display not created", kPlace, false);
+    if (!StartApplyWorker(m_store.m_vtProfileList[SelectedPosition()], false)) {
+        // Nothing was sent: the display closes at once and says so.
+        m_pApply->outcome.store(ApplyOutcome::NotOpened);
+        m_pApply->percentage.store(kProgressDone);
+    }
+    ::SetTimer(m_hWnd, kProgressTimer, kProgressTimerMs, nullptr);
+}
+
+bool CTapforgeDlg::StartApplyWorker(const PROFILE_RECORD& profile, bool startup) {
+    auto* start = new ApplyWorkerStart{{profile}, m_pApply, m_hWnd};
+    m_dwApplyStartTick = ::GetTickCount();
+    HANDLE thread = ::CreateThread(nullptr, 0, &ApplyWorkerThread, start, 0, nullptr);
+    if (!thread) {
+        LogMessage(L"CreateThread failed", L"OnBnClickedApply", false, ::GetLastError());
+        delete start;
+        return false;
+    }
+    m_hApplyThread = thread;
+    m_bStartupApply = startup;
+    SetCommandEnabled(m_btnApply, false);
+    return true;
+}
+
+// The start-up apply: the profile recorded as applied, after the list is loaded. It shows nothing; Apply
+// waits for it.
+void CTapforgeDlg::StartStartupApply() {
+    const auto& list = m_store.m_vtProfileList;
+    const int position = m_store.m_nApplyIndex;
+    if (position < 0 || position >= static_cast<int>(list.size()) || !list[position].bApply) {
+        LogMessage(L"no applied profile to restore", L"OnInitDialog", true);
+        return;
+    }
+    m_pApply = std::make_shared<ApplyWorkerState>();
+    if (!StartApplyWorker(list[position], true)) m_pApply.reset();
+}
+
+void CTapforgeDlg::OnApplyWorkerEnded() {
+    if (!m_hApplyThread) return;
+    ::WaitForSingleObject(m_hApplyThread, 1000);  // it has posted its last message and is returning
+    ::CloseHandle(m_hApplyThread);
+    m_hApplyThread = nullptr;
+    if (m_bStartupApply) {
+        m_bStartupApply = false;
+        LogMessage(L"start-up apply ended", L"OnInitDialog", false, static_cast<uint32_t>(m_pApply->outcome.load()));
+    }
+    // The progress display reads the state until it closes; a worker that outlived it leaves nothing behind.
+    if (!m_bProgressActive) {
+        m_pApply.reset();
+        OfferCommands();
+    }
+}
+
+void CTapforgeDlg::OnProgressTimer() {
+    constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnTimer";
+    if (!m_bProgressActive || !m_pApply) {
+        LogMessage(L"++++++ m_iPercentage is but window not exist ++++++", kPlace, true);
+        ::KillTimer(m_hWnd, kProgressTimer);
+        return;
+    }
+    int value = m_pApply->percentage.load();
+    LogMessage(L"++++++ m_iPercentage is and window exist ++++++", kPlace, false, static_cast<uint32_t>(value));
+    const ProgressTick tick = NextProgressTick(value, ::GetTickCount() - m_dwApplyStartTick);
+    if (tick.complete) ApplyCompletionSteps();
+    if (tick.shown >= 0 && m_bProgressShown) m_ProgressWnd.UpdateProgress();
+    // The worker may set 100 between the read and this write: only a value nobody changed moves on.
+    if (!m_pApply->percentage.compare_exchange_strong(value, tick.next)) return;
+    if (tick.timeout) {
+        LogMessage(L"!!!!!!++++++ ApplyProfile Timeout !!!!!", kPlace, false, ::GetTickCount() - m_dwApplyStartTick);
+        m_nActionAfterApply = kPromptNone;  // nothing was recorded: the pending action is dropped
+        // The box runs its own loop; this timer keeps firing and closes the display behind it.
+        ::MessageBoxW(m_hWnd, L"Apply profile timeout !!", kAppWindowTitle, MB_OK);
+        return;
+    }
+    if (tick.close) {
+        LogMessage(L"++++++ kill timer ++++++", kPlace, true);
+        CloseProgressDisplay();
+    }
+}
+
+void CTapforgeDlg::CloseProgressDisplay() {
+    ::KillTimer(m_hWnd, kProgressTimer);
+    if (!m_bProgressActive) return;
+    m_bProgressActive = false;
+    if (m_bProgressShown) {
+        ::ShowWindow(m_ProgressWnd.GetSafeHwnd(), SW_HIDE);
+        m_ProgressWnd.Release();
+        m_bProgressShown = false;
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    // A worker that timed out keeps running: its state stays until it ends, and Apply waits for it.
+    if (!m_hApplyThread) m_pApply.reset();
+    OfferCommands();
+    if (m_bTornDown) return;
+    if (m_bShowFailure) {
+        m_bShowFailure = false;
+        m_nActionAfterApply = kPromptNone;  // the user decides again after reading why
+        ShowUserMessage(ApplyFailureTextKey(m_lastFailure),
+                        L"The profile could not be applied to the keyboard. Check that the macro keys are on, then "
+                        L"try again.");
+        return;
+    }
+    const int action = m_nActionAfterApply;
+    m_nActionAfterApply = kPromptNone;
+    if (action != kPromptNone) RunPromptAction(action);
+}
+
+void CTapforgeDlg::ApplyCompletionSteps() {
+    constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnTimer";
+    const ApplyOutcome outcome = m_pApply->outcome.load();
+    if (outcome != ApplyOutcome::Applied) {
+        // The keyboard does not hold the profile: the mark, Profile.ini, the broadcast and the listener stay
+        // as they were, and the user is told why once the display has closed.
+        LogMessage(L"profile not applied to the keyboard, nothing recorded !", kPlace, false,
+                   static_cast<uint32_t>(outcome));
+        m_lastFailure = outcome;
+        m_bShowFailure = true;
+        return;
+    }
+    auto& list = m_store.m_vtProfileList;
+    LogMessage(L"last m_nApplyIndex", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
+    if (m_store.m_nApplyIndex >= 0 && m_store.m_nApplyIndex < static_cast<int>(list.size())) {
+        list[m_store.m_nApplyIndex].bApply = false;
+    } else {
+        LogMessage(L"last m_nApplyIndex wrong", kPlace, true);
+    }
+    if (m_uiTabApply >= kProfileTabCount) {
+        LogMessage(L"last m_uiTabApply wrong", kPlace, true);
+    } else {
+        SetTabApplied(m_uiTabApply, false);
+    }
+    if (!SelectedIsValid()) return;
+    m_store.m_nApplyIndex = SelectedPosition();
+    list[m_store.m_nApplyIndex].bApply = true;
+    m_ProfileBak.bApply = true;
+    LogMessage(L"new m_nApplyIndex", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
+    m_uiTabApply = m_uiTabSelected;
+    SetTabApplied(m_uiTabApply, true);
+    SetCommandEnabled(m_btnSave, false);
+    LogMessage(L"++++++++++ m_nApplyIndex ++++++++", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
+    RecordAppliedProfile(m_store.m_tszIniDir, list[m_store.m_nApplyIndex].dwIndex, ProgramKeyboard().g_bApplyNeedListen,
+                         ::GetTickCount(), {platform::SystemWindowMessages(), platform::SystemProcessStarter()});
+}
+
+void CTapforgeDlg::ShowUserMessage(const wchar_t* textKey, const wchar_t* fallback) {
+    const std::wstring text = LanguageText(textKey ? textKey : L"", fallback);
+    LogMessage(text, L"CTapforgeDlg message", true);
+    // The skinned message box replaces this standard one once it joins the dialog.
+    ::MessageBoxW(m_hWnd, text.c_str(), kAppWindowTitle, MB_OK | MB_ICONWARNING);
 }

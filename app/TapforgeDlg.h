@@ -1,30 +1,197 @@
 // The main dialog of the program: dispatches the unattended modes at the start of its initialisation and
-// otherwise is the editor's top-level window of class "Tavik Tapforge App Class".
+// otherwise is the editor's top-level window of class "Tavik Tapforge App Class": five profile tabs over the
+// profile list, one tab per macro key, the editor of the selected key, and Apply, Save and Restore.
+//
+// The dialog runs modeless in a message loop of its own, so that every message passes PreTranslateMessage
+// (keyboard routing, accelerators) before it is dispatched. Its decisions are the plain code of
+// ui/main/MainDialogRules.h.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+
+#include "app/KeyEditorSlot.h"
+#include "core/device/ApplyProtocol.h"
+#include "core/profile/ProfileStore.h"
+#include "ui/main/MainDialogRules.h"
+#include "ui/toolkit/win32/SkinImages.h"
+#include "ui/toolkit/win32/FadeDialogEffect.h"
+#include "ui/toolkit/win32/ProgressWnd.h"
+#include "ui/toolkit/win32/TransparentButton.h"
+
+// What the dialog shares with one apply worker. Owned jointly, so that a worker still running after the
+// dialog has gone (a timed-out apply at exit) writes into memory that is still there.
+struct ApplyWorkerState {
+    std::atomic<int32_t> percentage{0};
+    std::atomic<ApplyOutcome> outcome{ApplyOutcome::NoProfile};
+};
 
 class CTapforgeDlg {
 public:
-    CTapforgeDlg() = default;
+    CTapforgeDlg();
+    ~CTapforgeDlg();
     CTapforgeDlg(const CTapforgeDlg&) = delete;
     CTapforgeDlg& operator=(const CTapforgeDlg&) = delete;
 
-    // Runs the dialog modally; returns when it has ended.
+    // Creates the dialog and runs it until it ends; -1 when it could not be created.
     INT_PTR DoModal(HINSTANCE instance);
     // The unattended job's exit code (0 for the editor and for a job that did its work).
     int JobExitCode() const { return m_nJobExitCode; }
 
-private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    BOOL OnInitDialog();
-    bool InitializeZEPACPIDevice();
-    void InitializeInteractive();
+    // Operations other windows of the program use.
+    void LoadProfileInfo2UI(unsigned tab);
+    void CopyModifiedSubWndData();
+    void CopySelectedProfile2Bak();
+    void CopyBak2SelectedProfile();
+    void SetTabLabel(unsigned tab, bool marked);
+    bool ShowBlurBackdrop(float rate, HDC veilDC);
+    bool ShowPromptMessage(HWND owner, int number);
+    void HidePromptMessage();
     void CancelProgram();
 
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL PreTranslateMessage(MSG* msg);
+    void RunMessageLoop();
+    void EndDialog();
+
+    BOOL OnInitDialog();
+    bool InitializeZEPACPIDevice();
+    bool InitialImageDeviceContext();
+    void InitialControlComponents();
+    void CreateProfileTab(int i);
+    void CreateKeyTab(int k);
+    void CreateCommandButton(CTransparentButton& button, int id, const wchar_t* textKey, int j);
+    void StartStartupApply();
+    void PlayStartupAnimation();
+
+    // Profiles and keys.
+    int SelectedPosition() const { return m_nViewListBegin + static_cast<int>(m_uiTabSelected); }
+    bool SelectedIsValid() const;
+    void UpdateProfileTabName();
+    void SetTabApplied(unsigned tab, bool applied);
+    void OnBnClickedTab(unsigned n);
+    void OnBnClickedMTab(unsigned k, int region);
+    void ChangeMTab(unsigned k, bool force);
+    void ArrangeMTabOrder(unsigned k);
+    void SwitchSubWnd(unsigned k);
+    void LoadKeyInfo2SubWnd(int type, unsigned k);
+    void ShowEditorOnTop(int type);
+    void UpdateKeyTabLabels();
+    void SetKeyTabType(unsigned k, int type);
+    void ActionMenuChange(int value);
+    void SetProfileModified();
+    void SetCommandEnabled(CTransparentButton& button, bool enable);
+    void OfferCommands();
+    void OnBnClickedDownArrow();
+    void OnBnClickedClose();
+    void ActionCloseMessage(HWND asker, int answer);
+    void RunPromptAction(int action);
+    void OnProfileApplied(uint32_t number);
+    void OnRecordStateChange(bool started);
+
+    // Keyboard.
+    void OnPressEsc();
+    void OnPressEnter();
+    void OnPressAltF4();
+    HWND FinddFirstPostMessageWindow() const;
+    bool PostEditKey(LPARAM key);
+
+    // Apply, Save and Restore.
+    void OnBnClickedApply();
+    bool OnBnClickedSave();
+    void OnBnClickedRestore();
+    bool StartApplyWorker(const PROFILE_RECORD& profile, bool startup);
+    void OnApplyWorkerEnded();
+    void OnProgressTimer();
+    void CloseProgressDisplay();
+    void ApplyCompletionSteps();
+    void ShowUserMessage(const wchar_t* textKey, const wchar_t* fallback);
+
+    // Drawing.
+    void OnEraseBackground(HDC dc);
+    void OnLButtonDown(LPARAM lParam);
+    void Teardown();
+
+    // Members, in the order the window uses them.
+    CGdiplusSession m_gdiplus;  // first: every picture below needs it
+    HICON m_hIcon = nullptr;
+    HACCEL m_hAccel = nullptr;
+    CFadeDialogEffect m_FadeEffect;
     HWND m_hWnd = nullptr;
-    std::wstring m_tszIniDir;
+    HINSTANCE m_hInstance = nullptr;
+    bool m_bEnded = false;
     int m_nJobExitCode = 0;
+
+    CBitmapDC m_bgDC, m_veilDC, m_msgBoxDC;
+    enum TabPicture {
+        kTabNormal,
+        kTabHover,
+        kTabFocus,
+        kTabFocusHover,
+        kMTabNormal,
+        kMTabHover,
+        kMTabFocus,
+        kMTabFocusHover,
+        kBtnNormal,
+        kBtnHover,
+        kBtnClick,
+        kBtnDisable,
+        kTabPictureCount
+    };
+    CBitmapDC m_tabDC[kTabPictureCount];
+    enum MarkPicture {
+        kHookNormal,
+        kHookFocus,
+        kArrowNormalNormal,
+        kArrowHoverNormal,
+        kArrowNormalFocus,
+        kArrowHoverFocus,
+        kArrowClick,
+        kMarkPictureCount
+    };
+    std::unique_ptr<Gdiplus::Bitmap> m_marks[kMarkPictureCount];
+    int m_nWidth = 0, m_nHeight = 0;
+
+    CTransparentButton m_btnMinimize, m_btnClose, m_btnDownArrow, m_btnApply, m_btnSave, m_btnRestore;
+    CTransparentButton m_tabProfile[kProfileTabCount];
+    CTransparentButton m_tabKey[kKeyTabMax];
+    // The editors by key type (0 macro, 1 application, 2 website); an empty slot shows nothing.
+    std::unique_ptr<IKeyEditor> m_editors[3];
+    CProgressWnd m_ProgressWnd;
+    UINT m_uiTBtnMessage = 0;
+    UINT m_uiProfileModifyMessage = 0;
+
+    CProfileStore m_store;  // m_vtProfileList, m_nApplyIndex, m_tszIniDir
+    PROFILE_RECORD m_ProfileBak;
+    bool m_bProfileModified = false;
+    unsigned m_uiMTabSelectedCopy = 0;
+    int m_nPromptTabIndex = 0;
+    int m_nPromptAction = kPromptNone;
+    bool m_bRestore = false;
+    bool m_bTornDown = false;
+    bool m_bFirstSwitch = true;
+
+    int m_nViewListBegin = 0;
+    unsigned m_uiTabSelected = 0;
+    unsigned m_uiTabApply = 2;
+    unsigned m_uiMTabSelected = 0;
+    int m_nKeyCount = kKeyTabMax;
+    int m_nKeyType[kKeyTabMax] = {};
+    int m_nShownTabs = 0;
+
+    // The apply worker: one at a time. The progress display follows the worker's state.
+    std::shared_ptr<ApplyWorkerState> m_pApply;
+    HANDLE m_hApplyThread = nullptr;
+    bool m_bStartupApply = false;  // the running worker is the start-up one (no progress display)
+    DWORD m_dwApplyStartTick = 0;
+    bool m_bProgressActive = false;  // an apply's progress runs (timer 2), with or without its display
+    bool m_bProgressShown = false;   // its display exists
+    ApplyOutcome m_lastFailure = ApplyOutcome::Applied;
+    bool m_bShowFailure = false;
+    int m_nActionAfterApply = kPromptNone;  // a prompt's action waiting for the apply it started
 };

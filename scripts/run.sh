@@ -2,8 +2,10 @@
 # Runs the Tapforge program under Wine: scripts/run.sh [switches...]
 # Without a display a virtual one is used, and a screenshot of the editor is saved to build/screenshots/.
 # The unattended jobs (/init, /uninit, /apply N) run to their end and pass on the program's exit code.
-# TAPFORGE_SIMULATED_KEYBOARD may name a Linux folder: it is handed to the program as a Windows path, and
-# after a job the simulated keyboard's readable dump (image.txt) is printed.
+# The program talks to the simulated keyboard in TAPFORGE_SIMULATED_KEYBOARD (a Linux folder, handed to the
+# program as a Windows path; build/keyboard when unset; "none" for the system's own devices). After a job the
+# simulated keyboard's readable dump (image.txt) is printed. The editor starts with the default profiles of
+# /init when the prefix has no profiles yet.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -23,8 +25,11 @@ if ! { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
 fi
 
 # After the display: the first Wine program of a session must find it.
-simulated="${TAPFORGE_SIMULATED_KEYBOARD:-}"
-if [[ "$simulated" == /* ]]; then
+simulated="${TAPFORGE_SIMULATED_KEYBOARD:-$root/build/keyboard}"
+if [ "$simulated" = none ]; then
+  simulated=""
+  unset TAPFORGE_SIMULATED_KEYBOARD
+elif [[ "$simulated" == /* ]]; then
   mkdir -p "$simulated"
   TAPFORGE_SIMULATED_KEYBOARD="$(timeout 60 winepath -w "$simulated" 2>/dev/null | tr -d '\r')"
   export TAPFORGE_SIMULATED_KEYBOARD
@@ -45,6 +50,12 @@ case "${1:-}" in
     exit "$status"
     ;;
 esac
+
+# The editor without profiles shows empty tabs: give it the default ones first.
+if ! find "$WINEPREFIX/drive_c/users" -ipath '*/Local/Halvern/Tapforge/Ini/Profile.ini' 2>/dev/null | grep -q .; then
+  echo "run: no profiles yet, creating the default ones (/init)"
+  "$here/wine-exec.sh" "$program" /init >/dev/null 2>&1 || echo "run: /init failed" >&2
+fi
 
 if [ "$own_display" -eq 0 ]; then
   timeout -k 10 "${TAPFORGE_RUN_TIMEOUT:-86400}" wine "$program" "$@" 2>&1 | tr -d '\r'

@@ -75,8 +75,14 @@ TEST(SkinData, ProgramIniHasEveryLanguageAndEveryText) {
                              L"IDS_YES",     L"IDS_NO",       L"IDS_PROGRESS", L"IDS_PORFILE",  L"IDS_REC",
                              L"IDS_STOP",    L"IDS_DEL",      L"IDS_INST",     L"IDS_DELAY",    L"IDS_FIXDELAY",
                              L"IDS_TUTOR_1", L"IDS_TUTOR_2",  L"IDS_TUTOR_3",  L"IDS_TUTOR_4",  L"IDS_WEB_DESC"};
+    // The editor's failure messages are written in English only so far; the other languages fall back to them.
+    const wchar_t* englishOnlyKeys[] = {L"IDS_APPLY_FAIL_1", L"IDS_APPLY_FAIL_2", L"IDS_APPLY_FAIL_3",
+                                        L"IDS_APPLY_FAIL_4", L"IDS_SAVE_FAIL"};
+    for (const wchar_t* key : englishOnlyKeys)
+        EXPECT_FALSE(ini.GetString(kFallbackTextSection, key, L"", kLanguageTextUnits).empty()) << key;
     for (const std::wstring& section : sections) {
-        EXPECT_EQ(ini.KeyNames(section).size(), std::size(keys)) << section;
+        const size_t extra = section == kFallbackTextSection ? std::size(englishOnlyKeys) : 0;
+        EXPECT_EQ(ini.KeyNames(section).size(), std::size(keys) + extra) << section;
         for (const wchar_t* key : keys) {
             std::wstring value = ini.GetString(section, key, L"", kLanguageTextUnits);
             EXPECT_FALSE(value.empty()) << section << " " << key;

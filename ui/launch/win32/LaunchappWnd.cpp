@@ -149,7 +149,7 @@ BOOL CLaunchappWnd::Create(HWND parent, HDC backDC, int x, int y, int width, int
     if (!CreateChild(kLaunchappClass, parent, WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y, width, height)) {
         return FALSE;
     }
-    m_hWndDC.Get(m_hWnd);
+    m_hWndDC = CWindowDC(m_hWnd);
     // The back buffer: the parent's background under the window with the list's background pictures.
     if (!CreateMemoryDC(width, height, m_hBackDC, TRUE) || !CreateMemoryDC(width, height, m_hListBgDC, TRUE)) {
         return FALSE;
@@ -423,8 +423,8 @@ void CLaunchappWnd::DrawCell(int index, bool toScreen) {
 
 void CLaunchappWnd::CopyListToScreen(const RECT* part) {
     const RECT rect = part ? *part : m_rcList;
-    if (!m_hWndDC.Dc()) return;
-    ::BitBlt(m_hWndDC.Dc(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_hBackDC.Dc(),
+    if (!m_hWndDC.Get()) return;
+    ::BitBlt(m_hWndDC.Get(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_hBackDC.Dc(),
              rect.left, rect.top, SRCCOPY);
 }
 

@@ -1,0 +1,27 @@
+#include "app/AppliedRecord.h"
+
+#include "app/UnattendedHandlers.h"
+#include "core/device/Listener.h"
+#include "core/ini/IniFile.h"
+#include "core/log/Log.h"
+#include "text/WideText.h"
+
+bool RecordAppliedProfile(const std::wstring& iniDir, uint32_t number, bool needListen, uint32_t tick,
+                          const AppliedRecordSeams& seams) {
+    constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnTimer";
+    const std::wstring indexPath = iniDir + L"\\Profile.ini";
+    const bool recorded = CIniFile::Modify(indexPath, [&](CIniFile& index) {
+        index.SetString(L"Profile", L"Timestamp", text::Format(L"%lu", static_cast<unsigned long>(tick)));
+        index.SetString(L"Profile", L"Apply", std::to_wstring(number));
+        index.SetString(L"Profile", L"ApplyNeedListen", needListen ? L"1" : L"0");
+    });
+    if (!recorded) LogMessage(indexPath, L"Profile.ini @ CTapforgeDlg::OnTimer", false);
+    LogMessage(L"++++++++++ m_vtProfileList[m_nApplyIndex].dwIndex ++++++++", kPlace, false, number);
+
+    seams.windows.BroadcastRegistered(WM_PROFILEMODIFY_MESSAGE_NAME, kProfileApplied, number);
+    // A running listener reads the old profile's launch keys: close it, and start it again when the new
+    // profile has any.
+    StopListener(seams.windows);
+    if (needListen) StartListener(kPlace, seams.processes);
+    return recorded;
+}

@@ -1,0 +1,28 @@
+// What the main window needs of each of its three key editors (macro, application, website). Each editor
+// window is wrapped by a small adapter of this interface when it joins the program; a slot without an
+// editor stays empty and the main window shows nothing for keys of that type.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/profile/ProfileTypes.h"
+
+class IKeyEditor {
+public:
+    virtual ~IKeyEditor() = default;
+    // Creates the editor hidden in rect of the dialog, over the dialog's background picture.
+    virtual bool Create(HWND dialog, HDC backgroundDC, const RECT& rect) = 0;
+    virtual HWND Window() const = 0;
+    // The profile INI folder, for editors that keep lists beside the profiles; called once after Create.
+    virtual void SetIniFolder(const std::wstring& folder) { (void)folder; }
+    // Takes the key's assignment (the fields of its type) and redraws.
+    virtual void Load(const KEY_ASSIGNMENT& key) = 0;
+    // The editor holds changes the dialog has not taken yet.
+    virtual bool IsModified() const = 0;
+    virtual void ClearModified() = 0;
+    // Writes the editor's fields of its type into key.
+    virtual void StoreInto(KEY_ASSIGNMENT& key) const = 0;
+    virtual void Release() = 0;
+};

@@ -1,0 +1,260 @@
+#include "app/TapforgeDlgAnimations.h"
+
+#include <cstring>
+
+#include "core/log/Log.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/PictureZoomAnimation.h"
+
+namespace {
+
+constexpr UI_ANIMATION_SECONDS kZoomSeconds = 0.2;
+constexpr UI_ANIMATION_SECONDS kSmallFadeSeconds = 0.05;
+constexpr UI_ANIMATION_SECONDS kCommandFadeSeconds = 0.2;
+constexpr UI_ANIMATION_SECONDS kTabSeconds = 0.2;
+constexpr UI_ANIMATION_SECONDS kTabStagger = 0.005;
+constexpr UI_ANIMATION_SECONDS kDownArrowSeconds = 0.1;
+
+bool IsLayered(HWND window) { return (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
+
+// Presents a premultiplied picture of the window's size on a layered window with a constant alpha.
+void PresentLayered(HWND window, HDC picture, int width, int height, BYTE alpha) {
+    SIZE size{width, height};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+    ::UpdateLayeredWindow(window, nullptr, nullptr, &size, picture, &origin, 0, &blend, ULW_ALPHA);
+}
+
+void ClearPicture(const CBitmapDC& picture) {
+    if (picture.Bits()) std::memset(picture.Bits(), 0, static_cast<size_t>(picture.Width()) * picture.Height() * 4);
+}
+
+// The button as it looks now, in a premultiplied picture of its size.
+CBitmapDC ButtonPicture(CTransparentButton& button) {
+    CBitmapDC picture;
+    if (CreateMemoryDC(button.m_nWidth, button.m_nHeight, picture, TRUE)) {
+        ClearPicture(picture);
+        button.DrawButtonTo(picture.Dc());
+        ::GdiFlush();
+    }
+    return picture;
+}
+
+void RestoreButton(CTransparentButton& button) {
+    if (HWND window = button.GetSafeHwnd()) {
+        ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+}
+
+}  // namespace
+
+// Button animations
+
+CTransparentButtonAlphaAnimation::CTransparentButtonAlphaAnimation(CTransparentButton& button,
+                                                                   const CAnimationConfiguration& configuration)
+    : CTapforgeAlphaAnimationBase(&configuration), m_button(button), m_picture(ButtonPicture(button)) {
+    const BYTE first = ToAlpha(configuration.m_dInitialValue);
+    if (IsLayered(m_button.GetSafeHwnd()) && first != 255 && m_picture.Dc()) {
+        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.m_nWidth, m_button.m_nHeight, first);
+    }
+}
+
+void CTransparentButtonAlphaAnimation::OnUnitStart() { RestoreButton(m_button); }
+
+void CTransparentButtonAlphaAnimation::OnAlphaChanged(uint8_t current, uint8_t, uint8_t) {
+    if (!m_picture.Dc() || !IsLayered(m_button.GetSafeHwnd())) return;
+    PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.m_nWidth, m_button.m_nHeight, current);
+}
+
+CTransparentButtonAlphaAndRectScaleAnimationSet::CTransparentButtonAlphaAndRectScaleAnimationSet(
+    CTransparentButton& button, const CAnimationConfiguration& alpha, const CAnimationConfiguration& scaleX,
+    const CAnimationConfiguration& scaleY)
+    : CTapforgeAlphaAndRectScaleAnimationSet(alpha, AnimationRect{0, 0, button.m_nWidth, button.m_nHeight}, scaleX,
+                                             scaleY),
+      m_button(button),
+      m_picture(ButtonPicture(button)) {
+    CreateMemoryDC(button.m_nWidth, button.m_nHeight, m_frame, TRUE);
+    // A layered tab shows nothing until its first frame.
+    if (IsLayered(m_button.GetSafeHwnd()) && m_frame.Dc()) {
+        ClearPicture(m_frame);
+        PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.m_nWidth, m_button.m_nHeight, 0);
+    }
+}
+
+void CTransparentButtonAlphaAndRectScaleAnimationSet::OnSetStart() { RestoreButton(m_button); }
+
+void CTransparentButtonAlphaAndRectScaleAnimationSet::OnAlphaAndRectChanged(uint8_t alpha, uint8_t, uint8_t,
+                                                                            const AnimationRect& rect,
+                                                                            const AnimationRect&,
+                                                                            const AnimationRect&) {
+    if (!m_frame.Dc() || !m_picture.Dc() || !IsLayered(m_button.GetSafeHwnd())) return;
+    ClearPicture(m_frame);
+    if (rect.width > 0 && rect.height > 0 && alpha > 0) {
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+        ::AlphaBlend(m_frame.Dc(), rect.x, rect.y, rect.width, rect.height, m_picture.Dc(), 0, 0, m_button.m_nWidth,
+                     m_button.m_nHeight, blend);
+    }
+    PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.m_nWidth, m_button.m_nHeight, 255);
+}
+
+// The start-up's children
+
+// The window's picture zooming about its centre on the layered window. Every frame shows the picture at the
+// current scale (the window never stands empty), composed in memory over a transparent frame.
+class CTapforgeDlgStartupAnimationSet::CTapforgeDlgScaleUpAnimation : public CTapforgeRectScaleAnimationBase {
+public:
+    CTapforgeDlgScaleUpAnimation(CTapforgeDlgStartupAnimationSet& set, const CAnimationConfiguration& scale,
+                                 const CPivotValue& pivot)
+        : CTapforgeRectScaleAnimationBase(AnimationRect{0, 0, set.m_view.width, set.m_view.height}, &scale, &scale,
+                                          &pivot, &pivot),
+          m_set(set) {
+        const TapforgeDlgView& view = set.m_view;
+        CreateMemoryDC(view.width, view.height, m_picture, TRUE);
+        if (m_picture.Dc() && view.background) {
+            ::BitBlt(m_picture.Dc(), 0, 0, view.width, view.height, view.background, 0, 0, SRCCOPY);
+            // The window's picture is opaque everywhere.
+            auto* pixels = static_cast<uint32_t*>(m_picture.Bits());
+            for (size_t i = 0, n = static_cast<size_t>(view.width) * view.height; i < n; ++i) pixels[i] |= 0xFF000000u;
+        }
+        CreateMemoryDC(view.width, view.height, m_empty, TRUE);
+        ClearPicture(m_empty);
+        CreateMemoryDC(view.width, view.height, m_frame, TRUE);
+    }
+
+protected:
+    void OnRectChanged(const AnimationRect& current, const AnimationRect&, const AnimationRect&) override {
+        const TapforgeDlgView& view = m_set.m_view;
+        if (!m_frame.Dc()) return;
+        ComposeZoomFrame(DibRowsOf(m_frame.Dc()), DibRowsOf(m_empty.Dc()), DibRowsOf(m_picture.Dc()), current, 255);
+        PresentLayered(view.dialog, m_frame.Dc(), view.width, view.height, 255);
+        if (m_set.m_onZoomFrame) m_set.m_onZoomFrame();
+    }
+    void OnUnitEnd() override {
+        HWND dialog = m_set.m_view.dialog;
+        ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, ::GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+        ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    }
+
+private:
+    CTapforgeDlgStartupAnimationSet& m_set;
+    CBitmapDC m_picture, m_empty, m_frame;
+};
+
+class CTapforgeDlgStartupAnimationSet::CTapforgeDlgTBtnAlphaFadeInAnimation : public CTransparentButtonAlphaAnimation {
+public:
+    using CTransparentButtonAlphaAnimation::CTransparentButtonAlphaAnimation;
+};
+
+class CTapforgeDlgStartupAnimationSet::CTapforgeDlgTBtnTabAlphaAndRectScaleAnimationSet
+    : public CTransparentButtonAlphaAndRectScaleAnimationSet {
+public:
+    using CTransparentButtonAlphaAndRectScaleAnimationSet::CTransparentButtonAlphaAndRectScaleAnimationSet;
+
+protected:
+    void OnSetStart() override {
+        CTransparentButtonAlphaAndRectScaleAnimationSet::OnSetStart();
+        // Tabs overlap: the one fading in goes under those already there.
+        ::SetWindowPos(m_button.GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+};
+
+CTapforgeDlgStartupAnimationSet::CTapforgeDlgStartupAnimationSet(TapforgeDlgView view) : m_view(std::move(view)) {
+    // The window shows nothing until the zoom presents its first frame.
+    ::SetWindowLongPtrW(m_view.dialog, GWL_EXSTYLE, ::GetWindowLongPtrW(m_view.dialog, GWL_EXSTYLE) | WS_EX_LAYERED);
+
+    const CPivotPercentageValue centre(0.5);
+    auto zoom =
+        std::make_unique<CTapforgeDlgScaleUpAnimation>(*this, CLinerConfiguration(0.8, 0, 1.0, kZoomSeconds), centre);
+    CAnimation* zoomPtr = zoom.get();
+    AddAnimation(zoomPtr);
+    m_children.push_back(std::move(zoom));
+
+    auto addFade = [&](CTransparentButton* button, UI_ANIMATION_SECONDS seconds) -> CAnimation* {
+        if (!button || !button->GetSafeHwnd()) return nullptr;
+        auto fade =
+            std::make_unique<CTapforgeDlgTBtnAlphaFadeInAnimation>(*button, CLinerConfiguration(0, 0, 255, seconds));
+        CAnimation* raw = fade.get();
+        AddAnimation(raw);
+        m_children.push_back(std::move(fade));
+        return raw;
+    };
+    CAnimation* minimize = addFade(m_view.minimize, kSmallFadeSeconds);
+    CAnimation* close = addFade(m_view.close, kSmallFadeSeconds);
+    std::vector<CAnimation*> commands;
+    for (CTransparentButton* button : m_view.commands) {
+        if (CAnimation* fade = addFade(button, kCommandFadeSeconds)) commands.push_back(fade);
+    }
+    auto addTabs = [&](const std::vector<CTransparentButton*>& tabs) {
+        std::vector<CAnimation*> row;
+        for (CTransparentButton* tab : tabs) {
+            if (!tab || !tab->GetSafeHwnd()) continue;
+            auto set = std::make_unique<CTapforgeDlgTBtnTabAlphaAndRectScaleAnimationSet>(
+                *tab, CLinerConfiguration(0, 0, 255, kTabSeconds), CLinerConfiguration(0.5, 0, 1.0, kTabSeconds),
+                CLinerConfiguration(0.5, 0, 1.0, kTabSeconds));
+            row.push_back(set.get());
+            m_children.push_back(std::move(set));
+        }
+        if (!row.empty()) AddStaggered(row, kTabStagger);
+        return row;
+    };
+    const std::vector<CAnimation*> profileTabs = addTabs(m_view.profileTabs);
+    const std::vector<CAnimation*> keyTabs = addTabs(m_view.keyTabs);
+    CAnimation* downArrow = addFade(m_view.downArrow, kDownArrowSeconds);
+
+    if (minimize) AddDependency(minimize, zoomPtr, 1);
+    CAnimation* buttonsWith = minimize ? minimize : zoomPtr;
+    const int withKind = minimize ? 0 : 1;
+    if (close) AddDependency(close, buttonsWith, withKind);
+    for (CAnimation* command : commands) AddDependency(command, buttonsWith, withKind);
+    CAnimation* tabsAfter = close ? close : buttonsWith;
+    if (!profileTabs.empty()) AddDependency(profileTabs.front(), tabsAfter, 1);
+    if (!keyTabs.empty()) AddDependency(keyTabs.front(), tabsAfter, 1);
+    if (downArrow) AddDependency(downArrow, keyTabs.empty() ? tabsAfter : keyTabs.front(), 1);
+}
+
+CTapforgeDlgStartupAnimationSet::~CTapforgeDlgStartupAnimationSet() = default;
+
+void CTapforgeDlgStartupAnimationSet::OnSetStart() {
+    ::EnableWindow(m_view.dialog, FALSE);
+    for (HWND child = ::GetWindow(m_view.dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::ShowWindow(child, SW_HIDE);
+    }
+}
+
+void CTapforgeDlgStartupAnimationSet::OnSetEnd() {
+    ::EnableWindow(m_view.dialog, TRUE);
+    if (m_view.onEnd) m_view.onEnd();
+    if (m_view.downArrow) m_view.downArrow->UpdateButton(FALSE, 0);
+}
+
+void CTapforgeDlgStartupAnimationSet::RestoreWindow() {
+    HWND dialog = m_view.dialog;
+    ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, ::GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    auto show = [](CTransparentButton* button) {
+        if (button && button->GetSafeHwnd()) {
+            ::ShowWindow(button->GetSafeHwnd(), SW_SHOWNA);
+            button->UpdateButton(FALSE, 0);
+        }
+    };
+    show(m_view.minimize);
+    show(m_view.close);
+    show(m_view.downArrow);
+    for (CTransparentButton* button : m_view.commands) show(button);
+    for (CTransparentButton* button : m_view.profileTabs) show(button);
+    for (CTransparentButton* button : m_view.keyTabs) show(button);
+    ::EnableWindow(dialog, TRUE);
+    if (m_view.onEnd) m_view.onEnd();
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void PlayTapforgeDlgStartupAnimation(TapforgeDlgView view) {
+    auto* set = new CTapforgeDlgStartupAnimationSet(std::move(view));
+    const HRESULT result = CTapforgeAnimationPlayer::Play(set);
+    if (FAILED(result)) {
+        // The set could not start: the window it made layered and whose buttons it hid comes back whole.
+        LogMessage(L"CTapforgeDlgStartupAnimationSet not started", L"OnInitDialog", false,
+                   static_cast<uint32_t>(result));
+        set->RestoreWindow();
+        delete set;
+    }
+}

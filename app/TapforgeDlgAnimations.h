@@ -1,0 +1,91 @@
+// The main window's start-up animation and the skinned-button animations it is made of: the window's
+// picture zooms from 0.8 to 1.0 about its centre, then the minimise and close buttons fade in, the command
+// buttons with them, the profile and key tabs fade and zoom in one after another, and the down arrow last.
+//
+// The animations draw only prepared pictures: each button's picture is taken once at construction, and the
+// window's zoom is composed in memory straight into a layered frame.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/toolkit/ZoomFrame.h"
+#include "ui/toolkit/animation/TapforgeAnimation.h"
+#include "platform/win32/Win32Owners.h"
+#include "ui/toolkit/win32/TransparentButton.h"
+
+// One skinned button fading in or out: its own picture, presented with a constant alpha (layered buttons
+// only; a button drawn through its back buffer is simply shown when the fade starts).
+class CTransparentButtonAlphaAnimation : public CTapforgeAlphaAnimationBase {
+public:
+    CTransparentButtonAlphaAnimation(CTransparentButton& button, const CAnimationConfiguration& configuration);
+
+protected:
+    void OnUnitStart() override;
+    void OnAlphaChanged(uint8_t current, uint8_t previous, uint8_t final) override;
+
+    CTransparentButton& m_button;
+    CBitmapDC m_picture;
+};
+
+// One skinned button whose content fades and zooms inside its own rectangle.
+class CTransparentButtonAlphaAndRectScaleAnimationSet : public CTapforgeAlphaAndRectScaleAnimationSet {
+public:
+    CTransparentButtonAlphaAndRectScaleAnimationSet(CTransparentButton& button, const CAnimationConfiguration& alpha,
+                                                    const CAnimationConfiguration& scaleX,
+                                                    const CAnimationConfiguration& scaleY);
+
+protected:
+    void OnSetStart() override;
+    void OnAlphaAndRectChanged(uint8_t alpha, uint8_t, uint8_t, const AnimationRect& rect, const AnimationRect&,
+                               const AnimationRect&) override;
+
+    CTransparentButton& m_button;
+    CBitmapDC m_picture;
+    CBitmapDC m_frame;
+};
+
+// What the start-up animation needs of the main window.
+struct TapforgeDlgView {
+    HWND dialog = nullptr;
+    HDC background = nullptr;  // the window's picture (premultiplied 32-bit)
+    int width = 0;
+    int height = 0;
+    CTransparentButton* minimize = nullptr;
+    CTransparentButton* close = nullptr;
+    CTransparentButton* downArrow = nullptr;
+    std::vector<CTransparentButton*> commands;     // Apply, Save, Restore
+    std::vector<CTransparentButton*> profileTabs;  // the shown ones
+    std::vector<CTransparentButton*> keyTabs;
+    std::function<void()> onEnd;  // the window shows its editors again
+};
+
+class CTapforgeDlgStartupAnimationSet : public CTapforgeAnimationSetBase {
+public:
+    explicit CTapforgeDlgStartupAnimationSet(TapforgeDlgView view);
+    ~CTapforgeDlgStartupAnimationSet() override;
+
+    // Puts the window back as it was before the set took it (children shown, enabled, not layered): for a
+    // set that could not be played.
+    void RestoreWindow();
+    // Called after each frame of the zoom is presented (benchmarks).
+    std::function<void()> m_onZoomFrame;
+
+protected:
+    void OnSetStart() override;
+    void OnSetEnd() override;
+
+private:
+    class CTapforgeDlgScaleUpAnimation;
+    class CTapforgeDlgTBtnAlphaFadeInAnimation;
+    class CTapforgeDlgTBtnTabAlphaAndRectScaleAnimationSet;
+
+    TapforgeDlgView m_view;
+    std::vector<std::unique_ptr<CAnimation>> m_children;
+};
+
+// Plays the start-up on the window; when it cannot be played the window is shown as it is, whole.
+void PlayTapforgeDlgStartupAnimation(TapforgeDlgView view);
