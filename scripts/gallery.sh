@@ -3,7 +3,8 @@
 # editor, for the 1920_1080 set, the 4k set and the 1920_1080 set at /dpirate 125. They are saved as
 # build/screenshots/gallery-<config>-<page>.png. Runs on its own 3840 x 2160 virtual display (room for
 # the 4k set) with a Wine session of its own; ends any Wine session of the project's prefix first.
-# Usage: scripts/gallery.sh   (after scripts/build.sh win64; exit status 0 when every screenshot was saved)
+# Usage: scripts/gallery.sh [pattern]   (after scripts/build.sh win64; only the screenshots whose name contains
+# the pattern when one is given; exit status 0 when every screenshot was saved)
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -38,9 +39,11 @@ timeout -k 5 30 wineserver -p
 
 saved=0
 missing=0
+filter="${1:-}"
 shoot() {  # name width height switches...
   local name="$1" width="$2" height="$3"
   shift 3
+  [ -z "$filter" ] || [[ "$name" == *"$filter"* ]] || return 0
   local ready="$work/$name.ready"
   rm -f "$ready" "$ready.done"
   timeout -k 5 120 wine "$gallery" "$@" /ready "Z:${ready//\//\\}" \
@@ -62,6 +65,27 @@ for page in images text editor buttons controls animation; do
   shoot "1920_1080-$page" 1920 1080 /page "$page"
   shoot "4k-$page" 3840 2160 /force4k /page "$page"
   shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"
+done
+# The overlays in a stand-in dialog: the menu mid-swipe, the mask, the drag picture, and the message box with
+# each question in English, German, Japanese and Arabic (every question at 1920_1080; the longest at the
+# other two sizes).
+for set in "1920_1080" "4k" "dpirate125"; do
+  case "$set" in
+    1920_1080) size=(1920 1080); switches=() ;;
+    4k) size=(3840 2160); switches=(/force4k) ;;
+    dpirate125) size=(1920 1080); switches=(/dpirate 125) ;;
+  esac
+  for scene in menu mask drag; do
+    shoot "$set-overlays-$scene" "${size[@]}" "${switches[@]}" /page overlays /scene "$scene"
+  done
+  prompts=(0 1 2 3)
+  [ "$set" = "1920_1080" ] || prompts=(3)
+  for lang in 409 407 411 401; do
+    for prompt in "${prompts[@]}"; do
+      shoot "$set-overlays-prompt$prompt-$lang" "${size[@]}" "${switches[@]}" /page overlays /scene prompt \
+        /prompt "$prompt" /lang "$lang"
+    done
+  done
 done
 echo "gallery: $saved screenshots saved, $missing missing"
 [ "$missing" -eq 0 ]
