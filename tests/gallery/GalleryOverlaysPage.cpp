@@ -114,6 +114,7 @@ LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                     page->swipeWidth, page->menu.Width(), page->menu.Width(), kMenuSwipeSeconds);
                 WriteStatus(*page);
                 page->readyPending = true;
+                ::SetTimer(page->page, kReadyTimer, 400, nullptr);
             }
             return 0;
         default: break;
@@ -158,9 +159,6 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 page->readyWritten = true;
             }
             if (wParam == kPollTimer) {
-                if (page->options.scene == L"menu" && page->readyPending && !page->readyWritten) {
-                    ::SetTimer(window, kReadyTimer, 400, nullptr);
-                }
                 CheckReady(*page);
                 if (PageTimeIsUp(page->options.readyFile, page->started, page->options.seconds)) {
                     ::DestroyWindow(window);
