@@ -109,8 +109,8 @@ LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (page && page->swipe) {
                 page->swipe->Pause();
                 page->status = text::Format(
-                    L"CMenuWndSwipeAnimation paused mid-way: %d of %d columns of the menu shown (\"Integer\" 0 -> %d "
-                    L"in %.1f s)",
+                    L"CMenuWndSwipeAnimation paused mid-way: %d of %d columns of the menu shown (\"Integer\" 0 -> %d, "
+                    L"slowed to 2 s for the picture; %.1f s in the program)",
                     page->swipeWidth, page->menu.Width(), page->menu.Width(), kMenuSwipeSeconds);
                 WriteStatus(*page);
                 page->readyPending = true;
