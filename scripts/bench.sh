@@ -41,3 +41,8 @@ echo "== Wine, the macro editor at the 4k size: the strip of 256 rows, one scrol
 xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
   bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2"; timeout -k 5 30 wineserver -k' _ \
   "$here/wine-exec.sh" "$root/build/win64/bin/macro_editor_bench.exe"
+echo "== Wine, opening the message box at the 4k size (3840 x 2160 display)"
+timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
+xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
+  bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2" 25; timeout -k 5 30 wineserver -k' _ \
+  "$here/wine-exec.sh" "$root/build/win64/bin/message_box_bench.exe"

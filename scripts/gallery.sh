@@ -39,6 +39,7 @@ timeout -k 5 30 wineserver -p
 
 saved=0
 missing=0
+filter="${1:-}"
 shoot() {  # name width height switches...
   local name="$1" width="$2" height="$3"
   shift 3
@@ -65,11 +66,56 @@ pages=("$@")
 [ ${#pages[@]} -gt 0 ] ||
   pages=(images text editor buttons controls launch animation website macro macro-delay macro-empty macro-recording)
 for page in "${pages[@]}"; do
+  [ "$page" != overlays ] || continue  # its scenes follow
   shoot "1920_1080-$page" 1920 1080 /page "$page"
   shoot "4k-$page" 3840 2160 /force4k /page "$page"
   shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"
   # The macro editor swaps its columns for a right-to-left language.
   [[ "$page" == macro* ]] && shoot "arabic-$page" 1920 1080 /langid 0x401 /page "$page"
+done
+# The overlays in a stand-in dialog: the menu mid-swipe, the mask, the drag picture, and the message box with
+# each question in English, German, Japanese and Arabic (every question at 1920_1080; the longest at the
+# other two sizes). Shot with every page, or when "overlays" is named.
+if [ $# -eq 0 ] || [[ " $* " == *" overlays "* ]]; then
+  for set in "1920_1080" "4k" "dpirate125"; do
+    case "$set" in
+      1920_1080) size=(1920 1080); switches=() ;;
+      4k) size=(3840 2160); switches=(/force4k) ;;
+      dpirate125) size=(1920 1080); switches=(/dpirate 125) ;;
+    esac
+    for scene in menu mask drag; do
+      shoot "$set-overlays-$scene" "${size[@]}" "${switches[@]}" /page overlays /scene "$scene"
+    done
+    prompts=(0 1 2 3)
+    [ "$set" = "1920_1080" ] || prompts=(3)
+    for lang in 409 407 411 401; do
+      for prompt in "${prompts[@]}"; do
+        shoot "$set-overlays-prompt$prompt-$lang" "${size[@]}" "${switches[@]}" /page overlays /scene prompt \
+          /prompt "$prompt" /lang "$lang"
+      done
+    done
+  done
+fi
+# The overlays in a stand-in dialog: the menu mid-swipe, the mask, the drag picture, and the message box with
+# each question in English, German, Japanese and Arabic (every question at 1920_1080; the longest at the
+# other two sizes).
+for set in "1920_1080" "4k" "dpirate125"; do
+  case "$set" in
+    1920_1080) size=(1920 1080); switches=() ;;
+    4k) size=(3840 2160); switches=(/force4k) ;;
+    dpirate125) size=(1920 1080); switches=(/dpirate 125) ;;
+  esac
+  for scene in menu mask drag; do
+    shoot "$set-overlays-$scene" "${size[@]}" "${switches[@]}" /page overlays /scene "$scene"
+  done
+  prompts=(0 1 2 3)
+  [ "$set" = "1920_1080" ] || prompts=(3)
+  for lang in 409 407 411 401; do
+    for prompt in "${prompts[@]}"; do
+      shoot "$set-overlays-prompt$prompt-$lang" "${size[@]}" "${switches[@]}" /page overlays /scene prompt \
+        /prompt "$prompt" /lang "$lang"
+    done
+  done
 done
 echo "gallery: $saved screenshots saved, $missing missing"
 [ "$missing" -eq 0 ]

@@ -3,8 +3,8 @@
 // pop-up editor in use over the skinned value boxes next to a box-blurred background.
 //
 //   tapforge_gallery.exe [/force4k] [/dpirate N] [/langid 0x401]
-//   [/page images|text|editor|buttons|controls|launch|animation|website|macro|macro-delay|macro-empty|macro-recording]
-//   [/ready <file>]
+//   [/page images|text|editor|buttons|controls|launch|animation|website|overlays|macro|macro-delay|macro-empty|
+//   macro-recording] [/scene menu|prompt|mask|drag] [/prompt 0..3] [/lang <hex language id>] [/ready <file>]
 //   [/seconds N]
 //
 // The skin set is the one the switches choose (the 1920_1080 set unless /force4k, whatever the screen).
@@ -26,6 +26,7 @@
 #include "GalleryControlsPage.h"
 #include "GalleryLaunchPage.h"
 #include "GalleryMacroPage.h"
+#include "GalleryOverlaysPage.h"
 #include "GalleryWebsitePage.h"
 #include "core/log/CallGuarded.h"
 #include "text/WideText.h"
@@ -38,6 +39,7 @@
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/TextStyles.h"
 #include "platform/win32/Win32Owners.h"
+#include "ui/toolkit/win32/BlurBackdrop.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/PopupWnd.h"
 #include "ui/toolkit/win32/StyledText.h"
@@ -51,6 +53,9 @@ struct Options {
     std::wstring page = L"images";
     std::wstring readyFile;
     int seconds = 60;
+    std::wstring scene = L"menu";  // the overlays page's scene
+    int prompt = 0;
+    uint16_t languageId = 0x409;
 };
 
 struct Language {
@@ -89,6 +94,12 @@ Options ParseOptions() {
             options.page = args[++i];
         } else if (text::EqualsIgnoreCase(arg, L"/ready") && hasValue) {
             options.readyFile = args[++i];
+        } else if (text::EqualsIgnoreCase(arg, L"/scene") && hasValue) {
+            options.scene = args[++i];
+        } else if (text::EqualsIgnoreCase(arg, L"/prompt") && hasValue) {
+            options.prompt = static_cast<int>(text::ParseCULong32(args[++i], 10));
+        } else if (text::EqualsIgnoreCase(arg, L"/lang") && hasValue) {
+            options.languageId = static_cast<uint16_t>(text::ParseCULong32(args[++i], 16));
         } else if (text::EqualsIgnoreCase(arg, L"/seconds") && hasValue) {
             options.seconds = static_cast<int>(text::ParseCULong32(args[++i], 10));
         }
@@ -262,21 +273,20 @@ void DrawEditorPage(Gdiplus::Graphics& graphics, int width, int height, const CS
     const float panelX = mainWidth + 20 * unit;
     const float panelWidth = static_cast<float>(width) - panelX - 20 * unit;
     if (background && panelWidth > 50) {
-        const int smallWidth = static_cast<int>(mainWidth * 0.3f);
-        const int smallHeight = static_cast<int>(mainHeight * 0.3f);
-        CBitmapDC small;
-        if (CreateMemoryDC(smallWidth, smallHeight, small, TRUE)) {
+        const int fullWidth = static_cast<int>(mainWidth);
+        const int fullHeight = static_cast<int>(mainHeight);
+        CBitmapDC full, blurred;
+        if (CreateMemoryDC(fullWidth, fullHeight, full, TRUE) && CreateMemoryDC(fullWidth, fullHeight, blurred, TRUE)) {
             {
-                Gdiplus::Graphics smallGraphics(small.Dc());
-                smallGraphics.DrawImage(background.get(), Gdiplus::RectF(0, 0, static_cast<float>(smallWidth),
-                                                                         static_cast<float>(smallHeight)));
+                Gdiplus::Graphics fullGraphics(full.Dc());
+                fullGraphics.DrawImage(background.get(), Gdiplus::RectF(0, 0, mainWidth, mainHeight));
             }
-            CBitmapHandle blurred = BlurBitmap(small.Bitmap(), 10);
-            if (blurred) {
-                Gdiplus::Bitmap picture(blurred.Get(), nullptr);
+            if (BlurPictureInto(full.Dc(), fullWidth, fullHeight, kBackdropRate, kBackdropBlurPasses, blurred.Dc())) {
+                MakeDibOpaque(blurred);
+                std::unique_ptr<Gdiplus::Bitmap> picture = WrapDibPixels(blurred);
                 const float panelHeight = panelWidth * mainHeight / mainWidth;
-                graphics.DrawImage(&picture, Gdiplus::RectF(panelX, header, panelWidth, panelHeight));
-                Label(graphics, L"MAIN_BG at 0.3 size, BlurBitmap 10 passes",
+                if (picture) graphics.DrawImage(picture.get(), Gdiplus::RectF(panelX, header, panelWidth, panelHeight));
+                Label(graphics, L"MAIN_BG through the backdrop blur: 0.3 size, BlurBitmap 10 passes",
                       Gdiplus::RectF(panelX, header + panelHeight + 4, panelWidth, 22 * unit), 14 * unit, 0xFFFFFFFF);
             }
         }
@@ -354,6 +364,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The 1920_1080 set is reviewed on a 1920 x 1080 window, the 4k set on a 3840 x 2160 one (or the screen).
     const int width = std::min(::GetSystemMetrics(SM_CXSCREEN), g_fSkinRate == 2.5f ? 3840 : 1920);
     const int height = std::min(::GetSystemMetrics(SM_CYSCREEN), g_fSkinRate == 2.5f ? 2160 : 1080);
+    if (gallery.options.page == L"overlays") {
+        return RunOverlaysPage({instance, width, height, gallery.options.readyFile, gallery.options.seconds,
+                                Heading(skin), gallery.options.scene, gallery.options.prompt,
+                                gallery.options.languageId});
+    }
     if (gallery.options.page == L"animation") {
         return RunAnimationPage(
             {instance, width, height, gallery.options.readyFile, gallery.options.seconds, Heading(skin)});

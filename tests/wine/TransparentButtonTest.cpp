@@ -66,35 +66,7 @@ bool QueueHandled() {
     return PumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) == 0; });
 }
 
-// Absolute mouse input lands on a pixel through a rounding of the 0..65535 range; the move is corrected
-// until the cursor is exactly on the wanted pixel.
-bool MoveMouseTo(POINT target) {
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    LONG dx = static_cast<LONG>((target.x * 65536LL + width / 2) / width);
-    LONG dy = static_cast<LONG>((target.y * 65536LL + height / 2) / height);
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = dx;
-        input.mi.dy = dy;
-        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        if (::SendInput(1, &input, sizeof(INPUT)) != 1) return false;
-        POINT now{};
-        if (!PumpUntil(
-                [&] {
-                    ::GetCursorPos(&now);
-                    return now.x == target.x && now.y == target.y;
-                },
-                300)) {
-            dx += static_cast<LONG>((target.x - now.x) * 65536LL / width);
-            dy += static_cast<LONG>((target.y - now.y) * 65536LL / height);
-            continue;
-        }
-        return true;
-    }
-    return false;
-}
+using wine_support::MoveMouseTo;
 
 void SendButton(DWORD flags) {
     INPUT input{};

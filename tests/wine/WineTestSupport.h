@@ -70,6 +70,9 @@ HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs);
 // Synthetic input for SendInput, arriving as a user's would. A mouse event at the screen pixel, in
 // absolute coordinates (MOUSEEVENTF_ABSOLUTE is added to flags).
 INPUT AbsoluteMouseInput(POINT screen, DWORD flags);
+// Moves the cursor exactly onto the screen pixel (absolute input lands through a rounding of the 0..65535
+// range, so the move is corrected until the cursor is there); false when it cannot get there.
+bool MoveMouseTo(POINT target);
 // Types the text as Unicode key presses and releases; false when not every event was taken.
 bool TypeText(const std::wstring& text);
 

@@ -1,5 +1,8 @@
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <shlwapi.h>
 
 #include <vector>
@@ -54,6 +57,27 @@ BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32) {
         return FALSE;
     }
     return TRUE;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> WrapDibPixels(const CBitmapDC& dib) {
+    if (!dib || !dib.Bits()) return nullptr;
+    const INT stride = dib.Width() * 4;
+    BYTE* top = static_cast<BYTE*>(dib.Bits()) + static_cast<size_t>(stride) * (dib.Height() - 1);
+    return std::make_unique<Gdiplus::Bitmap>(dib.Width(), dib.Height(), -stride, PixelFormat32bppPARGB, top);
+}
+
+void MakeDibOpaque(const CBitmapDC& dib) {
+    if (!dib.Bits()) return;
+    ::GdiFlush();
+    auto* pixel = static_cast<uint32_t*>(dib.Bits());
+    const size_t count = static_cast<size_t>(dib.Width()) * dib.Height();
+    for (size_t i = 0; i < count; ++i) pixel[i] |= 0xFF000000u;
+}
+
+void ClearDibPixels(const CBitmapDC& dib) {
+    if (!dib.Bits()) return;
+    ::GdiFlush();
+    std::memset(dib.Bits(), 0, static_cast<size_t>(dib.Width()) * dib.Height() * 4);
 }
 
 BOOL CaptureScreenBehind(HDC hdcDest, HWND hWnd) {

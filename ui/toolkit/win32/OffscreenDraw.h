@@ -16,6 +16,13 @@
 // (outDC empty) when the size is not positive or a system call fails; the failure is logged.
 BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32);
 
+// A GDI+ view of a 32-bit DIB section's pixels (premultiplied, top row first); null for other bitmaps.
+std::unique_ptr<Gdiplus::Bitmap> WrapDibPixels(const CBitmapDC& dib);
+// Sets every alpha byte of a DIB section to 255 (GDI drawing leaves them 0; such a picture is opaque).
+void MakeDibOpaque(const CBitmapDC& dib);
+// Sets every pixel of a DIB section to transparent black.
+void ClearDibPixels(const CBitmapDC& dib);
+
 // Copies what the screen shows in the window's rectangle, layered windows included, to (0, 0) of hdcDest.
 BOOL CaptureScreenBehind(HDC hdcDest, HWND hWnd);
 

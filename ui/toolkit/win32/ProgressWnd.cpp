@@ -11,8 +11,6 @@
 namespace {
 
 constexpr wchar_t kProgressClass[] = L"Tapforge Progress";
-constexpr float kBlurRate = 0.3f;
-constexpr int kBlurPasses = 10;
 
 RECT ToRect(const PixelRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
 
@@ -20,23 +18,6 @@ int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
-
-bool CaptureBlurredWindow(HWND window, HDC target, int width, int height) {
-    CBitmapDC full;
-    if (!CreateMemoryDC(width, height, full, FALSE) || !CaptureScreenBehind(full.Dc(), window)) return false;
-    const int smallWidth = std::max(1, static_cast<int>(width * kBlurRate));
-    const int smallHeight = std::max(1, static_cast<int>(height * kBlurRate));
-    CBitmapDC small;
-    if (!CreateMemoryDC(smallWidth, smallHeight, small, TRUE)) return false;
-    ::SetStretchBltMode(small.Dc(), HALFTONE);
-    ::StretchBlt(small.Dc(), 0, 0, smallWidth, smallHeight, full.Dc(), 0, 0, width, height, SRCCOPY);
-    CBitmapHandle blurred = BlurBitmap(small.Bitmap(), kBlurPasses);
-    if (!blurred) return false;
-    CBitmapDC source;
-    if (!source.Attach(::CreateCompatibleDC(target), blurred.Release(), smallWidth, smallHeight)) return false;
-    ::SetStretchBltMode(target, HALFTONE);
-    return ::StretchBlt(target, 0, 0, width, height, source.Dc(), 0, 0, smallWidth, smallHeight, SRCCOPY) != FALSE;
-}
 
 CProgressWnd::~CProgressWnd() { Release(); }
 

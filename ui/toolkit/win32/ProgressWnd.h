@@ -14,16 +14,15 @@
 
 #include "ui/toolkit/ProgressRules.h"
 #include "platform/win32/Win32Owners.h"
+#include "ui/toolkit/win32/BlurBackdrop.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 
 inline constexpr UINT_PTR kProgressFadeTimer = 1;
 
 // Fills target (width x height) with the blurred picture of the window the display covers; false when it
-// cannot. The main window's own backdrop routine can be given instead of the built-in one.
+// cannot. By default the shared backdrop of win32/BlurBackdrop.h (CaptureBlurredWindow), the same picture
+// the message box and the profile window are shown over.
 using BlurredCaptureSource = std::function<bool(HWND window, HDC target, int width, int height)>;
-// The built-in source: what the screen shows in the window's rectangle, shrunk to 0.3 of its size, box-blurred
-// in 10 passes and stretched back.
-bool CaptureBlurredWindow(HWND window, HDC target, int width, int height);
 
 class CProgressWnd : public CSkinnedChildWnd {
 public:

@@ -33,7 +33,7 @@ CBitmapDC PictureToAlphaDC(Gdiplus::Bitmap* picture, int width, int height) {
 CSkinnedChildWnd::~CSkinnedChildWnd() { DestroyChild(); }
 
 bool CSkinnedChildWnd::CreateChild(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width,
-                                   int height) {
+                                   int height, DWORD exStyle) {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.lpfnWndProc = &CWnd::BaseWindowProc;
@@ -42,10 +42,10 @@ bool CSkinnedChildWnd::CreateChild(const wchar_t* className, HWND parent, DWORD 
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = className;
     if (!RegisterWindowClass(windowClass, className)) return false;
-    HWND window =
-        ::CreateWindowExW(0, className, L"", WS_CHILD | style, x, y, width, height, parent, nullptr, instance, this);
+    HWND window = ::CreateWindowExW(exStyle, className, L"", WS_CHILD | style, x, y, width, height, parent, nullptr,
+                                    instance, this);
     if (!window) {
-        LogMessage(L"CreateWindowEx failed", className, false);
+        LogMessage(L"CreateWindowEx failed", className, false, ::GetLastError());
         return false;
     }
     return true;

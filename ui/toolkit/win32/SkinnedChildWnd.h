@@ -37,8 +37,9 @@ protected:
     // DC is logged under place and leaves the window without one.
     bool CreateControlWindow(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width, int height,
                              const wchar_t* place);
-    // Registers the class (once) and creates the child window; style is added to WS_CHILD.
-    bool CreateChild(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width, int height);
+    // Registers the class (once) and creates the child window; style is added to WS_CHILD. Failures are logged.
+    bool CreateChild(const wchar_t* className, HWND parent, DWORD style, int x, int y, int width, int height,
+                     DWORD exStyle = 0);
     void DestroyChild();
     // Answers WM_PAINT by copying the paint rectangle from the back buffer (nothing while there is none).
     void PaintFromBuffer(const CBitmapDC& buffer);

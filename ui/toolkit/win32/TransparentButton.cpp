@@ -42,33 +42,9 @@ bool RegisterButtonClass(HINSTANCE instance, WNDPROC procedure) {
     return true;
 }
 
-// GDI+ view of a 32-bit DIB section's pixels (premultiplied), top row first.
-std::unique_ptr<Gdiplus::Bitmap> WrapPixels(const CBitmapDC& dib) {
-    if (!dib || !dib.Bits()) return nullptr;
-    const INT stride = dib.Width() * 4;
-    BYTE* top = static_cast<BYTE*>(dib.Bits()) + static_cast<size_t>(stride) * (dib.Height() - 1);
-    return std::make_unique<Gdiplus::Bitmap>(dib.Width(), dib.Height(), -stride, PixelFormat32bppPARGB, top);
-}
-
 void PrepareTextGraphics(Gdiplus::Graphics& graphics) {
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     graphics.SetTextContrast(0);
-}
-
-// A picture copied from the owner's background has no meaningful alpha (a screen-compatible bitmap leaves
-// it 0); it is opaque.
-void MakeOpaque(const CBitmapDC& dib) {
-    if (!dib.Bits()) return;
-    ::GdiFlush();
-    auto* pixel = static_cast<uint32_t*>(dib.Bits());
-    const size_t count = static_cast<size_t>(dib.Width()) * dib.Height();
-    for (size_t i = 0; i < count; ++i) pixel[i] |= 0xFF000000u;
-}
-
-void ClearPixels(const CBitmapDC& dib) {
-    if (!dib.Bits()) return;
-    ::GdiFlush();
-    std::memset(dib.Bits(), 0, static_cast<size_t>(dib.Width()) * dib.Height() * 4);
 }
 
 std::wstring CutText(const wchar_t* text) {
@@ -208,9 +184,9 @@ bool CTransparentButton::LoadOwnPicture(int state, const wchar_t* name, const wc
         if (!image || !CreateMemoryDC(m_nWidth, m_nHeight, picture, TRUE)) return false;
         if (m_hBackDC) {
             ::BitBlt(picture.Dc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC, m_nX, m_nY, SRCCOPY);
-            MakeOpaque(picture);
+            MakeDibOpaque(picture);
         }
-        std::unique_ptr<Gdiplus::Bitmap> pixels = WrapPixels(picture);
+        std::unique_ptr<Gdiplus::Bitmap> pixels = WrapDibPixels(picture);
         Gdiplus::Graphics graphics(pixels.get());
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
         graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
@@ -267,7 +243,7 @@ void CTransparentButton::DrawCaptionIntoPictures() {
         for (CBitmapDC& own : m_ownState) {
             if (own.Dc() != m_hStateDC[i]) continue;
             ::GdiFlush();
-            std::unique_ptr<Gdiplus::Bitmap> pixels = WrapPixels(own);
+            std::unique_ptr<Gdiplus::Bitmap> pixels = WrapDibPixels(own);
             if (!pixels) break;
             Gdiplus::Graphics graphics(pixels.get());
             PrepareTextGraphics(graphics);
@@ -406,21 +382,21 @@ void CTransparentButton::DrawExtras(Gdiplus::Graphics& graphics, HDC hdc, int st
 void CTransparentButton::ComposeInto(CBitmapDC& target, int state) {
     if (!g_bLayeredChild && m_hBackDC) {
         ::BitBlt(target.Dc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC, m_nX, m_nY, SRCCOPY);
-        MakeOpaque(target);
+        MakeDibOpaque(target);
     } else {
-        ClearPixels(target);
+        ClearDibPixels(target);
     }
     DrawStatePicture(target.Dc(), state);
     if (HasExtras()) {
         ::GdiFlush();
-        std::unique_ptr<Gdiplus::Bitmap> pixels = WrapPixels(target);
+        std::unique_ptr<Gdiplus::Bitmap> pixels = WrapDibPixels(target);
         if (pixels) {
             Gdiplus::Graphics graphics(pixels.get());
             DrawExtras(graphics, target.Dc(), state);
         }
     }
     // A plain child window shows an opaque picture; keeping it opaque makes the cross-fade a true mix.
-    if (!g_bLayeredChild) MakeOpaque(target);
+    if (!g_bLayeredChild) MakeDibOpaque(target);
 }
 
 BOOL CTransparentButton::UpdateButton(BOOL bFade, int nFirstStep) {
