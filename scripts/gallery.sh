@@ -96,26 +96,5 @@ if [ $# -eq 0 ] || [[ " $* " == *" overlays "* ]]; then
     done
   done
 fi
-# The overlays in a stand-in dialog: the menu mid-swipe, the mask, the drag picture, and the message box with
-# each question in English, German, Japanese and Arabic (every question at 1920_1080; the longest at the
-# other two sizes).
-for set in "1920_1080" "4k" "dpirate125"; do
-  case "$set" in
-    1920_1080) size=(1920 1080); switches=() ;;
-    4k) size=(3840 2160); switches=(/force4k) ;;
-    dpirate125) size=(1920 1080); switches=(/dpirate 125) ;;
-  esac
-  for scene in menu mask drag; do
-    shoot "$set-overlays-$scene" "${size[@]}" "${switches[@]}" /page overlays /scene "$scene"
-  done
-  prompts=(0 1 2 3)
-  [ "$set" = "1920_1080" ] || prompts=(3)
-  for lang in 409 407 411 401; do
-    for prompt in "${prompts[@]}"; do
-      shoot "$set-overlays-prompt$prompt-$lang" "${size[@]}" "${switches[@]}" /page overlays /scene prompt \
-        /prompt "$prompt" /lang "$lang"
-    done
-  done
-done
 echo "gallery: $saved screenshots saved, $missing missing"
 [ "$missing" -eq 0 ]
