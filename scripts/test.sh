@@ -79,7 +79,8 @@ trap cleanup EXIT
 timeout -k 5 30 wineserver -p
 log_wine="$root/build/win64/ctest.log"
 rm -rf "$root/build/win64/test-results" && mkdir -p "$root/build/win64/test-results"
-(cd "$root/build/win64" && ctest --output-on-failure) 2>&1 | tee "$log_wine"
+# The Windows suite is one program of many window tests: give it longer than wine-exec's default bound.
+(cd "$root/build/win64" && TAPFORGE_WINE_TIMEOUT=2300 ctest --output-on-failure) 2>&1 | tee "$log_wine"
 count_results "$root/build/win64" "$log_wine"
 
 echo "== gallery screenshots under Wine"

@@ -117,12 +117,14 @@ TEST_F(ProgramStartTest, UnattendedModesRunBesideAnEditorWithoutAWindowAndLog) {
     }
     EXPECT_EQ(editor->ExitCode(), platform::kStillActiveExitCode);
 
-    // The file starts with its mark and the banner; "I am called" comes before the switches are read.
+    // The file starts with its mark and the banner; the dialog's "I am called" comes before the switches are
+    // read. (The editor's start-up apply worker, which runs when no keyboard interface is found, logs its
+    // own "I am called" later.)
     std::string bytes = testing_support::ReadBytes(logPath);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
     std::wstring logged = ReadLog(logPath);
-    EXPECT_EQ(logged.find(L"I am called"), std::wstring::npos);
+    EXPECT_EQ(logged.find(L"CTapforgeDlg::OnInitDialog -> I am called"), std::wstring::npos);
     EXPECT_NE(logged.find(L"CTapforgeDlg::OnInitDialog -> " + std::wstring(70, L'*') + L"\r\n"), std::wstring::npos);
     EXPECT_NE(logged.find(L"CTapforgeDlg::OnInitDialog -> *******Begin to Log*******\r\n"), std::wstring::npos);
     platform::DeleteFileAt(logPath);
