@@ -481,16 +481,24 @@ void CTapforgeDlg::InitialControlComponents() {
     SetCommandEnabled(m_btnRestore, false);
 }
 
+// A tab's state pictures from its family's four (normal, hover, focus, focus and hover, in that order from
+// first), the other states falling back as a button's do.
+void CTapforgeDlg::FillTabPictures(int first, HDC (&pictures)[button::kStateCount]) const {
+    const HDC family[button::kStateCount] = {m_tabDC[first].Dc(),
+                                             m_tabDC[first + 1].Dc(),
+                                             nullptr,
+                                             m_tabDC[first + 2].Dc(),
+                                             m_tabDC[first + 3].Dc(),
+                                             nullptr,
+                                             nullptr};
+    std::copy(std::begin(family), std::end(family), pictures);
+    button::FillStateFallbacks(pictures);
+}
+
 void CTapforgeDlg::CreateProfileTab(int i) {
     CTransparentButton& tab = m_tabProfile[i];
-    HDC pictures[button::kStateCount] = {m_tabDC[kTabNormal].Dc(),
-                                         m_tabDC[kTabHover].Dc(),
-                                         nullptr,
-                                         m_tabDC[kTabFocus].Dc(),
-                                         m_tabDC[kTabFocusHover].Dc(),
-                                         nullptr,
-                                         nullptr};
-    button::FillStateFallbacks(pictures);
+    HDC pictures[button::kStateCount];
+    FillTabPictures(kTabNormal, pictures);
     tab.m_nInstanceID = BUTTON_INSTANCEID_TAB + i;
     tab.m_bFadeOnChange = TRUE;
     tab.m_nFadeHeight = ScaleLayout(42);
@@ -508,14 +516,8 @@ void CTapforgeDlg::CreateProfileTab(int i) {
 
 void CTapforgeDlg::CreateKeyTab(int k) {
     CTransparentButton& tab = m_tabKey[k];
-    HDC pictures[button::kStateCount] = {m_tabDC[kMTabNormal].Dc(),
-                                         m_tabDC[kMTabHover].Dc(),
-                                         nullptr,
-                                         m_tabDC[kMTabFocus].Dc(),
-                                         m_tabDC[kMTabFocusHover].Dc(),
-                                         nullptr,
-                                         nullptr};
-    button::FillStateFallbacks(pictures);
+    HDC pictures[button::kStateCount];
+    FillTabPictures(kMTabNormal, pictures);
     tab.m_nInstanceID = BUTTON_INSTANCEID_MTAB + k;
     tab.m_bFadeOnChange = TRUE;
     tab.m_nFadeHeight = ScaleLayout(71);

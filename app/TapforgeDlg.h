@@ -63,6 +63,7 @@ private:
     bool InitializeZEPACPIDevice();
     bool InitialImageDeviceContext();
     void InitialControlComponents();
+    void FillTabPictures(int first, HDC (&pictures)[button::kStateCount]) const;
     void CreateProfileTab(int i);
     void CreateKeyTab(int k);
     void CreateCommandButton(CTransparentButton& button, int id, const wchar_t* textKey, int j);
