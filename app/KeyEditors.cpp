@@ -10,6 +10,9 @@ namespace {
 int Width(const RECT& rect) { return rect.right - rect.left; }
 int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
+// Whether the control shows itself (its editor may be hidden while its picture is taken).
+bool Shows(HWND control) { return control && (::GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 SIZE ClientSize(HWND window) {
     RECT client{0, 0, 0, 0};
     if (window) ::GetClientRect(window, &client);
@@ -31,12 +34,12 @@ public:
     }
     // A skinned box or bar: its own back buffer, as its window paints it.
     void Control(const CSkinnedChildWnd& control, HDC buffer) const {
-        if (!control.GetSafeHwnd() || !::IsWindowVisible(control.GetSafeHwnd())) return;
+        if (!Shows(control.GetSafeHwnd())) return;
         Copy(buffer, control.m_nX, control.m_nY, control.m_nWidth, control.m_nHeight);
     }
     // A skinned button: drawn in its current state into a picture of its own and blended at its place.
     void Button(CTransparentButton& button) const {
-        if (!button.GetSafeHwnd() || !::IsWindowVisible(button.GetSafeHwnd())) return;
+        if (!Shows(button.GetSafeHwnd())) return;
         CBitmapDC picture;
         if (!CreateMemoryDC(button.m_nWidth, button.m_nHeight, picture, TRUE)) return;
         ClearDibPixels(picture);

@@ -127,6 +127,10 @@ protected:
         m_window = wine_support::WaitForWindow(kAppWindowClass, kStartTimeoutMs);
         if (!m_window) return false;
         if (!WaitUntil([&] { return ::IsWindowVisible(m_window) != FALSE; }, kStartTimeoutMs)) return false;
+        // The window shows itself inside its initialisation, before its start-up animation takes it: only
+        // once the initialisation has returned (its thread answers) does "enabled" mean the animation is over.
+        DWORD_PTR answer = 0;
+        if (!::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kStartTimeoutMs, &answer)) return false;
         RECT client{};
         ::GetClientRect(m_window, &client);
         m_scale = static_cast<double>(client.right) / 1100.0;
@@ -514,18 +518,13 @@ protected:
         return WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Message") == nullptr; }, 10000);
     }
     std::vector<uint32_t> TabPixels(int i) const { return Pixels(65 + 158 * i, 95, 150, 45); }
-    // Selects profile tab i (without changes to ask about): its picture turns to the focused one. A click
-    // that arrives while the window is still busy after its start (the application list refresh) can be
-    // lost under Wine; it is given once more.
+    // Selects profile tab i (without changes to ask about): its picture turns to the focused one.
     void SelectProfileTab(int i) const {
         MoveMouseAway();
         const std::vector<uint32_t> before = TabPixels(i);
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            ClickProfileTab(i);
-            Settle();
-            if (TabPixels(i) != before) return;
-        }
-        ADD_FAILURE() << "profile tab " << i << " was not selected";
+        ClickProfileTab(i);
+        Settle();
+        EXPECT_NE(TabPixels(i), before) << "profile tab " << i << " was not selected";
     }
 };
 
