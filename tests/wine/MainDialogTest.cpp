@@ -662,4 +662,33 @@ TEST_F(MainDialogEditorsTest, LeavingUnsavedChangesAsksAndEachAnswerDoesWhatItSa
     }
 }
 
+TEST_F(MainDialogEditorsTest, RecordingCoversTheWindowAboveTheEditorAndTheRecordedKeysAreSaved) {
+    WriteProfiles(3, 1);
+    ASSERT_TRUE(StartEditor());
+    SelectProfileTab(1);
+    ClickKeyTab(4);  // M5: an empty macro
+    Settle();
+    ASSERT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    const int recordX = 352 + 500 + 100, recordY = 173 + 281 + 24;
+    Click(recordX, recordY);
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Mask") != nullptr; }, 10000));
+    RECT mask{};
+    ::GetClientRect(VisibleChildOfClass(L"Tapforge Mask"), &mask);
+    EXPECT_EQ(mask.bottom, Px(173)) << "the veil ends where the editors begin";
+    PressKeys({'G'});
+    Click(recordX, recordY);  // Stop
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Mask") == nullptr; }, 10000));
+    Settle();
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    Click(553 + 162 + 90, 546 + 25);  // Save
+    ASSERT_TRUE(WaitUntil([] { return !StoredProfile(2).stKey[4].vtKeyRecord.empty(); }, 10000));
+    const std::vector<KEY_RECORD> recorded = StoredProfile(2).stKey[4].vtKeyRecord;
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].nVirtualKey, 'G');
+    EXPECT_TRUE(recorded[0].bPress);
+    EXPECT_FALSE(recorded[1].bPress);
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
 }  // namespace
