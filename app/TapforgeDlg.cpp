@@ -646,9 +646,7 @@ void CTapforgeDlg::OnBnClickedTab(unsigned n) {
     if (m_bProfileModified) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedTab", true);
         m_nPromptTabIndex = static_cast<int>(n);
-        m_nPromptAction = kPromptSwitchTab;
-        ShowBlurBackdrop(0.3f, m_veilDC.Dc());
-        ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptSwitchTab));
+        AskToSaveFirst(kPromptSwitchTab);
         return;
     }
     LoadProfileInfo2UI(n);
@@ -911,11 +909,23 @@ void CTapforgeDlg::OnBnClickedDownArrow() {
 void CTapforgeDlg::OnBnClickedClose() {
     if (m_bProfileModified) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedClose", true);
-        m_nPromptAction = kPromptExit;
-        ShowBlurBackdrop(0.3f, m_veilDC.Dc());
-        if (ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptExit))) return;
+        AskToSaveFirst(kPromptExit);
+        return;
     }
     CancelProgram();
+}
+
+// Asks whether to save the changes before the action; the answer arrives as WM_ACTION_CLOSEMESSAGE. When the
+// skinned box cannot be made the system's box asks instead, so that no change is dropped unasked.
+void CTapforgeDlg::AskToSaveFirst(int action) {
+    m_nPromptAction = action;
+    ShowBlurBackdrop(0.3f, m_veilDC.Dc());
+    const int number = PromptNumberFor(action);
+    if (ShowPromptMessage(m_hWnd, number) || m_PromptHost.IsOpen()) return;  // asked, or a box is open already
+    const std::wstring key = text::Format(L"IDS_PROMPT_%d", PromptTextNumber(number));
+    const std::wstring question = LanguageText(key.c_str(), L"The profile has unsaved changes. Save them first?");
+    const int pressed = ::MessageBoxW(m_hWnd, question.c_str(), kAppWindowTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
+    ActionCloseMessage(m_hWnd, pressed == IDYES ? kAnswerYes : pressed == IDNO ? kAnswerNo : kAnswerClosed);
 }
 
 // The questions: the blurred, veiled copy of the window behind the skinned message box.

@@ -94,6 +94,7 @@ private:
     void OfferCommands();
     void OnBnClickedDownArrow();
     void OnBnClickedClose();
+    void AskToSaveFirst(int action);
     void ActionCloseMessage(HWND asker, int answer);
     void RunPromptAction(int action);
     void OnProfileApplied(uint32_t number);
