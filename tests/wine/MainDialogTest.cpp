@@ -691,4 +691,41 @@ TEST_F(MainDialogEditorsTest, RecordingCoversTheWindowAboveTheEditorAndTheRecord
     EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
 }
 
+TEST_F(MainDialogEditorsTest, TheKeyTypeMenuAndTheMessageBoxTakeTheKeysWhileOpen) {
+    WriteProfiles(3, 1);
+    ASSERT_TRUE(StartEditor());
+    SelectProfileTab(1);
+    auto openMenu = [&] {
+        Click(63 + 190, 173 + 62 * 3 + 57);  // M4's menu arrow
+        ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") != nullptr; }, 10000));
+    };
+    // Esc closes only the menu.
+    openMenu();
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") == nullptr; }, 10000));
+    Settle();
+    EXPECT_FALSE(EditorEnded(0));
+    EXPECT_EQ(TabName(1), L"Profile B");
+    // Down twice and Enter choose the website.
+    openMenu();
+    PressKeys({VK_DOWN});
+    PressKeys({VK_DOWN});
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") == nullptr; }, 10000));
+    Settle();
+    EXPECT_TRUE(EditorShown(L"Tapforge Website Window"));
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    // Esc asks before closing; Esc in the box only closes the box.
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(WaitForQuestion());
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(QuestionGone());
+    Settle();
+    EXPECT_FALSE(EditorEnded(0));
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    EXPECT_EQ(StoredProfile(2).stKey[3].nKeyType, KEYTYPE_MACRO);
+    PressKeys({VK_MENU, VK_F4});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
 }  // namespace
