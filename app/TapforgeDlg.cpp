@@ -793,9 +793,9 @@ void CTapforgeDlg::ArrangeMTabOrder(unsigned k) {
     }
 }
 
-// Shows the editor of key k's type with the key's data.
-// The first switch happens before the window is first shown (its start-up animation shows the editors),
-// and a reload of the profile (the restore flag) switches without animation; otherwise the editors fade.
+// Shows the editor of key k's type with the key's data. The first switch happens before the window is first
+// shown (its start-up animation shows the editors), and a reload of the profile (the restore flag) switches
+// without animation; otherwise the editors fade.
 void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     const int type = m_ProfileBak.stKey[k].nKeyType;
     const bool atOnce = m_bFirstSwitch || m_bRestore;
