@@ -1,0 +1,28 @@
+// The lines of a short caption in a narrow box (the names under the application tiles): lines break only
+// between words, never inside one; a word wider than the line is cut with an ellipsis on a line of its own,
+// and the last line that fits holds the rest of the text, cut with an ellipsis when it is too wide. Plain
+// code over a measuring function, so the rule is tested without a graphics system.
+//
+// Breaks fall at spaces, after a hyphen inside a word, and on either side of a Chinese or Japanese
+// character (those scripts write no spaces). Right-to-left texts are broken the same way in reading order;
+// the drawing lays each line out in its direction.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The width of text[0, length) drawn as one line.
+using CaptionMeasure = std::function<float(const wchar_t* text, size_t length)>;
+
+inline constexpr wchar_t kCaptionEllipsis = L'\u2026';
+
+// At most maxLines lines (at least one) of text no wider than width each, as measure measures them.
+// Empty for a text of nothing but spaces.
+std::vector<std::wstring> BreakCaption(const std::wstring& text, float width, int maxLines,
+                                       const CaptionMeasure& measure);
+
+// The longest start of text that fits width with an ellipsis after it (text itself when it fits whole);
+// never splits a surrogate pair; just the ellipsis when not even one character fits.
+std::wstring FitWithEllipsis(const std::wstring& text, float width, const CaptionMeasure& measure);
