@@ -50,7 +50,11 @@ TEST(CaptionLayoutTest, BreaksOnlyBetweenWordsAndCutsWhatDoesNotFit) {
         {L"Ab", 0.5f, 2, {L"\u2026"}},  // not even one character fits
     };
     for (const CaptionCase& c : cases) {
-        const std::vector<std::wstring> lines = BreakCaption(c.text, c.width, c.maxLines, Units);
+        std::vector<std::wstring> lines;
+        for (const CaptionLine& line : BreakCaption(c.text, c.width, c.maxLines, Units)) {
+            EXPECT_EQ(line.scale, 1.0f);
+            lines.push_back(line.text);
+        }
         EXPECT_EQ(lines, c.lines) << "caption \"" << testing::PrintToString(std::wstring(c.text)) << "\" width "
                                   << c.width;
         EXPECT_LE(lines.size(), static_cast<size_t>(c.maxLines));
@@ -58,6 +62,18 @@ TEST(CaptionLayoutTest, BreaksOnlyBetweenWordsAndCutsWhatDoesNotFit) {
             if (c.width >= 1) EXPECT_LE(Units(line.c_str(), line.size()), c.width);
         }
     }
+}
+
+// A lone word a little too wide is drawn smaller rather than cut, down to the smallest scale allowed; a
+// line of several words, and a word far too wide, are still cut.
+TEST(CaptionLayoutTest, ALoneWordShrinksToFitBeforeItIsCut) {
+    using Lines = std::vector<CaptionLine>;
+    EXPECT_EQ(BreakCaption(L"Command Prompt", 6.5f, 2, Units, 0.85f),
+              (Lines{{L"Command", 6.5f / 7.0f}, {L"Prompt", 1.0f}}));
+    EXPECT_EQ(BreakCaption(L"Command Prompt", 5.5f, 2, Units, 0.85f),
+              (Lines{{L"Comm\u2026", 1.0f}, {L"Prompt", 5.5f / 6.0f}}));  // 7 x 0.85 > 5.5, 6 x 0.85 < 5.5
+    EXPECT_EQ(BreakCaption(L"Visual Studio", 12.0f, 1, Units, 0.85f), (Lines{{L"Visual Stud\u2026", 1.0f}}));
+    EXPECT_EQ(BreakCaption(L"Notepad2", 7.0f, 2, Units, 0.85f), (Lines{{L"Notepad2", 7.0f / 8.0f}}));
 }
 
 // A cut never splits a surrogate pair (characters outside the basic plane take two units).

@@ -33,6 +33,21 @@ size_t TrimEnd(const std::wstring& text, size_t start, size_t end) {
     return end;
 }
 
+bool HasBreak(const std::wstring& text) {
+    for (size_t p = 1; p < text.size(); ++p) {
+        if (BreakBefore(text, 0, p)) return true;
+    }
+    return false;
+}
+
+// A line that may be too wide: as it is when it fits; a lone word smaller when that makes it fit; else cut.
+CaptionLine FitLine(const std::wstring& text, float width, const CaptionMeasure& measure, float minScale) {
+    const float full = measure(text.c_str(), text.size());
+    if (full <= width) return {text, 1.0f};
+    if (minScale < 1.0f && full > 0.0f && full * minScale <= width && !HasBreak(text)) return {text, width / full};
+    return {FitWithEllipsis(text, width, measure), 1.0f};
+}
+
 }  // namespace
 
 std::wstring FitWithEllipsis(const std::wstring& text, float width, const CaptionMeasure& measure) {
@@ -60,16 +75,16 @@ std::wstring FitWithEllipsis(const std::wstring& text, float width, const Captio
     return result;
 }
 
-std::vector<std::wstring> BreakCaption(const std::wstring& text, float width, int maxLines,
-                                       const CaptionMeasure& measure) {
-    std::vector<std::wstring> lines;
+std::vector<CaptionLine> BreakCaption(const std::wstring& text, float width, int maxLines,
+                                      const CaptionMeasure& measure, float minScale) {
+    std::vector<CaptionLine> lines;
     const size_t lineLimit = static_cast<size_t>(std::max(maxLines, 1));
     size_t start = SkipSpaces(text, 0);
     while (start < text.size()) {
         if (lines.size() + 1 == lineLimit) {
             // The last line: the rest of the text, cut when it does not fit.
             lines.push_back(
-                FitWithEllipsis(text.substr(start, TrimEnd(text, start, text.size()) - start), width, measure));
+                FitLine(text.substr(start, TrimEnd(text, start, text.size()) - start), width, measure, minScale));
             break;
         }
         // The furthest break whose line fits; the first break of the line when none does.
@@ -82,11 +97,11 @@ std::vector<std::wstring> BreakCaption(const std::wstring& text, float width, in
             if (p == text.size()) break;
         }
         if (fitting != 0) {
-            lines.push_back(text.substr(start, TrimEnd(text, start, fitting) - start));
+            lines.push_back({text.substr(start, TrimEnd(text, start, fitting) - start), 1.0f});
             start = SkipSpaces(text, fitting);
         } else {
-            // A word wider than the line: cut on a line of its own.
-            lines.push_back(FitWithEllipsis(text.substr(start, firstBreak - start), width, measure));
+            // A word wider than the line: on a line of its own, smaller or cut.
+            lines.push_back(FitLine(text.substr(start, firstBreak - start), width, measure, minScale));
             start = SkipSpaces(text, firstBreak);
         }
     }

@@ -54,7 +54,10 @@ CStyledTextPen::CStyledTextPen(int style, int align, std::optional<Gdiplus::ARGB
     if (!look) return;
     SetUpTextFormat(m_format, *look);
     SetUpTextFormat(m_lineFormat, *look);
-    m_lineFormat.SetFormatFlags(m_lineFormat.GetFormatFlags() | Gdiplus::StringFormatFlagsNoWrap);
+    // The typographic format limits drawing to whole lines; a line's own box is exactly one line high, which
+    // rounding may make a little too low.
+    m_lineFormat.SetFormatFlags((m_lineFormat.GetFormatFlags() | Gdiplus::StringFormatFlagsNoWrap) &
+                                ~Gdiplus::StringFormatFlagsLineLimit);
     m_family = CreateTextFontFamily(look->typeface);
     if (!m_family) return;
     m_font =

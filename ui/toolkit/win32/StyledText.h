@@ -42,7 +42,9 @@ public:
 
 private:
     Gdiplus::StringFormat m_format;
-    Gdiplus::StringFormat m_lineFormat;
+    // Single lines are measured and drawn typographically (without the padding of a sixth of the font size
+    // GDI+ adds at both ends), so that what a caption layout measured is what is drawn.
+    Gdiplus::StringFormat m_lineFormat{Gdiplus::StringFormat::GenericTypographic()};
     std::unique_ptr<Gdiplus::FontFamily> m_family;
     std::unique_ptr<Gdiplus::Font> m_font;
     std::unique_ptr<Gdiplus::SolidBrush> m_brush;
