@@ -191,11 +191,3 @@ const std::vector<uint32_t>* CTileIconWorker::Icon(size_t source) const {
     if (!slot.done.load(std::memory_order_acquire) || slot.pixels.empty()) return nullptr;
     return &slot.pixels;
 }
-
-bool CTileIconWorker::Done() const {
-    if (!m_pBatch) return true;
-    for (size_t k = 0; k < m_pBatch->sources.size(); ++k) {
-        if (!m_pBatch->slots[k].done.load(std::memory_order_acquire)) return false;
-    }
-    return true;
-}

@@ -38,8 +38,6 @@ public:
     // or null when it is not done or has no icon.
     const std::vector<uint32_t>* Icon(size_t source) const;
     int Size() const { return m_nSize; }
-    // Whether every icon of the batch is done.
-    bool Done() const;
 
     struct Batch;
 
