@@ -97,6 +97,66 @@ std::vector<DesktopApp> ScanDesktopApps(IShellSeam& shell, uint32_t budgetMs) {
     return apps;
 }
 
+std::wstring StoreTileColour(const std::optional<uint32_t>& colorref) {
+    if (!colorref || (*colorref & 0xFFFFFFu) == 0) return L"transparent";
+    const uint32_t value = *colorref;
+    return text::Format(L"#%02X%02X%02X", value & 0xFFu, (value >> 8) & 0xFFu, (value >> 16) & 0xFFu);
+}
+
+namespace {
+
+// The logo file of a package: the path as named, else the variants for display scales and target sizes
+// that package resources carry in their file names ("Logo.scale-200.png"), those that look sharpest on a
+// tile icon first.
+std::wstring FindLogoFile(IShellSeam& shell, const std::wstring& installPath, const std::wstring& logoPath) {
+    if (logoPath.empty()) return std::wstring();
+    const bool absolute = (logoPath.size() > 2 && logoPath[1] == L':') || logoPath.rfind(L"\\\\", 0) == 0;
+    if (!absolute && installPath.empty()) return std::wstring();
+    const std::wstring base = absolute ? logoPath : installPath + L"\\" + logoPath;
+    if (shell.FileExists(base)) return base;
+    const size_t dot = base.find_last_of(L'.');
+    const size_t slash = base.find_last_of(L"\\/");
+    const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+    const std::wstring stem = hasExtension ? base.substr(0, dot) : base;
+    const std::wstring extension = hasExtension ? base.substr(dot) : std::wstring();
+    static const wchar_t* const kQualifiers[] = {L".scale-200",      L".scale-150",     L".scale-100",
+                                                 L".scale-125",      L".scale-400",     L".targetsize-48",
+                                                 L".targetsize-64",  L".targetsize-32", L".targetsize-96",
+                                                 L".targetsize-256", L".targetsize-24", L".targetsize-16"};
+    for (const wchar_t* qualifier : kQualifiers) {
+        const std::wstring candidate = stem + qualifier + extension;
+        if (shell.FileExists(candidate)) return candidate;
+    }
+    return std::wstring();
+}
+
+bool IsPackagedId(const std::wstring& id) {
+    const size_t bang = id.find(L'!');
+    return bang != std::wstring::npos && bang > 0 && bang + 1 < id.size() && id.find(L'\\') == std::wstring::npos;
+}
+
+}  // namespace
+
+std::vector<StoreApp> ScanStoreApps(IShellSeam& shell, const std::vector<AppsFolderEntry>& entries) {
+    std::vector<StoreApp> apps;
+    for (const AppsFolderEntry& entry : entries) {
+        if (entry.packageInstallPath.empty() || !IsPackagedId(entry.appUserModelId)) continue;  // a desktop entry
+        const bool known = std::any_of(apps.begin(), apps.end(), [&](const StoreApp& app) {
+            return text::EqualsIgnoreCase(app.modelId, entry.appUserModelId);
+        });
+        if (known) continue;
+        const std::wstring logo = FindLogoFile(shell, entry.packageInstallPath, entry.smallLogoPath);
+        if (logo.empty()) {
+            LogMessage(entry.appUserModelId, L"no tile logo, left out @ ScanStoreApps", true);
+            continue;
+        }
+        const std::wstring name = text::CutToUtf16Units(entry.displayName, 259);
+        apps.push_back({name, text::CutToUtf16Units(entry.appUserModelId, 259), text::CutToUtf16Units(logo, 259),
+                        StoreTileColour(entry.tileBackground), name});
+    }
+    return apps;
+}
+
 void WriteDesktopList(CIniFile& ini, const std::vector<DesktopApp>& apps) {
     ini.DeleteSection(kDesktopSection);
     ini.SetString(kDesktopSection, kCountKey, text::Format(L"%d", static_cast<int>(apps.size())));
@@ -130,10 +190,10 @@ int RunAppsurvey(IShellSeam& shell, const Arguments& arguments, uint32_t budgetM
     } else {
         // The stamp is taken before the listing: an update during it makes the next start list again.
         const std::optional<StampTime> time = shell.UpdateLogTime();
-        const std::optional<std::vector<StoreApp>> storeApps = shell.ListStoreApps();
-        if (!storeApps) LogMessage(L"no applications folder, empty store list", L"Appsurvey", true);
+        const std::optional<std::vector<AppsFolderEntry>> entries = shell.ListAppsFolder();
+        if (!entries) LogMessage(L"no applications folder, empty store list", L"Appsurvey", true);
         CIniFile storeList;
-        WriteStoreList(storeList, storeApps.value_or(std::vector<StoreApp>()), time);
+        WriteStoreList(storeList, entries ? ScanStoreApps(shell, *entries) : std::vector<StoreApp>(), time);
         written = SaveList(storeList, storePath) && written;
     }
     CIniFile desktopList;

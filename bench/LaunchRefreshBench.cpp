@@ -1,8 +1,8 @@
 // Cost of the application chooser at the 4k size under Wine: a refresh of 400 applications (both lists
-// read, the visible tiles rendered into the strip with their shell icons and shown; then, in the
-// background, every other row) and one scroll step (the visible rows blended back from the strip and
-// copied to the window). The desktop
-// applications are the programs of the system folder, in turn. Prints medians and maxima in milliseconds.
+// read, the visible tiles rendered into the strip and shown; then, in the background, every other row and,
+// from the icon worker, every shell icon) and one scroll step (the visible rows blended back from the strip
+// and copied to the window). The desktop applications are the programs of the system folder, in turn.
+// Prints medians and maxima in milliseconds.
 //
 // Run under Wine on a display of at least 1752 x 870 (scripts/bench.sh starts a 3840 x 2160 one).
 #include <windows.h>
@@ -119,7 +119,7 @@ int wmain(int argc, wchar_t** argv) {
     PumpMessages();
     std::printf("skin set %ls, chooser %d x %d, %d applications\n", g_tszSkinSet.c_str(), width, height, kApps);
 
-    std::vector<double> refresh, whole, scroll;
+    std::vector<double> refresh, whole, icons, scroll;
     for (int run = 0; run < refreshes; ++run) {
         LARGE_INTEGER before{}, after{};
         ::QueryPerformanceCounter(&before);
@@ -135,6 +135,13 @@ int wmain(int argc, wchar_t** argv) {
         }
         ::QueryPerformanceCounter(&after);
         whole.push_back(Milliseconds(before, after, frequency));
+        while (!chooser.IconsComplete()) {
+            MSG msg;
+            if (::GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
+            ::DispatchMessageW(&msg);
+        }
+        ::QueryPerformanceCounter(&after);
+        icons.push_back(Milliseconds(before, after, frequency));
         if (chooser.AppList().size() != static_cast<size_t>(kApps)) {
             std::printf("the chooser holds %zu applications\n", chooser.AppList().size());
             return 1;
@@ -152,6 +159,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     Report("refresh of 400 applications, first rows shown", refresh);
     Report("... until every row of the strip is drawn", whole);
+    Report("... until every icon is drawn", icons);
     Report("one scroll step (blend the rows back, show them)", scroll);
     chooser.Release();
     ::DestroyWindow(host);

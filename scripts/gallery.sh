@@ -70,8 +70,8 @@ for page in "${pages[@]}"; do
   shoot "1920_1080-$page" 1920 1080 /page "$page"
   shoot "4k-$page" 3840 2160 /force4k /page "$page"
   shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"
-  # The macro editor swaps its columns for a right-to-left language.
-  [[ "$page" == macro* ]] && shoot "arabic-$page" 1920 1080 /langid 0x401 /page "$page"
+  # The macro editor swaps its columns for a right-to-left language; the tile captions run right to left.
+  [[ "$page" == macro* || "$page" == launch ]] && shoot "arabic-$page" 1920 1080 /langid 0x401 /page "$page"
 done
 # The overlays in a stand-in dialog: the menu mid-swipe, the mask, the drag picture, and the message box with
 # each question in English, German, Japanese and Arabic (every question at 1920_1080; the longest at the

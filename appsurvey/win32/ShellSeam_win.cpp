@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <propkey.h>
+#include <shlguid.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -50,6 +52,7 @@ public:
     CComPtr& operator=(const CComPtr&) = delete;
     Interface** operator&() { return &m_p; }
     Interface* operator->() const { return m_p; }
+    Interface* Get() const { return m_p; }
     explicit operator bool() const { return m_p != nullptr; }
 
 private:
@@ -131,21 +134,69 @@ bool CWindowsShell::FileExists(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::optional<std::vector<StoreApp>> CWindowsShell::ListStoreApps() {
-    // The applications folder (FOLDERID_AppsFolder) exists from Windows 8 on; SHGetKnownFolderIDList is
-    // looked up because older systems and Wine lack the one or the other.
-    using GetIdListFn = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PIDLIST_ABSOLUTE*);
-    auto getIdList = SystemFunction<GetIdListFn>(L"shell32.dll", "SHGetKnownFolderIDList");
-    static const GUID kAppsFolder = {0x1e87508d, 0x89c2, 0x42f0, {0x8a, 0x7e, 0x64, 0x5a, 0x0f, 0x50, 0xca, 0x58}};
-    PIDLIST_ABSOLUTE folder = nullptr;
-    if (!getIdList || FAILED(getIdList(kAppsFolder, 0, nullptr, &folder)) || !folder) {
+namespace {
+
+// Shell properties of the applications folder's entries that the import headers here do not define.
+constexpr GUID kAppUserModelKeys = {0x9f4c2855, 0x9f79, 0x4b39, {0xa8, 0xd0, 0xe1, 0xd4, 0x2d, 0xe1, 0xd5, 0xf3}};
+constexpr GUID kTileKeys = {0x86d40b4d, 0x9069, 0x443c, {0x81, 0x9a, 0x2a, 0x54, 0x09, 0x0d, 0xcc, 0xec}};
+constexpr PROPERTYKEY kAppUserModelId = {kAppUserModelKeys, 5};
+constexpr PROPERTYKEY kPackageInstallPath = {kAppUserModelKeys, 15};
+constexpr PROPERTYKEY kTileSmallLogoPath = {kTileKeys, 2};
+constexpr PROPERTYKEY kTileBackground = {kTileKeys, 4};
+// FOLDERID_AppsFolder, the virtual folder behind shell:AppsFolder (Windows 8 and later).
+constexpr GUID kAppsFolder = {0x1e87508d, 0x89c2, 0x42f0, {0x8a, 0x7e, 0x64, 0x5a, 0x0f, 0x50, 0xca, 0x58}};
+// The bound on entries read, against a folder that never ends its listing.
+constexpr size_t kMaxAppsFolderEntries = 5000;
+
+std::wstring StringProperty(IShellItem2* item, const PROPERTYKEY& key) {
+    LPWSTR value = nullptr;
+    std::wstring result;
+    if (SUCCEEDED(item->GetString(key, &value)) && value) result = value;
+    ::CoTaskMemFree(value);
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::vector<AppsFolderEntry>> CWindowsShell::ListAppsFolder() {
+    // SHGetKnownFolderItem exists from Windows 7 on and the folder from Windows 8 on; under Wine neither
+    // the one nor the other may be there.
+    using GetItemFn = HRESULT(WINAPI*)(REFKNOWNFOLDERID, KNOWN_FOLDER_FLAG, HANDLE, REFIID, void**);
+    auto getItem = SystemFunction<GetItemFn>(L"shell32.dll", "SHGetKnownFolderItem");
+    if (!getItem) return std::nullopt;
+    CComPtr<IShellItem> folder;
+    if (FAILED(getItem(kAppsFolder, KF_FLAG_DEFAULT, nullptr, IID_IShellItem, reinterpret_cast<void**>(&folder))) ||
+        !folder) {
         return std::nullopt;
     }
-    ::CoTaskMemFree(folder);
-    // Listing the store applications' tiles (their icon files and colours come from each package's
-    // manifest) is not done yet: the list is written empty, with its Time.
-    LogMessage(L"store applications are not listed by this version", L"ListStoreApps", true);
-    return std::vector<StoreApp>();
+    CComPtr<IEnumShellItems> items;
+    const HRESULT bound =
+        folder->BindToHandler(nullptr, BHID_EnumItems, IID_IEnumShellItems, reinterpret_cast<void**>(&items));
+    if (FAILED(bound) || !items) {
+        LogMessage(L"cannot list the applications folder", L"ListAppsFolder", false, static_cast<uint32_t>(bound));
+        return std::vector<AppsFolderEntry>();
+    }
+    std::vector<AppsFolderEntry> entries;
+    for (;;) {
+        CComPtr<IShellItem> item;
+        ULONG fetched = 0;
+        if (items->Next(1, &item, &fetched) != S_OK || fetched != 1 || !item) break;
+        CComPtr<IShellItem2> properties;
+        if (FAILED(item->QueryInterface(IID_IShellItem2, reinterpret_cast<void**>(&properties))) || !properties)
+            continue;
+        AppsFolderEntry entry;
+        LPWSTR name = nullptr;
+        if (SUCCEEDED(item->GetDisplayName(SIGDN_NORMALDISPLAY, &name)) && name) entry.displayName = name;
+        ::CoTaskMemFree(name);
+        entry.appUserModelId = StringProperty(properties.Get(), kAppUserModelId);
+        entry.packageInstallPath = StringProperty(properties.Get(), kPackageInstallPath);
+        entry.smallLogoPath = StringProperty(properties.Get(), kTileSmallLogoPath);
+        ULONG colour = 0;
+        if (SUCCEEDED(properties->GetUInt32(kTileBackground, &colour))) entry.tileBackground = colour;
+        entries.push_back(std::move(entry));
+        if (entries.size() >= kMaxAppsFolderEntries) break;
+    }
+    return entries;
 }
 
 std::optional<StampTime> CWindowsShell::UpdateLogTime() { return CurrentUpdateLogTime(); }

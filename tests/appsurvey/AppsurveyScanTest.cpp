@@ -18,7 +18,7 @@ class FakeShell : public IShellSeam {
 public:
     std::vector<std::pair<std::wstring, std::wstring>> shortcuts;
     std::set<std::wstring> files;
-    std::optional<std::vector<StoreApp>> storeApps;
+    std::optional<std::vector<AppsFolderEntry>> appsFolder;
     std::optional<StampTime> logTime;
     uint32_t tick = 0;
     uint32_t tickPerResolve = 0;
@@ -41,9 +41,9 @@ public:
         return name.substr(0, name.size() - 4);
     }
     bool FileExists(const std::wstring& path) override { return files.count(path) || platform::PathExists(path); }
-    std::optional<std::vector<StoreApp>> ListStoreApps() override {
+    std::optional<std::vector<AppsFolderEntry>> ListAppsFolder() override {
         ++listed;
-        return storeApps;
+        return appsFolder;
     }
     std::optional<StampTime> UpdateLogTime() override { return logTime; }
     uint32_t TickCount() override { return tick; }
@@ -108,6 +108,57 @@ TEST(AppsurveyScanTest, ArgumentsAreTheQuotedFolderAndTheCurrentFlag) {
     }
 }
 
+// The applications folder holds desktop programs and packaged applications alike: only the packaged ones
+// become store entries, each id once, with the logo the package really ships (a scaled variant when the
+// plain name does not exist), the shell's name and the tile colour; one without any logo file is left out.
+TEST(AppsurveyScanTest, StoreAppsAreThePackagedEntriesWithTheirLogoFiles) {
+    FakeShell shell;
+    shell.files = {
+        L"C:\\Apps\\Calc\\Assets\\CalculatorAppList.scale-200.png",
+        L"C:\\Apps\\Calc\\Assets\\CalculatorAppList.scale-100.png",
+        L"C:\\Apps\\Photos\\Assets\\Logo.png",
+        L"C:\\Apps\\Photos\\Assets\\Logo.scale-200.png",
+        L"C:\\Apps\\Maps\\Assets\\Maps.targetsize-48.png",
+        L"D:\\Shared\\Tile.png",
+    };
+    const std::vector<AppsFolderEntry> entries = {
+        {L"Calculator", L"Microsoft.WindowsCalculator_8wekyb3d8bbwe!App", L"C:\\Apps\\Calc",
+         L"Assets\\CalculatorAppList.png", 0x000000},
+        {L"Notepad", L"{1AC14E77-02E7-4E5D-B744-2EB1AE5198B7}\\notepad.exe", L"", L"", std::nullopt},  // desktop
+        {L"Explorer", L"Microsoft.Windows.Explorer", L"", L"", std::nullopt},                          // desktop
+        {L"Photos", L"Microsoft.Windows.Photos_8wekyb3d8bbwe!App", L"C:\\Apps\\Photos", L"Assets\\Logo.png", 0xFFFFFF},
+        {L"Photos again", L"microsoft.windows.photos_8wekyb3d8bbwe!app", L"C:\\Apps\\Photos", L"Assets\\Logo.png",
+         0xFFFFFF},  // the same id: once
+        {L"Maps", L"Microsoft.WindowsMaps_8wekyb3d8bbwe!App", L"C:\\Apps\\Maps", L"Assets\\Maps.png", 0x3A2B1C},
+        {L"Broken", L"Broken.App_1234567890abc!App", L"C:\\Apps\\Broken", L"Assets\\None.png", 0x102030},
+        {L"Shared", L"Shared.App_1234567890abc!Main", L"C:\\Apps\\Shared", L"D:\\Shared\\Tile.png", std::nullopt},
+        {L"No package", L"Loose_1234567890abc!App", L"", L"D:\\Shared\\Tile.png", 0x102030},
+    };
+    struct Listed {
+        std::wstring name, id, icon, colour, fallback;
+        bool operator==(const Listed&) const = default;
+    };
+    std::vector<Listed> listed;
+    for (const StoreApp& app : ScanStoreApps(shell, entries)) {
+        listed.push_back({app.muiName, app.modelId, app.iconLocation, app.backgroundColor, app.appName});
+    }
+    const std::vector<Listed> expected = {
+        {L"Calculator", L"Microsoft.WindowsCalculator_8wekyb3d8bbwe!App",
+         L"C:\\Apps\\Calc\\Assets\\CalculatorAppList.scale-200.png", L"transparent", L"Calculator"},
+        {L"Photos", L"Microsoft.Windows.Photos_8wekyb3d8bbwe!App", L"C:\\Apps\\Photos\\Assets\\Logo.png", L"#FFFFFF",
+         L"Photos"},
+        {L"Maps", L"Microsoft.WindowsMaps_8wekyb3d8bbwe!App", L"C:\\Apps\\Maps\\Assets\\Maps.targetsize-48.png",
+         L"#1C2B3A", L"Maps"},
+        {L"Shared", L"Shared.App_1234567890abc!Main", L"D:\\Shared\\Tile.png", L"transparent", L"Shared"},
+    };
+    EXPECT_EQ(listed.size(), expected.size());
+    for (size_t k = 0; k < std::min(listed.size(), expected.size()); ++k) {
+        EXPECT_TRUE(listed[k] == expected[k])
+            << k << " " << text::EncodeUtf8(listed[k].name) << " " << text::EncodeUtf8(listed[k].icon) << " "
+            << text::EncodeUtf8(listed[k].colour);
+    }
+}
+
 class AppsurveyRunTest : public testing::Test {
 protected:
     testing_support::ScratchFolder m_dir;
@@ -118,7 +169,9 @@ protected:
 TEST_F(AppsurveyRunTest, WritesBothListsThatTheChooserReadsBack) {
     m_shell.shortcuts = {{L"C:\\S\\Caf\u00E9 \u6F22.lnk", L"C:\\P\\cafe.exe"}};
     m_shell.files = {L"C:\\P\\cafe.exe"};
-    m_shell.storeApps = std::vector<StoreApp>{{L"Mail", L"mail!App", L"C:\\m.png", L"#0078D7", L"Mail app"}};
+    m_shell.appsFolder = std::vector<AppsFolderEntry>{
+        {L"Mail", L"microsoft.mail_8wekyb3d8bbwe!App", L"C:\\Apps\\Mail", L"Assets\\Logo.png", 0xD77800}};
+    m_shell.files.insert(L"C:\\Apps\\Mail\\Assets\\Logo.png");
     m_shell.logTime = StampTime{2026, 1, 11, 10, 20, 30};
     ASSERT_EQ(RunAppsurvey(m_shell, {m_dir.Path(), false}, kScanBudgetMs), 0);
 
@@ -132,7 +185,9 @@ TEST_F(AppsurveyRunTest, WritesBothListsThatTheChooserReadsBack) {
     EXPECT_EQ(store.GetString(kStoreSection, L"Count"), L"1");
     EXPECT_EQ(store.GetString(kStoreSection, L"Time"), L"2026111102030");
     EXPECT_EQ(store.GetString(kStoreSection, L"TimeExact"), L"20260111102030");
-    EXPECT_EQ(store.GetString(kStoreSection, L"1_AppModelID"), L"mail!App");
+    EXPECT_EQ(store.GetString(kStoreSection, L"1_AppModelID"), L"microsoft.mail_8wekyb3d8bbwe!App");
+    EXPECT_EQ(store.GetString(kStoreSection, L"1_AppMUIName"), L"Mail");
+    EXPECT_EQ(store.GetString(kStoreSection, L"1_IconLocation"), L"C:\\Apps\\Mail\\Assets\\Logo.png");
     EXPECT_EQ(store.GetString(kStoreSection, L"1_BackgroundColor"), L"#0078D7");
     // The editor's next start finds the store list current.
     EXPECT_FALSE(StoreListNeedsScan(&store, m_shell.logTime));
@@ -148,7 +203,8 @@ TEST_F(AppsurveyRunTest, CurrentStoreListIsKeptAndAMissingOneIsWrittenEmpty) {
     EXPECT_EQ(store.GetString(kStoreSection, L"Time"), L"20261231235959");
     EXPECT_EQ(m_shell.listed, 1);
     // "1" with the list present: not listed again, not rewritten.
-    m_shell.storeApps = std::vector<StoreApp>{{L"New", L"new!App", L"C:\\n.png", L"", L""}};
+    m_shell.appsFolder = std::vector<AppsFolderEntry>{{L"New", L"new_1!App", L"C:\\N", L"C:\\n.png", 0x112233}};
+    m_shell.files.insert(L"C:\\n.png");
     ASSERT_EQ(RunAppsurvey(m_shell, {m_dir.Path(), true}, kScanBudgetMs), 0);
     EXPECT_EQ(m_shell.listed, 1);
     CIniFile again;

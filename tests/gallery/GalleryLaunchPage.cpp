@@ -26,15 +26,24 @@ struct Program {
     const wchar_t* name;
 };
 const Program kPrograms[] = {
-    {L"notepad.exe", L"Notepad"},      {L"regedit.exe", L"Registry Editor"},
-    {L"winecfg.exe", L"Settings"},     {L"cmd.exe", L"Command Prompt"},
-    {L"taskmgr.exe", L"Task Manager"}, {L"write.exe", L"WordPad"},
-    {L"msiexec.exe", L"Installer"},    {L"control.exe", L"Control Panel"},
-    {L"wordpad.exe", L"Write"},        {L"winemine.exe", L"Mines"},
-    {L"explorer.exe", L"Explorer"},    {L"iexplore.exe", L"Web Browser"},
-    {L"clock.exe", L"Clock"},          {L"oleview.exe", L"Object Viewer"},
-    {L"wineboot.exe", L"Restart"},     {L"winhlp32.exe", L"Help Viewer"},
-    {L"hh.exe", L"HTML Help"},         {L"xcopy.exe", L"Copy Files"},
+    {L"notepad.exe", L"Notepad"},
+    {L"regedit.exe", L"Registry Editor"},
+    {L"winecfg.exe", L"Settings"},
+    {L"cmd.exe", L"Command Prompt"},
+    {L"taskmgr.exe", L"Task Manager"},
+    {L"write.exe", L"WordPad"},
+    {L"msiexec.exe", L"Installer"},
+    {L"control.exe", L"Control Panel"},
+    {L"wordpad.exe", L"Write"},
+    {L"winemine.exe", L"Mines"},
+    {L"explorer.exe", L"Explorer"},
+    {L"iexplore.exe", L"Web Browser"},
+    {L"clock.exe", L"\u0627\u0644\u0633\u0627\u0639\u0629 \u0627\u0644\u0631\u0642\u0645\u064A\u0629"},
+    {L"oleview.exe", L"Object Viewer"},
+    {L"wineboot.exe", L"Restart"},
+    {L"winhlp32.exe", L"Help Viewer"},
+    {L"hh.exe", L"HTML Help"},
+    {L"xcopy.exe", L"Dateiverwaltungsprogramm"},
 };
 
 std::wstring SystemFolder() {

@@ -85,4 +85,59 @@ TEST(ZoomFrameTest, EveryPixelOfARowBlendsLikeOnePixel) {
     }
 }
 
+// A strip of rows laid over a background, unscaled: every pixel as the one-pixel blend gives it, whether it
+// falls in a group of four that is transparent, opaque or mixed; the under pixels where the source has none
+// (past its bottom or its sides), and nothing outside the rectangle touched.
+TEST(ZoomFrameTest, RectangleOverBackgroundBlendsEveryPixelLikeOnePixel) {
+    const int width = 21, height = 6;
+    std::mt19937 random(11);
+    std::vector<uint32_t> background(width * height);
+    for (auto& pixel : background) pixel = 0xFF000000u | (random() & 0xFFFFFFu);
+    // The source: runs of transparent, opaque and translucent pixels of varying length.
+    const int sourceWidth = 19, sourceHeight = 8;
+    std::vector<uint32_t> source(sourceWidth * sourceHeight);
+    for (size_t k = 0; k < source.size(); ++k) {
+        const int kind = static_cast<int>(k / 5) % 3;
+        const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
+        uint32_t pixel = alpha << 24;
+        for (int shift = 0; shift < 24; shift += 8) pixel |= (alpha ? random() % (alpha + 1) : 0) << shift;
+        source[k] = pixel;
+    }
+    struct Case {
+        int x, y, w, h, sx, sy;
+    };
+    const Case cases[] = {
+        {1, 0, 18, 6, 0, 0},    // whole rows
+        {0, 0, 21, 6, 0, 5},    // the source ends after three rows: the background below
+        {3, 1, 15, 4, 2, 1},    // inside, odd columns
+        {-2, -1, 30, 9, 0, 0},  // clipped to the target, wider than the source
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> frame(width * height, 0x12345678u);
+        BlendRectOver(PixelRows{frame.data(), width, height}, PixelRows{background.data(), width, height}, c.x, c.y,
+                      c.w, c.h, PixelRows{source.data(), sourceWidth, sourceHeight}, c.sx, c.sy);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                const int sx = c.sx + x - c.x, sy = c.sy + y - c.y;
+                const uint32_t under = At(background, width, height, x, y);
+                uint32_t expected = 0x12345678u;
+                if (inside) {
+                    expected = sx >= 0 && sx < sourceWidth && sy >= 0 && sy < sourceHeight
+                                   ? BlendPremultiplied(At(source, sourceWidth, sourceHeight, sx, sy), under, 255)
+                                   : under;
+                }
+                ASSERT_EQ(At(frame, width, height, x, y), expected) << "x " << x << " y " << y << " case " << c.x;
+            }
+        }
+    }
+    // In place: the target is its own background.
+    std::vector<uint32_t> frame = background;
+    BlendRectOver(PixelRows{frame.data(), width, height}, PixelRows{frame.data(), width, height}, 0, 0, width, height,
+                  PixelRows{source.data(), sourceWidth, sourceHeight}, 0, 0);
+    EXPECT_EQ(At(frame, width, height, 20, 0), At(background, width, height, 20, 0));
+    EXPECT_EQ(At(frame, width, height, 7, 2), BlendPremultiplied(At(source, sourceWidth, sourceHeight, 7, 2),
+                                                                 At(background, width, height, 7, 2), 255));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Appsurvey and the application chooser under Wine: Appsurvey run for real against Start-menu shortcuts
 // made in the prefix; the chooser's list worker (its Appsurvey command line and the refresh whatever the
-// outcome); a tile chosen with real mouse input reported to the parent; icons drawn from real programs.
+// outcome); a tile chosen with real mouse input reported to the parent; icons drawn from real programs;
+// the wheel scrolling the grid.
 #include <gtest/gtest.h>
 
 #include <objbase.h>
@@ -129,6 +130,12 @@ LRESULT CALLBACK ChooserHostProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (posted && message == WM_ACTION_MODIFIED) {
         posted->push_back({message, wParam});
         return 0;
+    }
+    // The main dialog hands wheel turns to the list window on top; the stand-in does the same.
+    if (message == WM_MOUSEWHEEL) {
+        if (HWND chooser = ::FindWindowExW(window, nullptr, L"Tapforge Launch App Window", nullptr)) {
+            return ::SendMessageW(chooser, message, wParam, lParam);
+        }
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
@@ -298,6 +305,7 @@ TEST_F(LaunchappWndTest, DesktopTilesShowTheIconsOfTheirPrograms) {
                       {m_ini / L"Missing.exe", L"Missing"}});
     CreateChooser();
     Refresh(3);
+    ASSERT_TRUE(wine_support::PumpMessagesUntil([&] { return m_wnd.IconsComplete(); }, kWaitMs));
     ::UpdateWindow(m_wnd.GetSafeHwnd());
     const std::vector<COLORREF> notepad = IconPixels(m_wnd.GetSafeHwnd(), m_wnd.TileRect(0));
     const std::vector<COLORREF> settings = IconPixels(m_wnd.GetSafeHwnd(), m_wnd.TileRect(1));
@@ -306,6 +314,50 @@ TEST_F(LaunchappWndTest, DesktopTilesShowTheIconsOfTheirPrograms) {
     EXPECT_GT(DistinctColours(settings), 4u);
     EXPECT_NE(notepad, settings) << "each program's own icon";
     EXPECT_NE(notepad, missing);
+}
+
+// Real wheel turns over the grid: each notch back moves the view down a row, two notches in one turn move
+// two, the view stops at the last rows, and turning forward comes back; what the screen shows follows.
+TEST_F(LaunchappWndTest, WheelOverTheGridScrollsARowPerNotch) {
+    std::vector<std::pair<std::wstring, std::wstring>> apps;
+    for (int k = 0; k < 40; ++k) apps.push_back({SystemProgram(L"notepad.exe"), text::Format(L"App %d", k)});
+    WriteDesktopList(apps);  // five rows: the first visible row goes from 0 to 2
+    CreateChooser();
+    Refresh(40);
+    ASSERT_TRUE(wine_support::PumpMessagesUntil([&] { return m_wnd.StripComplete(); }, kWaitMs));
+    RECT tile = m_wnd.TileRect(0);
+    POINT over{(tile.left + tile.right) / 2, (tile.top + tile.bottom) / 2};
+    ::ClientToScreen(m_wnd.GetSafeHwnd(), &over);
+    ASSERT_TRUE(wine_support::MoveMouseTo(over));
+    auto turn = [](int delta) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+        input.mi.mouseData = static_cast<DWORD>(delta);
+        return ::SendInput(1, &input, sizeof(INPUT)) == 1;
+    };
+    auto captionPixels = [&] {  // the top row's caption as the screen shows it
+        HDC dc = ::GetDC(m_wnd.GetSafeHwnd());
+        const RECT top = m_wnd.TileRect(m_wnd.FirstRow() * 8);
+        std::vector<COLORREF> pixels;
+        for (int y = top.top + 46; y < top.top + 75; ++y) {
+            for (int x = top.left + 8; x < top.left + 68; ++x) pixels.push_back(::GetPixel(dc, x, y));
+        }
+        ::ReleaseDC(m_wnd.GetSafeHwnd(), dc);
+        return pixels;
+    };
+    const std::vector<COLORREF> before = captionPixels();
+    struct Step {
+        int delta;
+        int firstRow;
+    } const steps[] = {{WHEEL_DELTA, 0}, {-WHEEL_DELTA, 1}, {-2 * WHEEL_DELTA, 2}, {-WHEEL_DELTA, 2}, {WHEEL_DELTA, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.delta);
+        ASSERT_TRUE(turn(step.delta));
+        // Input is handled in order: a turn that must not move the view is proven handled by the next one.
+        ASSERT_TRUE(wine_support::PumpMessagesUntil([&] { return m_wnd.FirstRow() == step.firstRow; }, kWaitMs));
+    }
+    EXPECT_NE(captionPixels(), before) << "row 1 on top shows other names than row 0";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/launch/AppList.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "core/ini/IniFile.h"
@@ -75,6 +76,32 @@ uint32_t TileFillOf(const APP_LIST_ITEM& item) {
 
 int TileTextStyleOf(const APP_LIST_ITEM& item) {
     return item.nType == kAppTypeStore && item.crBackground == 0xFFFFFF ? 65 : 64;
+}
+
+TileIconPlan PlanTileIcons(const std::vector<APP_LIST_ITEM>& items, int firstRow, int columns) {
+    TileIconPlan plan;
+    plan.sourceOfTile.assign(items.size(), -1);
+    std::unordered_map<std::wstring, int> known;  // by the location in folded case
+    const size_t start = std::min(items.size(), static_cast<size_t>(std::max(firstRow, 0)) * std::max(columns, 1));
+    for (size_t n = 0; n < items.size(); ++n) {
+        const size_t k = (start + n) % items.size();
+        const APP_LIST_ITEM& item = items[k];
+        const bool shellIcon = item.nType == kAppTypeDesktop;
+        if (!shellIcon && item.nType != kAppTypeStore) continue;
+        const std::wstring& location = shellIcon ? item.szPath : item.szIconLocation;
+        if (location.empty()) continue;
+        std::wstring key = shellIcon ? L"s" : L"f";
+        for (wchar_t c : location) key += text::FoldCase(c);
+        auto found = known.find(key);
+        if (found == known.end()) {
+            found = known.emplace(key, static_cast<int>(plan.sources.size())).first;
+            plan.sources.push_back({location, shellIcon});
+            plan.tiles.emplace_back();
+        }
+        plan.sourceOfTile[k] = found->second;
+        plan.tiles[static_cast<size_t>(found->second)].push_back(static_cast<int>(k));
+    }
+    return plan;
 }
 
 int FindTileOfPath(const std::vector<APP_LIST_ITEM>& items, const std::wstring& launchPath) {

@@ -55,6 +55,20 @@ int FindTileOfPath(const std::vector<APP_LIST_ITEM>& items, const std::wstring& 
 // The display name Browse gives a chosen file: its name without folder and extension.
 std::wstring DisplayNameFromPath(const std::wstring& path);
 
+// The icons of a list as a worker fetches them: each distinct icon once (a store application's image file,
+// or the shell icon of a desktop application's path; the same file in another case is the same icon),
+// those of the rows from firstRow on first (the rows on screen), then those above.
+struct TileIconPlan {
+    struct Source {
+        std::wstring location;
+        bool shellIcon = false;  // the shell's icon of a program, else an image file
+    };
+    std::vector<Source> sources;          // in fetching order
+    std::vector<int> sourceOfTile;        // per tile: its index in sources, -1 for none
+    std::vector<std::vector<int>> tiles;  // per source: the tiles that show it
+};
+TileIconPlan PlanTileIcons(const std::vector<APP_LIST_ITEM>& items, int firstRow, int columns);
+
 // Appsurvey's arguments: the INI folder in quotation marks, and " 1" when the store list is current.
 std::wstring AppsurveyArguments(const std::wstring& iniDir, bool storeListCurrent);
 

@@ -54,8 +54,44 @@ int BlendRow(uint32_t* destination, const uint32_t* under, const uint32_t* sourc
     }
     return x;
 }
+
+// Four pixels of source (per-pixel alpha) at a time laid over under; returns the first pixel it left to the
+// caller. Groups wholly transparent or wholly opaque (the gaps and the solid parts of most pictures) are
+// copied.
+int BlendRowOver(uint32_t* destination, const uint32_t* under, const uint32_t* source, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255);
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        const __m128i alpha = _mm_and_si128(pixels, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(pixels, zero)) == 0xFFFF) {
+            if (destination != under) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x)));
+            }
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x), pixels);
+            continue;
+        }
+        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        const __m128i lowSource = _mm_unpacklo_epi8(pixels, zero), highSource = _mm_unpackhi_epi8(pixels, zero);
+        const __m128i lowUncovered =
+            _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(lowSource, 0xFF), 0xFF));
+        const __m128i highUncovered =
+            _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(highSource, 0xFF), 0xFF));
+        const __m128i low = _mm_add_epi16(lowSource, ScaleLanes16(_mm_unpacklo_epi8(below, zero), lowUncovered));
+        const __m128i high = _mm_add_epi16(highSource, ScaleLanes16(_mm_unpackhi_epi8(below, zero), highUncovered));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x), _mm_packus_epi16(low, high));
+    }
+    return x;
+}
 #else
 int BlendRow(uint32_t*, const uint32_t*, const uint32_t*, const int*, int left, int, uint32_t) { return left; }
+int BlendRowOver(uint32_t*, const uint32_t*, const uint32_t*, int) { return 0; }
 #endif
 
 }  // namespace
@@ -105,6 +141,55 @@ void ComposeZoomFrame(const PixelRows& target, const PixelRows& background, cons
             const uint32_t pixel = source[column[x]];
             destination[x] =
                 (alpha == 255 && (pixel >> 24) == 255) ? pixel : BlendPremultiplied(pixel, under[x], alpha);
+        }
+    }
+}
+
+void BlendRectOver(const PixelRows& target, const PixelRows& under, int x, int y, int width, int height,
+                   const PixelRows& source, int sourceX, int sourceY) {
+    if (!target.bits || !under.bits || under.width != target.width || under.height != target.height) return;
+    // Clip to the target.
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + width, target.width), bottom = std::min(y + height, target.height);
+    if (left >= right || top >= bottom) return;
+    // The part of the clipped rectangle that has source pixels.
+    const int sourceLeft = std::max(left, x + std::max(-sourceX, 0));
+    const int sourceRight = std::min(right, x + (source.width - sourceX));
+    for (int row = top; row < bottom; ++row) {
+        uint32_t* destination = target.bits + static_cast<size_t>(target.height - 1 - row) * target.width;
+        const uint32_t* below = under.bits + static_cast<size_t>(under.height - 1 - row) * under.width;
+        const int sourceRow = sourceY + (row - y);
+        const bool hasSource = source.bits && sourceRow >= 0 && sourceRow < source.height && sourceLeft < sourceRight;
+        if (!hasSource) {
+            if (destination != below) {
+                std::memcpy(destination + left, below + left, static_cast<size_t>(right - left) * 4);
+            }
+            continue;
+        }
+        if (destination != below) {
+            std::memcpy(destination + left, below + left, static_cast<size_t>(sourceLeft - left) * 4);
+            std::memcpy(destination + sourceRight, below + sourceRight, static_cast<size_t>(right - sourceRight) * 4);
+        }
+        const uint32_t* pixels = source.bits + static_cast<size_t>(source.height - 1 - sourceRow) * source.width +
+                                 (sourceX + sourceLeft - x);
+        uint32_t* out = destination + sourceLeft;
+        const uint32_t* in = below + sourceLeft;
+        const int count = sourceRight - sourceLeft;
+        for (int k = BlendRowOver(out, in, pixels, count); k < count; ++k) {
+            const uint32_t pixel = pixels[k];
+            out[k] = (pixel >> 24) == 255 ? pixel : pixel == 0 ? in[k] : BlendPremultiplied(pixel, in[k], 255);
+        }
+    }
+}
+
+void FillRectPixels(const PixelRows& target, int x, int y, int width, int height, uint32_t pixel, bool blend) {
+    if (!target.bits) return;
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + width, target.width), bottom = std::min(y + height, target.height);
+    for (int row = top; row < bottom; ++row) {
+        uint32_t* line = target.bits + static_cast<size_t>(target.height - 1 - row) * target.width;
+        for (int column = left; column < right; ++column) {
+            line[column] = blend ? BlendPremultiplied(pixel, line[column], 255) : pixel;
         }
     }
 }

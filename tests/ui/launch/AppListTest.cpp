@@ -170,4 +170,38 @@ TEST(LaunchChoiceTest, OnlyTheFirstChangeOfThePathMarksTheKeyModified) {
     EXPECT_TRUE(choice.Choose(L"C:\\Game.exe", L"Game"));
 }
 
+// Each icon is fetched once, those of the rows on screen first: the same program in another case is one
+// icon, a store image and a program of the same path are two, tiles without a location get none.
+TEST(AppListTest, IconPlanFetchesEachIconOnceVisibleRowsFirst) {
+    auto desktop = [](const wchar_t* path) {
+        APP_LIST_ITEM item;
+        item.nType = kAppTypeDesktop;
+        item.szPath = path;
+        return item;
+    };
+    auto store = [](const wchar_t* icon) {
+        APP_LIST_ITEM item;
+        item.nType = kAppTypeStore;
+        item.szIconLocation = icon;
+        return item;
+    };
+    APP_LIST_ITEM other;
+    other.nType = 7;
+    other.szPath = L"C:\\other.exe";
+    const std::vector<APP_LIST_ITEM> items = {
+        desktop(L"C:\\a.exe"), store(L"C:\\a.exe"),   desktop(L"C:\\b.exe"),  // row 0
+        desktop(L"C:\\A.EXE"), desktop(L""),          other,                  // row 1
+        desktop(L"C:\\c.exe"), desktop(L"c:\\b.exe"),                         // row 2
+    };
+    const TileIconPlan plan = PlanTileIcons(items, 1, 3);
+    std::vector<std::wstring> order;
+    for (const auto& source : plan.sources)
+        order.push_back((source.shellIcon ? L"shell " : L"file ") + source.location);
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"shell C:\\A.EXE", L"shell C:\\c.exe", L"shell c:\\b.exe",
+                                                L"file C:\\a.exe"}));
+    EXPECT_EQ(plan.sourceOfTile, (std::vector<int>{0, 3, 2, 0, -1, -1, 1, 2}));
+    EXPECT_EQ(plan.tiles, (std::vector<std::vector<int>>{{3, 0}, {6}, {7, 2}, {1}}));
+    EXPECT_TRUE(PlanTileIcons({}, 4, 8).sources.empty());
+}
+
 }  // namespace

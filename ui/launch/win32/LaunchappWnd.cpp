@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
@@ -17,7 +18,9 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "ui/launch/LaunchMessages.h"
+#include "ui/toolkit/CaptionLayout.h"
 #include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/ZoomFrame.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/ControlMessages.h"
@@ -28,13 +31,12 @@ namespace {
 
 constexpr wchar_t kLaunchappClass[] = L"Tapforge Launch App Window";
 
-// GDI+ view of a 32-bit DIB section's pixels (premultiplied), top row first.
-std::unique_ptr<Gdiplus::Bitmap> WrapDib(const CBitmapDC& dib) {
-    if (!dib || !dib.Bits()) return nullptr;
-    const INT stride = dib.Width() * 4;
-    BYTE* top = static_cast<BYTE*>(dib.Bits()) + static_cast<size_t>(stride) * (dib.Height() - 1);
-    return std::make_unique<Gdiplus::Bitmap>(dib.Width(), dib.Height(), -stride, PixelFormat32bppPARGB, top);
+PixelRows RowsOf(const CBitmapDC& dib) {
+    return PixelRows{static_cast<uint32_t*>(dib.Bits()), dib.Width(), dib.Height()};
 }
+
+// How long one tick of the background rendering may draw rows before the window handles its messages.
+constexpr double kRenderSliceMs = 8.0;
 
 void AlphaBlendAll(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy) {
     if (width <= 0 || height <= 0) return;
@@ -69,48 +71,6 @@ BOOL RunningUnderWow64() {
     return wow64;
 }
 
-// Switches file-system redirection off for the object's life (32-bit process on 64-bit Windows).
-class CRedirectionOff {
-public:
-    explicit CRedirectionOff(BOOL wow64) {
-        if (!wow64) return;
-        using EnableFn = BOOLEAN(WINAPI*)(BOOLEAN);
-        m_enable = SystemFunction<EnableFn>(L"kernel32.dll", "Wow64EnableWow64FsRedirection");
-        if (m_enable) m_enable(FALSE);
-    }
-    ~CRedirectionOff() {
-        if (m_enable) m_enable(TRUE);
-    }
-    CRedirectionOff(const CRedirectionOff&) = delete;
-    CRedirectionOff& operator=(const CRedirectionOff&) = delete;
-
-private:
-    BOOLEAN(WINAPI* m_enable)(BOOLEAN) = nullptr;
-};
-
-// An icon drawn at size x size into a premultiplied picture. Icons without an alpha channel get it from
-// their mask.
-CBitmapDC IconToAlphaDC(HICON icon, int size) {
-    CBitmapDC colour, mask;
-    if (!CreateMemoryDC(size, size, colour, TRUE) || !CreateMemoryDC(size, size, mask, TRUE)) return CBitmapDC();
-    ::DrawIconEx(colour.Dc(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-    ::GdiFlush();
-    auto* pixels = static_cast<uint32_t*>(colour.Bits());
-    const size_t count = static_cast<size_t>(size) * size;
-    if (std::none_of(pixels, pixels + count, [](uint32_t p) { return (p >> 24) != 0; })) {
-        ::DrawIconEx(mask.Dc(), 0, 0, icon, size, size, 0, nullptr, DI_MASK);
-        ::GdiFlush();
-        const auto* maskPixels = static_cast<const uint32_t*>(mask.Bits());
-        for (size_t k = 0; k < count; ++k) {
-            pixels[k] = (maskPixels[k] & 0xFFFFFF) ? 0 : (pixels[k] | 0xFF000000u);
-        }
-    }
-    return colour;
-}
-
-// IImageList's interface id (the import libraries here do not define it).
-constexpr IID kIidImageList = {0x46eb5926, 0x582e, 0x4017, {0x9f, 0xdf, 0xe8, 0x99, 0x8d, 0xaa, 0x09, 0x50}};
-
 struct RefreshJob {
     HWND window;
     std::wstring iniDir;
@@ -131,7 +91,10 @@ void CLaunchappWnd::Release() {
     m_NameEdit.Release();
     m_BrowseBtn.ReleaseButton();
     m_ScrollBar.Release();
-    m_IconCache.clear();
+    m_IconWorker.Stop();
+    m_nIconsPending = 0;
+    m_pCaptionPens[0].reset();
+    m_pCaptionPens[1].reset();
     if (m_hWnd) ::KillTimer(m_hWnd, kStripRenderTimer);
     m_hStripDC.Reset();
     m_hFocusDC.Reset();
@@ -180,6 +143,9 @@ BOOL CLaunchappWnd::Create(HWND parent, HDC backDC, int x, int y, int width, int
                        ScaleLayout(308), ScaleLayout(23), ScaleLayout(19), g_fDpiRateX);
     m_BrowseBtn.m_nInstanceID = kBrowseButtonId;
     m_ScrollBar.Create(m_hWnd, m_hBackDC.Dc(), 1, width - ScaleLayout(25), ScaleLayout(10));
+    // The captions' fonts are found once, with the window: finding a font family by name is slow.
+    m_pCaptionPens[0] = std::make_unique<CStyledTextPen>(64, 1);
+    m_pCaptionPens[1] = std::make_unique<CStyledTextPen>(65, 1);
     RebuildView();  // empty until the list worker has run
     return TRUE;
 }
@@ -219,8 +185,44 @@ DWORD WINAPI CLaunchappWnd::GetAppListThread(LPVOID parameter) {
 
 void CLaunchappWnd::PrepareData() {
     m_vtAppList = LoadVectorList(m_tszIniDir);
-    m_IconCache.clear();  // programs may have changed their icons since the last list
     RebuildView();
+    // Icons are fetched again for every list (programs may have changed theirs), those of the rows the key's
+    // tile brings on screen first.
+    StartIconFetch(
+        FirstRowForFocus(FindTileOfPath(m_vtAppList, m_Choice.LaunchPath()), static_cast<int>(m_vtAppList.size())));
+}
+
+void CLaunchappWnd::StartIconFetch(int firstRow) {
+    m_IconPlan = PlanTileIcons(m_vtAppList, firstRow, kGridColumns);
+    m_nIconsPending = 0;
+    if (!m_IconWorker.Start(m_hWnd, kTileIconMessage, m_IconPlan.sources, ScaleLayout(32), m_bWow64)) return;
+    m_nIconsPending = m_IconPlan.sources.size();
+}
+
+void CLaunchappWnd::OnTileIcon(WPARAM batch, LPARAM source) {
+    if (batch != m_IconWorker.BatchNumber() || source < 0 || static_cast<size_t>(source) >= m_IconPlan.sources.size()) {
+        return;  // from a list replaced since
+    }
+    if (m_nIconsPending > 0) --m_nIconsPending;
+    if (!m_IconWorker.Icon(static_cast<size_t>(source))) return;
+    // Each tile of this icon whose row is drawn is drawn again with it, and shown when on screen.
+    std::unique_ptr<Gdiplus::Bitmap> strip;
+    std::unique_ptr<Gdiplus::Graphics> graphics;
+    for (int index : m_IconPlan.tiles[static_cast<size_t>(source)]) {
+        const int stripRow = index / kGridColumns - m_nStripFirstRow;
+        if (stripRow < 0 || stripRow >= m_nStripRows || !m_vbRowRendered[static_cast<size_t>(stripRow)]) continue;
+        if (!graphics) {
+            strip = WrapDibPixels(m_hStripDC);
+            if (!strip) return;
+            graphics = std::make_unique<Gdiplus::Graphics>(strip.get());
+            graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            graphics->SetTextContrast(0);
+        }
+        DrawTileIntoStrip(*graphics, static_cast<size_t>(index), m_Geometry.TileX(index % kGridColumns),
+                          m_Geometry.StripRowY(stripRow));
+        graphics->Flush(Gdiplus::FlushIntentionSync);
+        DrawCell(index, true);
+    }
 }
 
 void CLaunchappWnd::RebuildView() {
@@ -244,10 +246,8 @@ void CLaunchappWnd::RenderStrip(int stripFirstRow) {
     m_nStripFirstRow = stripFirstRow;
     m_vbRowRendered.assign(static_cast<size_t>(m_nStripRows), false);
     if (!m_hStripDC) return;
-    std::fill_n(static_cast<uint32_t*>(m_hStripDC.Bits()),
-                static_cast<size_t>(m_hStripDC.Width()) * m_hStripDC.Height(), 0u);
-    // The rows on screen are drawn when they are composed; the others a row per timer tick, so that a
-    // long list never holds the window still.
+    // The rows on screen are drawn when they are composed; the others a few per timer tick, so that a long
+    // list never holds the window still.
     if (m_hWnd) ::SetTimer(m_hWnd, kStripRenderTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
@@ -260,11 +260,26 @@ bool CLaunchappWnd::RenderRows(int firstRow, int lastRow) {
         if (stripRow >= m_nStripRows || m_vbRowRendered[static_cast<size_t>(stripRow)]) continue;
         m_vbRowRendered[static_cast<size_t>(stripRow)] = true;
         if (!graphics) {
-            strip = WrapDib(m_hStripDC);
+            strip = WrapDibPixels(m_hStripDC);
             if (!strip) return false;
             graphics = std::make_unique<Gdiplus::Graphics>(strip.get());
             graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
             graphics->SetTextContrast(0);
+        }
+        // The row's band is cleared as it is drawn (with the gap above it, and for the last row the rest of
+        // the strip), not the whole strip at once: touching every page of a 4k strip took longer than the
+        // rows on screen.
+        graphics->Flush(Gdiplus::FlushIntentionSync);
+        const int gap = m_Geometry.pitch - m_Geometry.tile;
+        const int bandTop = std::max(m_Geometry.StripRowY(stripRow) - gap, 0);
+        const int bandBottom = stripRow + 1 == m_nStripRows
+                                   ? m_hStripDC.Height()
+                                   : std::min(m_Geometry.StripRowY(stripRow) + m_Geometry.tile, m_hStripDC.Height());
+        if (bandBottom > bandTop) {
+            // Bottom-up rows: the band's last line is the lowest address.
+            auto* bits = static_cast<uint32_t*>(m_hStripDC.Bits()) +
+                         static_cast<size_t>(m_hStripDC.Height() - bandBottom) * m_hStripDC.Width();
+            std::fill_n(bits, static_cast<size_t>(bandBottom - bandTop) * m_hStripDC.Width(), 0u);
         }
         const size_t first = static_cast<size_t>(row) * kGridColumns;
         const size_t end = std::min(m_vtAppList.size(), first + kGridColumns);
@@ -284,75 +299,88 @@ void CLaunchappWnd::OnStripRenderTimer() {
         ::KillTimer(m_hWnd, kStripRenderTimer);
         return;
     }
-    const int row = m_nStripFirstRow + static_cast<int>(next - m_vbRowRendered.begin());
-    RenderRows(row, row);
+    LARGE_INTEGER frequency{}, start{}, now{};
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    for (auto row = next; row != m_vbRowRendered.end(); row = std::find(row, m_vbRowRendered.end(), false)) {
+        const int index = m_nStripFirstRow + static_cast<int>(row - m_vbRowRendered.begin());
+        RenderRows(index, index);
+        ::QueryPerformanceCounter(&now);
+        if (1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart) >=
+            kRenderSliceMs) {
+            break;
+        }
+    }
 }
 
 bool CLaunchappWnd::StripComplete() const {
     return std::find(m_vbRowRendered.begin(), m_vbRowRendered.end(), false) == m_vbRowRendered.end();
 }
 
+// Fill, icon and frame go straight into the strip's pixels (GDI+ took longer for each than our loops under
+// Wine); the caption is drawn with GDI+ over them.
 void CLaunchappWnd::DrawTileIntoStrip(Gdiplus::Graphics& graphics, size_t index, int x, int y) {
     const APP_LIST_ITEM& item = m_vtAppList[index];
     if (item.nType != kAppTypeStore && item.nType != kAppTypeDesktop) return;
-    const int tile = m_Geometry.tile;
-    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-    Gdiplus::SolidBrush fill{Gdiplus::Color(TileFillOf(item))};
-    graphics.FillRectangle(&fill, x, y, tile, tile);
-    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    graphics.Flush(Gdiplus::FlushIntentionSync);
+    const PixelRows strip = RowsOf(m_hStripDC);
+    const uint32_t fill = TileFillOf(item);
+    FillRectPixels(strip, x, y, m_Geometry.tile, m_Geometry.tile,
+                   BlendPremultiplied(0xFF000000u | (fill & 0xFFFFFFu), 0, fill >> 24), false);
 
     const int iconSize = ScaleLayout(32);
     const int iconX = x + ScaleLayout(22), iconY = y + ScaleLayout(15);
-    if (item.nType == kAppTypeStore) {
-        if (std::unique_ptr<Gdiplus::Bitmap> icon = LoadImageFile(item.szIconLocation.c_str())) {
-            graphics.DrawImage(icon.get(), iconX, iconY, iconSize, iconSize);
-        }
-    } else {
-        graphics.Flush(Gdiplus::FlushIntentionSync);
-        DrawFileIcon(item.szPath, iconX, iconY, iconSize);
+    const int source = index < m_IconPlan.sourceOfTile.size() ? m_IconPlan.sourceOfTile[index] : -1;
+    if (const std::vector<uint32_t>* icon = source >= 0 ? m_IconWorker.Icon(static_cast<size_t>(source)) : nullptr) {
+        BlendRectOver(strip, strip, iconX, iconY, iconSize, iconSize,
+                      PixelRows{const_cast<uint32_t*>(icon->data()), m_IconWorker.Size(), m_IconWorker.Size()}, 0, 0);
     }
-    const int unit = std::max(ScaleLayout(1), 1);
-    Gdiplus::Pen frame(Gdiplus::Color(0x1AFFFFFF), static_cast<Gdiplus::REAL>(unit));
-    frame.SetAlignment(Gdiplus::PenAlignmentInset);
-    graphics.DrawRectangle(&frame, x, y, ScaleLayout(76), ScaleLayout(76));
-    // A name of more lines than the box holds is cut at the box, never drawn over the gap below the tile.
-    const std::wstring name = TileNameOf(item);
-    const Gdiplus::Rect textBox(x + ScaleLayout(8), y + ScaleLayout(45), ScaleLayout(60), ScaleLayout(30));
-    graphics.SetClip(textBox);
-    DrawStyledText(graphics, name.c_str(), textBox, 1, TileTextStyleOf(item));
-    graphics.ResetClip();
+    // The frame: one unit of white at alpha 0x1A (premultiplied 0x1A1A1A1A) inside (x, y, 76, 76).
+    constexpr uint32_t kFrame = 0x1A1A1A1Au;
+    const int unit = std::max(ScaleLayout(1), 1), side = ScaleLayout(76);
+    FillRectPixels(strip, x, y, side, unit, kFrame, true);
+    FillRectPixels(strip, x, y + side - unit, side, unit, kFrame, true);
+    FillRectPixels(strip, x, y + unit, unit, side - 2 * unit, kFrame, true);
+    FillRectPixels(strip, x + side - unit, y + unit, unit, side - 2 * unit, kFrame, true);
+    DrawTileCaption(
+        graphics, item,
+        Gdiplus::RectF(static_cast<Gdiplus::REAL>(x + ScaleLayout(8)), static_cast<Gdiplus::REAL>(y + ScaleLayout(45)),
+                       static_cast<Gdiplus::REAL>(ScaleLayout(60)), static_cast<Gdiplus::REAL>(ScaleLayout(30))));
 }
 
-bool CLaunchappWnd::DrawFileIcon(const std::wstring& path, int x, int y, int size) {
-    SHFILEINFOW info{};
-    {
-        CRedirectionOff redirection(m_bWow64);
-        if (!::SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX)) {
-            LogMessage(path, L"SHGetFileInfoW failed @ GetFileIcon", false, ::GetLastError());
-            return false;
+// The name under the icon, centred at the top of its box in as many lines as the box holds: lines break
+// only between words (CaptionLayout.h), so a long word is drawn a little smaller, or cut with an ellipsis,
+// rather than split. A line is kept when most of it shows; the box clips what the last one has below it.
+void CLaunchappWnd::DrawTileCaption(Gdiplus::Graphics& graphics, const APP_LIST_ITEM& item, const Gdiplus::RectF& box) {
+    constexpr float kSmallestWordScale = 0.8f;
+    const CStyledTextPen* pen = m_pCaptionPens[TileTextStyleOf(item) == 65 ? 1 : 0].get();
+    if (!pen || !*pen) return;
+    const float lineHeight = pen->LineHeight(graphics);
+    if (lineHeight <= 0.0f) return;
+    const int maxLines = std::max(1, static_cast<int>((box.Height + lineHeight / 4) / lineHeight));
+    const std::vector<CaptionLine> lines = BreakCaption(
+        TileNameOf(item), box.Width, maxLines,
+        [&](const wchar_t* text, size_t length) { return pen->LineWidth(graphics, text, length); }, kSmallestWordScale);
+    graphics.SetClip(box);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const Gdiplus::RectF line(box.X, box.Y + lineHeight * static_cast<float>(k), box.Width, lineHeight);
+        if (lines[k].scale < 1.0f) {
+            // Smaller about the line's centre, so that it stays centred on its line.
+            const float centreX = line.X + line.Width / 2, centreY = line.Y + line.Height / 2;
+            graphics.TranslateTransform(centreX, centreY);
+            graphics.ScaleTransform(lines[k].scale, lines[k].scale);
+            graphics.TranslateTransform(-centreX, -centreY);
+            // The layout box is left wider than the word (it is centred): at exactly its measured width GDI+
+            // may still cut the last letter.
+            const float widened = line.Width / lines[k].scale + 2 * lineHeight;
+            pen->DrawLine(graphics, lines[k].text.c_str(),
+                          Gdiplus::RectF(centreX - widened / 2, line.Y, widened, line.Height));
+            graphics.ResetTransform();
+        } else {
+            pen->DrawLine(graphics, lines[k].text.c_str(), line);
         }
     }
-    auto cached = m_IconCache.find(info.iIcon);
-    if (cached == m_IconCache.end()) {
-        IImageList* list = nullptr;
-        if (FAILED(::SHGetImageList(SHIL_LARGE, kIidImageList, reinterpret_cast<void**>(&list))) || !list) {
-            LogMessage(L"SHGetImageList failed", L"GetFileIcon", false);
-            return false;
-        }
-        HICON icon = nullptr;
-        const HRESULT got = list->GetIcon(info.iIcon, ILD_TRANSPARENT, &icon);
-        list->Release();
-        if (FAILED(got) || !icon) {
-            LogMessage(path, L"IImageList::GetIcon failed @ GetFileIcon", false, static_cast<uint32_t>(got));
-            return false;
-        }
-        cached = m_IconCache.emplace(info.iIcon, IconToAlphaDC(icon, size)).first;
-        ::DestroyIcon(icon);
-    }
-    if (!cached->second) return false;
-    AlphaBlendAll(m_hStripDC.Dc(), x, y, size, size, cached->second.Dc(), 0, 0);
-    ::GdiFlush();
-    return true;
+    graphics.ResetClip();
 }
 
 RECT CLaunchappWnd::TileRect(int index) const {
@@ -379,13 +407,13 @@ void CLaunchappWnd::OverlapKeyViewToBak() {
     RenderRows(first, first + kGridVisibleRows);
     const int listWidth = m_rcList.right - m_rcList.left, listHeight = m_rcList.bottom - m_rcList.top;
     HDC back = m_hBackDC.Dc();
-    ::BitBlt(back, m_rcList.left, m_rcList.top, listWidth, listHeight, m_hListBgDC.Dc(), m_rcList.left, m_rcList.top,
-             SRCCOPY);
-    if (m_hStripDC && tiles > 0) {
-        const int sourceTop = m_Geometry.StripRowY(first - m_nStripFirstRow) - m_Geometry.screenTop;
-        const int height = std::min(listHeight, m_hStripDC.Height() - sourceTop);
-        AlphaBlendAll(back, m_rcList.left, m_rcList.top, listWidth, height, m_hStripDC.Dc(), 0, sourceTop);
-    }
+    // The list background with the strip's rows over it, in one pass of our own blend (the system's
+    // AlphaBlend plus a copy of the background took most of a frame under Wine at the 4k size).
+    ::GdiFlush();
+    const int sourceTop = m_Geometry.StripRowY(first - m_nStripFirstRow) - m_Geometry.screenTop;
+    const PixelRows strip = m_hStripDC && tiles > 0 ? RowsOf(m_hStripDC) : PixelRows{};
+    BlendRectOver(RowsOf(m_hBackDC), RowsOf(m_hListBgDC), m_rcList.left, m_rcList.top, listWidth, listHeight, strip, 0,
+                  sourceTop);
     m_nHoverIndex = -1;  // the hover picture is drawn again when the mouse moves
     for (int index : {m_nFocusIndex, m_nPressIndex}) {
         const RECT rect = TileRect(index);
@@ -527,6 +555,27 @@ void CLaunchappWnd::OnPage(bool down, WPARAM step) {
     m_ScrollBar.SetPosition(m_nAppViewRowBeginIndex);
 }
 
+// One row per notch of the wheel (a tile row is as tall as several lines of text); a partial turn, as
+// fine-grained wheels send, is kept until it makes a notch. Refused at either end like paging, and the
+// turn is then forgotten so that turning back moves at once.
+void CLaunchappWnd::OnMouseWheel(int delta) {
+    if (!::IsWindowVisible(m_hWnd)) return;
+    if ((delta > 0) != (m_nWheelDelta > 0)) m_nWheelDelta = 0;
+    m_nWheelDelta += delta;
+    const int notches = m_nWheelDelta / WHEEL_DELTA;
+    if (notches == 0) return;
+    m_nWheelDelta -= notches * WHEEL_DELTA;
+    const int tiles = static_cast<int>(m_vtAppList.size());
+    const int target = ClampFirstRow(m_nAppViewRowBeginIndex - notches, tiles);
+    if (target == m_nAppViewRowBeginIndex) {
+        m_nWheelDelta = 0;
+        return;
+    }
+    m_nAppViewRowBeginIndex = target;
+    OverlapKeyViewToBak();
+    m_ScrollBar.SetPosition(m_nAppViewRowBeginIndex);
+}
+
 void CLaunchappWnd::OnBnClickedBrowse() {
     wchar_t file[MAX_PATH] = {};
     wchar_t desktop[MAX_PATH] = {};
@@ -565,6 +614,8 @@ LRESULT CLaunchappWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_PAINT: PaintFromBuffer(m_hBackDC); return 0;
+        case kTileIconMessage: OnTileIcon(wParam, lParam); return 0;
+        case WM_MOUSEWHEEL: OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
         case WM_MOUSEMOVE: OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
         case WM_MOUSELEAVE:
             m_bTrackingLeave = FALSE;

@@ -2,26 +2,32 @@
 // the installed applications (the lists Appsurvey writes, ../AppList.h) as tiles eight to a row, with a
 // name box, a Browse button and a scroll bar. The tiles are rendered once per refresh into a strip (see
 // ../AppGrid.h for its window of rows); scrolling, hovering and focus changes only blend the visible rows
-// back and draw one tile picture. A choice is reported to the parent with WM_ACTION_MODIFIED (once, when
-// the launch path first differs from the one the parent gave); the parent reads the path and name back.
+// back and draw one tile picture. The rows on screen are rendered at once, the others a few at a time
+// between messages; the icons come from a worker (TileIconWorker.h), and a tile is rendered again when its
+// icon arrives, so the first rows show without waiting for the shell. A choice is reported to the parent with
+// WM_ACTION_MODIFIED (once, when the launch path first differs from the one the parent gave); the parent reads the path
+// and name back.
 #pragma once
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/launch/AppGrid.h"
 #include "ui/launch/AppList.h"
+#include "ui/launch/win32/TileIconWorker.h"
 #include "ui/toolkit/win32/EditWnd.h"
 #include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/ScrollWnd.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
+#include "ui/toolkit/win32/StyledText.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
-inline constexpr UINT_PTR kStripRenderTimer = 1;  // draws the strip's rows not yet drawn, one per tick
+inline constexpr UINT_PTR kStripRenderTimer = 1;  // draws the strip's rows not yet drawn, a few per tick
+// Posted by the icon worker to the window: an icon is done (wParam the batch, lParam its source).
+inline constexpr UINT kTileIconMessage = WM_APP + 1;
 
 class CLaunchappWnd : public CSkinnedChildWnd {
 public:
@@ -69,6 +75,8 @@ public:
 
     // Whether every row of the strip has been drawn since the last refresh.
     bool StripComplete() const;
+    // Whether every icon of the list has arrived from the worker (and is drawn where its rows are).
+    bool IconsComplete() const { return m_nIconsPending == 0; }
 
     // Reloads both lists and renders the strip (WM_REFRESHLIST does this, then UpdateAppEdit).
     void PrepareData();
@@ -86,7 +94,10 @@ private:
     bool RenderRows(int firstRow, int lastRow);
     void OnStripRenderTimer();
     void DrawTileIntoStrip(Gdiplus::Graphics& graphics, size_t index, int x, int y);
-    bool DrawFileIcon(const std::wstring& path, int x, int y, int size);
+    void DrawTileCaption(Gdiplus::Graphics& graphics, const APP_LIST_ITEM& item, const Gdiplus::RectF& box);
+    void StartIconFetch(int firstRow);
+    void OnTileIcon(WPARAM batch, LPARAM source);
+    void OnMouseWheel(int delta);
     void OverlapKeyViewToBak();
     void DrawCell(int index, bool toScreen);
     void CopyListToScreen(const RECT* part);
@@ -112,6 +123,7 @@ private:
     BOOL m_bLButtonDown = FALSE;
     BOOL m_bTrackingLeave = FALSE;
     BOOL m_bWow64 = FALSE;
+    int m_nWheelDelta = 0;  // wheel turn not yet scrolled (less than a notch)
     HWND m_hParent = nullptr;
     HANDLE m_hThread = nullptr;
 
@@ -130,6 +142,11 @@ private:
     GridGeometry m_Geometry;
     int m_nStripFirstRow = 0;
     int m_nStripRows = 0;
-    std::vector<bool> m_vbRowRendered;     // per strip row
-    std::map<int, CBitmapDC> m_IconCache;  // by system image list index
+    std::vector<bool> m_vbRowRendered;  // per strip row
+    // The tile icons: which tile shows which icon, the worker that fetches them, how many are still due.
+    TileIconPlan m_IconPlan;
+    CTileIconWorker m_IconWorker;
+    size_t m_nIconsPending = 0;
+    // The captions' text styles (64 and 65), made once per list rather than once per tile.
+    std::unique_ptr<CStyledTextPen> m_pCaptionPens[2];
 };

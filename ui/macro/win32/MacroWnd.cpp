@@ -92,33 +92,6 @@ void FillStates(HDC (&states)[button::kStateCount], HDC normal, HDC hover, HDC c
     states[button::kStateDisable] = disabled ? disabled : normal;
 }
 
-// Text style 61 (the list's rows) in one alignment, ready to draw many texts the way DrawStyledText draws one.
-class CRowTextPen {
-public:
-    explicit CRowTextPen(int align) {
-        std::optional<TextLook> look = CurrentTextLook(61, align, std::nullopt);
-        if (!look) return;
-        SetUpTextFormat(m_format, *look);
-        m_family = CreateTextFontFamily(look->typeface);
-        if (!m_family) return;
-        const INT fontStyle = look->weight == FontWeight::Bold     ? Gdiplus::FontStyleBold
-                              : look->weight == FontWeight::Italic ? Gdiplus::FontStyleItalic
-                                                                   : Gdiplus::FontStyleRegular;
-        m_font = std::make_unique<Gdiplus::Font>(m_family.get(), look->pixelSize, fontStyle, Gdiplus::UnitPixel);
-        m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(look->argb));
-        if (m_font->GetLastStatus() != Gdiplus::Ok) m_font.reset();
-    }
-    void Draw(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout) {
-        if (m_font) graphics.DrawString(text, -1, m_font.get(), layout, &m_format, m_brush.get());
-    }
-
-private:
-    Gdiplus::StringFormat m_format;
-    std::unique_ptr<Gdiplus::FontFamily> m_family;
-    std::unique_ptr<Gdiplus::Font> m_font;
-    std::unique_ptr<Gdiplus::SolidBrush> m_brush;
-};
-
 }  // namespace
 
 CMacroWnd::CMacroWnd() : m_pClock(&m_realClock), m_recorder(&m_realClock) {}
@@ -383,7 +356,7 @@ void CMacroWnd::DrawVectorTapforge(int first, int last) {
         PrepareText(graphics);
         // Every row's texts share one style: the font, format and brush are made once for all rows rather
         // than once per text as a single DrawStyledText call would.
-        CRowTextPen action(Align(kMiddleLeft, false)), delay(Align(kMiddleRight, false));
+        CStyledTextPen action(61, Align(kMiddleLeft, false)), delay(61, Align(kMiddleRight, false));
         for (int i = first; i < last; ++i) {
             const KEY_RECORD& record = records[i];
             const Gdiplus::REAL y = static_cast<Gdiplus::REAL>(i * rowHeight);

@@ -19,6 +19,36 @@ void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdip
                     Gdiplus::RectF* measured = nullptr, std::optional<Gdiplus::ARGB> colour = std::nullopt);
 
 struct TextLook;
+
+// One text style in one alignment, ready to draw many texts the way DrawStyledText draws one: the font
+// family, font, format and brush are made once (finding a family by name is the slow part of drawing a
+// short text, many times over under Wine). Made and used inside one GDI+ session; draws nothing when the
+// style draws nothing or no font could be made.
+class CStyledTextPen {
+public:
+    CStyledTextPen(int style, int align, std::optional<Gdiplus::ARGB> colour = std::nullopt);
+    CStyledTextPen(const CStyledTextPen&) = delete;
+    CStyledTextPen& operator=(const CStyledTextPen&) = delete;
+
+    explicit operator bool() const { return m_font != nullptr; }
+    void Draw(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
+              Gdiplus::RectF* measured = nullptr) const;
+    // Draws one line that never wraps (a line too wide is cut with an ellipsis).
+    void DrawLine(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout) const;
+    // The width of a text as one line, in pixels; 0 without a font.
+    float LineWidth(Gdiplus::Graphics& graphics, const wchar_t* text, size_t length) const;
+    // The distance between two lines, in pixels; 0 without a font.
+    float LineHeight(Gdiplus::Graphics& graphics) const;
+
+private:
+    Gdiplus::StringFormat m_format;
+    // Single lines are measured and drawn typographically (without the padding of a sixth of the font size
+    // GDI+ adds at both ends), so that what a caption layout measured is what is drawn.
+    Gdiplus::StringFormat m_lineFormat{Gdiplus::StringFormat::GenericTypographic()};
+    std::unique_ptr<Gdiplus::FontFamily> m_family;
+    std::unique_ptr<Gdiplus::Font> m_font;
+    std::unique_ptr<Gdiplus::SolidBrush> m_brush;
+};
 // The string format DrawStyledText uses for a look: ellipsis trimming, the alignment of its code, the
 // right-to-left flag for Arabic and the line-limit flag of style 47.
 void SetUpTextFormat(Gdiplus::StringFormat& format, const TextLook& look);
