@@ -127,7 +127,7 @@ protected:
         if (!m_frame.Dc()) return;
         ComposeZoomFrame(DibRowsOf(m_frame.Dc()), DibRowsOf(m_empty.Dc()), DibRowsOf(m_picture.Dc()), current, 255);
         PresentLayered(view.dialog, m_frame.Dc(), view.width, view.height, 255);
-        if (m_set.m_onZoomFrame) m_set.m_onZoomFrame();
+        if (CTapforgeDlgStartupAnimationSet::s_onZoomFrame) CTapforgeDlgStartupAnimationSet::s_onZoomFrame();
     }
     void OnUnitEnd() override {
         HWND dialog = m_set.m_view.dialog;
@@ -157,6 +157,8 @@ protected:
         ::SetWindowPos(m_button.GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 };
+
+std::function<void()> CTapforgeDlgStartupAnimationSet::s_onZoomFrame;
 
 CTapforgeDlgStartupAnimationSet::CTapforgeDlgStartupAnimationSet(TapforgeDlgView view) : m_view(std::move(view)) {
     // The window shows nothing until the zoom presents its first frame.

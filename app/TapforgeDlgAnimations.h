@@ -71,8 +71,9 @@ public:
     // Puts the window back as it was before the set took it (children shown, enabled, not layered): for a
     // set that could not be played.
     void RestoreWindow();
-    // Called after each frame of the zoom is presented (benchmarks).
-    std::function<void()> m_onZoomFrame;
+    // Called by every start-up set after each frame of its zoom is presented (benchmarks: the program sets
+    // none).
+    static std::function<void()> s_onZoomFrame;
 
 protected:
     void OnSetStart() override;
