@@ -100,7 +100,9 @@ void CTransparentButtonAlphaAndRectScaleAnimationSet::OnAlphaAndRectChanged(uint
 // The start-up's children
 
 // The window's picture zooming about its centre on the layered window. Every frame shows the picture at the
-// current scale (the window never stands empty), composed in memory over a transparent frame.
+// current scale (the window never stands empty), composed in memory over a transparent frame. The frame is
+// cleared once: the picture only grows about the centre, so each frame covers the last one and the margin
+// around it stays transparent, and nothing needs a background of its own.
 class CTapforgeDlgStartupAnimationSet::CTapforgeDlgScaleUpAnimation : public CTapforgeRectScaleAnimationBase {
 public:
     CTapforgeDlgScaleUpAnimation(CTapforgeDlgStartupAnimationSet& set, const CAnimationConfiguration& scale,
@@ -116,16 +118,15 @@ public:
             auto* pixels = static_cast<uint32_t*>(m_picture.Bits());
             for (size_t i = 0, n = static_cast<size_t>(view.width) * view.height; i < n; ++i) pixels[i] |= 0xFF000000u;
         }
-        CreateMemoryDC(view.width, view.height, m_empty, TRUE);
-        ClearPicture(m_empty);
         CreateMemoryDC(view.width, view.height, m_frame, TRUE);
+        ClearPicture(m_frame);
     }
 
 protected:
     void OnRectChanged(const AnimationRect& current, const AnimationRect&, const AnimationRect&) override {
         const TapforgeDlgView& view = m_set.m_view;
         if (!m_frame.Dc()) return;
-        ComposeZoomFrame(DibRowsOf(m_frame.Dc()), DibRowsOf(m_empty.Dc()), DibRowsOf(m_picture.Dc()), current, 255);
+        ComposeZoomFrame(DibRowsOf(m_frame.Dc()), PixelRows{}, DibRowsOf(m_picture.Dc()), current, 255);
         PresentLayered(view.dialog, m_frame.Dc(), view.width, view.height, 255);
         if (CTapforgeDlgStartupAnimationSet::s_onZoomFrame) CTapforgeDlgStartupAnimationSet::s_onZoomFrame();
     }
@@ -137,7 +138,7 @@ protected:
 
 private:
     CTapforgeDlgStartupAnimationSet& m_set;
-    CBitmapDC m_picture, m_empty, m_frame;
+    CBitmapDC m_picture, m_frame;
 };
 
 class CTapforgeDlgStartupAnimationSet::CTapforgeDlgTBtnAlphaFadeInAnimation : public CTransparentButtonAlphaAnimation {
@@ -221,6 +222,14 @@ void CTapforgeDlgStartupAnimationSet::OnSetStart() {
     for (HWND child = ::GetWindow(m_view.dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         ::ShowWindow(child, SW_HIDE);
     }
+    // Shown only now, layered and without children: nothing is painted before the zoom's first frame (a
+    // window shown earlier paints its whole picture and every child once, only to hide them again).
+    ShowDialog();
+}
+
+void CTapforgeDlgStartupAnimationSet::ShowDialog() {
+    if (!::IsWindowVisible(m_view.dialog)) ::ShowWindow(m_view.dialog, SW_SHOW);
+    ::SetForegroundWindow(m_view.dialog);
 }
 
 void CTapforgeDlgStartupAnimationSet::OnSetEnd() {
@@ -245,6 +254,7 @@ void CTapforgeDlgStartupAnimationSet::RestoreWindow() {
     for (CTransparentButton* button : m_view.profileTabs) show(button);
     for (CTransparentButton* button : m_view.keyTabs) show(button);
     ::EnableWindow(dialog, TRUE);
+    ShowDialog();
     if (m_view.onEnd) m_view.onEnd();
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }

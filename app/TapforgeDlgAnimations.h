@@ -80,6 +80,8 @@ protected:
     void OnSetEnd() override;
 
 private:
+    void ShowDialog();
+
     class CTapforgeDlgScaleUpAnimation;
     class CTapforgeDlgTBtnAlphaFadeInAnimation;
     class CTapforgeDlgTBtnTabAlphaAndRectScaleAnimationSet;
@@ -88,5 +90,6 @@ private:
     std::vector<std::unique_ptr<CAnimation>> m_children;
 };
 
-// Plays the start-up on the window; when it cannot be played the window is shown as it is, whole.
+// Plays the start-up on the window, which the set shows (the window is best still hidden: it then paints
+// nothing before the zoom's first frame); when it cannot be played the window is shown as it is, whole.
 void PlayTapforgeDlgStartupAnimation(TapforgeDlgView view);
