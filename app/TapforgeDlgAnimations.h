@@ -3,7 +3,7 @@
 // buttons with them, the profile and key tabs fade and zoom in one after another, and the down arrow last.
 //
 // The animations draw only prepared pictures: each button's picture is taken once at construction, and the
-// window's zoom is composed in memory straight into a layered frame.
+// window's zoom is composed in memory and copied into the window, cut to the picture's rectangle.
 #pragma once
 
 #include <windows.h>
@@ -68,7 +68,7 @@ public:
     explicit CTapforgeDlgStartupAnimationSet(TapforgeDlgView view);
     ~CTapforgeDlgStartupAnimationSet() override;
 
-    // Puts the window back as it was before the set took it (children shown, enabled, not layered): for a
+    // Puts the window back as it was before the set took it (children shown, enabled, whole): for a
     // set that could not be played.
     void RestoreWindow();
     // Called by every start-up set after each frame of its zoom is presented (benchmarks: the program sets
@@ -87,6 +87,7 @@ private:
     class CTapforgeDlgTBtnTabAlphaAndRectScaleAnimationSet;
 
     TapforgeDlgView m_view;
+    CTapforgeDlgScaleUpAnimation* m_zoom = nullptr;  // one of the children
     std::vector<std::unique_ptr<CAnimation>> m_children;
 };
 
