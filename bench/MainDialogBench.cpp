@@ -7,7 +7,8 @@
 //   this process, which adds the start of a Wine process and the loading of the program's libraries;
 // - every start-up animation frame: one tick of the UI thread's animation heartbeat, that is the values of
 //   every running animation, their hooks, and the composition and presentation of their pictures, from the
-//   first tick to the end of the start-up (the window enabled again);
+//   first tick to the end of the start-up (the window enabled again); reported for every tick and for the
+//   ticks that drew something;
 // - a click on a profile tab to the new profile drawn: from the input (SendInput) to the end of the click's
 //   handling and of every repaint it left pending in the window and its children.
 // Prints medians, 90th percentiles and maxima in milliseconds.
@@ -55,11 +56,11 @@ double Milliseconds(int64_t from, int64_t to) {
 
 void Report(const char* what, std::vector<double> samples, const char* unit) {
     if (samples.empty()) {
-        std::printf("%-46s no samples\n", what);
+        std::printf("%-48s no samples\n", what);
         return;
     }
     std::sort(samples.begin(), samples.end());
-    std::printf("%-46s median %7.2f ms   p90 %7.2f ms   max %7.2f ms   (%zu %s)\n", what, samples[samples.size() / 2],
+    std::printf("%-48s median %7.2f ms   p90 %7.2f ms   max %7.2f ms   (%zu %s)\n", what, samples[samples.size() / 2],
                 samples[samples.size() * 9 / 10], samples.back(), samples.size(), unit);
 }
 
@@ -298,10 +299,17 @@ int wmain(int argc, wchar_t** argv) {
 
     std::printf("skin set %ls, window %d x %d, screen %d x %d\n", g_tszSkinSet.c_str(), ScaleLayout(1100),
                 ScaleLayout(619), ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    std::printf("%-46s %7.1f ms (first run: Wine's process start, libraries, then the dialog)\n",
+    std::printf("%-48s %7.1f ms (first run: Wine's process start, libraries, then the dialog)\n",
                 "process creation to the first drawn frame", processToFirstFrame);
     Report("dialog construction to the first drawn frame", startups, "runs");
-    Report("start-up animation frame", frames, "frames");
+    Report("start-up animation tick", frames, "ticks");
+    // Most ticks find nothing to draw (an animation waiting for the one before it, the gaps between the tabs'
+    // starts) and take some microseconds; a tick that presents a picture takes a millisecond at least.
+    std::vector<double> drawing;
+    for (double frame : frames) {
+        if (frame >= 1.0) drawing.push_back(frame);
+    }
+    Report("start-up animation frame that drew (>= 1 ms)", drawing, "frames");
     Report("profile tab click to the new profile drawn", clickTimes, "clicks");
     if (failures) std::printf("%d of %d runs failed\n", failures, runs);
     return failures == 0 ? 0 : 1;
