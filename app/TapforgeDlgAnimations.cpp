@@ -185,6 +185,11 @@ private:
             }
             return 0;
         }
+        if (message == WM_NCDESTROY) {
+            // The window goes before the zoom has ended.
+            self->m_bTaken = false;
+            ::RemoveWindowSubclass(window, PaintProc, kSubclassId);
+        }
         return ::DefSubclassProc(window, message, wParam, lParam);
     }
 
