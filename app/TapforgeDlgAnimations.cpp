@@ -116,12 +116,17 @@ public:
                                           &pivot, &pivot),
           m_set(set) {
         const TapforgeDlgView& view = set.m_view;
-        CreateMemoryDC(view.width, view.height, m_picture, TRUE);
-        if (m_picture.Dc() && view.background) {
-            ::BitBlt(m_picture.Dc(), 0, 0, view.width, view.height, view.background, 0, 0, SRCCOPY);
-            // The window's picture is opaque everywhere.
-            auto* pixels = static_cast<uint32_t*>(m_picture.Bits());
-            for (size_t i = 0, n = static_cast<size_t>(view.width) * view.height; i < n; ++i) pixels[i] |= 0xFF000000u;
+        // The window's picture is read where it is when it is a DIB section of the window's size (the frame goes
+        // to the window as it is, alpha and all, as the window's own painting copies the picture); otherwise
+        // from a copy.
+        m_source = DibRowsOf(view.background);
+        if (!m_source.bits || m_source.width != view.width || m_source.height != view.height) {
+            m_source = {};
+            if (view.background && CreateMemoryDC(view.width, view.height, m_picture, TRUE)) {
+                ::BitBlt(m_picture.Dc(), 0, 0, view.width, view.height, view.background, 0, 0, SRCCOPY);
+                ::GdiFlush();
+                m_source = DibRowsOf(m_picture.Dc());
+            }
         }
         CreateMemoryDC(view.width, view.height, m_frame, TRUE);
         // The first frame, ready for the window's first paint.
@@ -195,7 +200,7 @@ private:
 
     void Compose(const AnimationRect& rect) {
         m_current = rect;
-        ComposeZoomFrame(DibRowsOf(m_frame.Dc()), PixelRows{}, DibRowsOf(m_picture.Dc()), rect, 255);
+        ComposeZoomFrame(DibRowsOf(m_frame.Dc()), PixelRows{}, m_source, rect, 255);
     }
     // The window's region becomes the frame's rectangle (the window owns the region from then on).
     void CutWindow() {
@@ -208,6 +213,7 @@ private:
                  m_current.y, SRCCOPY);
     }
     CTapforgeDlgStartupAnimationSet& m_set;
+    PixelRows m_source;  // the window's picture
     CBitmapDC m_picture, m_frame;
     AnimationRect m_current{};
     bool m_bTaken = false;
