@@ -404,9 +404,7 @@ void CTapforgeDlg::PlayStartupAnimation() {
         ShowEditorOnTop(m_ProfileBak.stKey[m_uiMTabSelected].nKeyType);
         ::SetForegroundWindow(m_hWnd);
     };
-    ::ShowWindow(m_hWnd, SW_SHOW);
-    ::SetForegroundWindow(m_hWnd);
-    PlayTapforgeDlgStartupAnimation(std::move(view));
+    PlayTapforgeDlgStartupAnimation(std::move(view));  // shows the window
 }
 
 // The ACPI device that carries the BIOS macro-key switch (the simulated one when the simulated keyboard is

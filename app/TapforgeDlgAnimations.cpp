@@ -1,5 +1,7 @@
 #include "app/TapforgeDlgAnimations.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 
 #include "core/log/Log.h"
@@ -8,6 +10,7 @@
 
 namespace {
 
+constexpr double kZoomFrom = 0.8;
 constexpr UI_ANIMATION_SECONDS kZoomSeconds = 0.2;
 constexpr UI_ANIMATION_SECONDS kSmallFadeSeconds = 0.05;
 constexpr UI_ANIMATION_SECONDS kCommandFadeSeconds = 0.2;
@@ -99,45 +102,121 @@ void CTransparentButtonAlphaAndRectScaleAnimationSet::OnAlphaAndRectChanged(uint
 
 // The start-up's children
 
-// The window's picture zooming about its centre on the layered window. Every frame shows the picture at the
-// current scale (the window never stands empty), composed in memory over a transparent frame.
+// The window's picture zooming about its centre. Every frame shows the picture at the current scale (the
+// window never stands empty): the window is cut to the picture's rectangle by a window region, so the
+// desktop shows around it, and the frame, composed in memory, is copied into the window. A layered window
+// would show the margin through its transparent pixels, but under Wine presenting a full-window layered
+// picture costs some forty times the copy. While the zoom runs it paints the window itself: the window's
+// own painting would show the picture at its full size.
 class CTapforgeDlgStartupAnimationSet::CTapforgeDlgScaleUpAnimation : public CTapforgeRectScaleAnimationBase {
 public:
-    CTapforgeDlgScaleUpAnimation(CTapforgeDlgStartupAnimationSet& set, const CAnimationConfiguration& scale,
-                                 const CPivotValue& pivot)
+    CTapforgeDlgScaleUpAnimation(CTapforgeDlgStartupAnimationSet& set, double fromScale,
+                                 const CAnimationConfiguration& scale, const CPivotValue& pivot)
         : CTapforgeRectScaleAnimationBase(AnimationRect{0, 0, set.m_view.width, set.m_view.height}, &scale, &scale,
                                           &pivot, &pivot),
           m_set(set) {
         const TapforgeDlgView& view = set.m_view;
-        CreateMemoryDC(view.width, view.height, m_picture, TRUE);
-        if (m_picture.Dc() && view.background) {
-            ::BitBlt(m_picture.Dc(), 0, 0, view.width, view.height, view.background, 0, 0, SRCCOPY);
-            // The window's picture is opaque everywhere.
-            auto* pixels = static_cast<uint32_t*>(m_picture.Bits());
-            for (size_t i = 0, n = static_cast<size_t>(view.width) * view.height; i < n; ++i) pixels[i] |= 0xFF000000u;
+        // The window's picture is read where it is when it is a DIB section of the window's size (the frame goes
+        // to the window as it is, alpha and all, as the window's own painting copies the picture); otherwise
+        // from a copy.
+        m_source = DibRowsOf(view.background);
+        if (!m_source.bits || m_source.width != view.width || m_source.height != view.height) {
+            m_source = {};
+            if (view.background && CreateMemoryDC(view.width, view.height, m_picture, TRUE)) {
+                ::BitBlt(m_picture.Dc(), 0, 0, view.width, view.height, view.background, 0, 0, SRCCOPY);
+                ::GdiFlush();
+                m_source = DibRowsOf(m_picture.Dc());
+            }
         }
-        CreateMemoryDC(view.width, view.height, m_empty, TRUE);
-        ClearPicture(m_empty);
         CreateMemoryDC(view.width, view.height, m_frame, TRUE);
+        // The first frame, ready for the window's first paint.
+        const int width = static_cast<int>(view.width * fromScale + 0.5);
+        const int height = static_cast<int>(view.height * fromScale + 0.5);
+        Compose(AnimationRect{(view.width - width) / 2, (view.height - height) / 2, width, height});
+    }
+    ~CTapforgeDlgScaleUpAnimation() override { ReleaseWindow(); }
+
+    // Takes over the window's painting and cuts it to the first frame; before the window is shown.
+    void TakeWindow() {
+        HWND dialog = m_set.m_view.dialog;
+        if (m_bTaken || !m_frame.Dc() ||
+            !::SetWindowSubclass(dialog, PaintProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+            return;
+        }
+        m_bTaken = true;
+        CutWindow();
+    }
+    // Gives the window its own painting and its whole shape back.
+    void ReleaseWindow() {
+        if (!m_bTaken) return;
+        m_bTaken = false;
+        ::RemoveWindowSubclass(m_set.m_view.dialog, PaintProc, kSubclassId);
+        ::SetWindowRgn(m_set.m_view.dialog, nullptr, FALSE);
     }
 
 protected:
     void OnRectChanged(const AnimationRect& current, const AnimationRect&, const AnimationRect&) override {
-        const TapforgeDlgView& view = m_set.m_view;
         if (!m_frame.Dc()) return;
-        ComposeZoomFrame(DibRowsOf(m_frame.Dc()), DibRowsOf(m_empty.Dc()), DibRowsOf(m_picture.Dc()), current, 255);
-        PresentLayered(view.dialog, m_frame.Dc(), view.width, view.height, 255);
-        if (m_set.m_onZoomFrame) m_set.m_onZoomFrame();
+        Compose(current);
+        if (m_bTaken) {
+            CutWindow();
+            if (HDC dc = ::GetDC(m_set.m_view.dialog)) {
+                PaintFrame(dc);
+                ::ReleaseDC(m_set.m_view.dialog, dc);
+            }
+        }
+        if (CTapforgeDlgStartupAnimationSet::s_onZoomFrame) CTapforgeDlgStartupAnimationSet::s_onZoomFrame();
     }
     void OnUnitEnd() override {
-        HWND dialog = m_set.m_view.dialog;
-        ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, ::GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~WS_EX_LAYERED);
-        ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+        ReleaseWindow();
+        ::RedrawWindow(m_set.m_view.dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
     }
 
 private:
+    static constexpr UINT_PTR kSubclassId = 0x5A4F;
+
+    static LRESULT CALLBACK PaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR data) {
+        auto* self = reinterpret_cast<CTapforgeDlgScaleUpAnimation*>(data);
+        if (message == WM_ERASEBKGND) {
+            self->PaintFrame(reinterpret_cast<HDC>(wParam));
+            return 1;
+        }
+        if (message == WM_PAINT) {
+            PAINTSTRUCT paint;
+            if (HDC dc = ::BeginPaint(window, &paint)) {
+                self->PaintFrame(dc);
+                ::EndPaint(window, &paint);
+            }
+            return 0;
+        }
+        if (message == WM_NCDESTROY) {
+            // The window goes before the zoom has ended.
+            self->m_bTaken = false;
+            ::RemoveWindowSubclass(window, PaintProc, kSubclassId);
+        }
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    void Compose(const AnimationRect& rect) {
+        m_current = rect;
+        ComposeZoomFrame(DibRowsOf(m_frame.Dc()), PixelRows{}, m_source, rect, 255);
+    }
+    // The window's region becomes the frame's rectangle (the window owns the region from then on).
+    void CutWindow() {
+        HRGN region =
+            ::CreateRectRgn(m_current.x, m_current.y, m_current.x + m_current.width, m_current.y + m_current.height);
+        if (region && !::SetWindowRgn(m_set.m_view.dialog, region, FALSE)) ::DeleteObject(region);
+    }
+    void PaintFrame(HDC dc) {
+        ::BitBlt(dc, m_current.x, m_current.y, m_current.width, m_current.height, m_frame.Dc(), m_current.x,
+                 m_current.y, SRCCOPY);
+    }
     CTapforgeDlgStartupAnimationSet& m_set;
-    CBitmapDC m_picture, m_empty, m_frame;
+    PixelRows m_source;  // the window's picture
+    CBitmapDC m_picture, m_frame;
+    AnimationRect m_current{};
+    bool m_bTaken = false;
 };
 
 class CTapforgeDlgStartupAnimationSet::CTapforgeDlgTBtnAlphaFadeInAnimation : public CTransparentButtonAlphaAnimation {
@@ -158,13 +237,13 @@ protected:
     }
 };
 
-CTapforgeDlgStartupAnimationSet::CTapforgeDlgStartupAnimationSet(TapforgeDlgView view) : m_view(std::move(view)) {
-    // The window shows nothing until the zoom presents its first frame.
-    ::SetWindowLongPtrW(m_view.dialog, GWL_EXSTYLE, ::GetWindowLongPtrW(m_view.dialog, GWL_EXSTYLE) | WS_EX_LAYERED);
+std::function<void()> CTapforgeDlgStartupAnimationSet::s_onZoomFrame;
 
+CTapforgeDlgStartupAnimationSet::CTapforgeDlgStartupAnimationSet(TapforgeDlgView view) : m_view(std::move(view)) {
     const CPivotPercentageValue centre(0.5);
-    auto zoom =
-        std::make_unique<CTapforgeDlgScaleUpAnimation>(*this, CLinerConfiguration(0.8, 0, 1.0, kZoomSeconds), centre);
+    auto zoom = std::make_unique<CTapforgeDlgScaleUpAnimation>(
+        *this, kZoomFrom, CLinerConfiguration(kZoomFrom, 0, 1.0, kZoomSeconds), centre);
+    m_zoom = zoom.get();
     CAnimation* zoomPtr = zoom.get();
     AddAnimation(zoomPtr);
     m_children.push_back(std::move(zoom));
@@ -219,6 +298,15 @@ void CTapforgeDlgStartupAnimationSet::OnSetStart() {
     for (HWND child = ::GetWindow(m_view.dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         ::ShowWindow(child, SW_HIDE);
     }
+    // Shown only now, without children and painted by the zoom: nothing shows before the zoom's first frame
+    // (a window shown earlier paints its whole picture and every child once, only to hide them again).
+    if (m_zoom) m_zoom->TakeWindow();
+    ShowDialog();
+}
+
+void CTapforgeDlgStartupAnimationSet::ShowDialog() {
+    if (!::IsWindowVisible(m_view.dialog)) ::ShowWindow(m_view.dialog, SW_SHOW);
+    ::SetForegroundWindow(m_view.dialog);
 }
 
 void CTapforgeDlgStartupAnimationSet::OnSetEnd() {
@@ -229,7 +317,7 @@ void CTapforgeDlgStartupAnimationSet::OnSetEnd() {
 
 void CTapforgeDlgStartupAnimationSet::RestoreWindow() {
     HWND dialog = m_view.dialog;
-    ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, ::GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    if (m_zoom) m_zoom->ReleaseWindow();
     auto show = [](CTransparentButton* button) {
         if (button && button->GetSafeHwnd()) {
             ::ShowWindow(button->GetSafeHwnd(), SW_SHOWNA);
@@ -243,6 +331,7 @@ void CTapforgeDlgStartupAnimationSet::RestoreWindow() {
     for (CTransparentButton* button : m_view.profileTabs) show(button);
     for (CTransparentButton* button : m_view.keyTabs) show(button);
     ::EnableWindow(dialog, TRUE);
+    ShowDialog();
     if (m_view.onEnd) m_view.onEnd();
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }

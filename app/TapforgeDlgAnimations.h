@@ -3,7 +3,7 @@
 // buttons with them, the profile and key tabs fade and zoom in one after another, and the down arrow last.
 //
 // The animations draw only prepared pictures: each button's picture is taken once at construction, and the
-// window's zoom is composed in memory straight into a layered frame.
+// window's zoom is composed in memory and copied into the window, cut to the picture's rectangle.
 #pragma once
 
 #include <windows.h>
@@ -68,24 +68,29 @@ public:
     explicit CTapforgeDlgStartupAnimationSet(TapforgeDlgView view);
     ~CTapforgeDlgStartupAnimationSet() override;
 
-    // Puts the window back as it was before the set took it (children shown, enabled, not layered): for a
+    // Puts the window back as it was before the set took it (children shown, enabled, whole): for a
     // set that could not be played.
     void RestoreWindow();
-    // Called after each frame of the zoom is presented (benchmarks).
-    std::function<void()> m_onZoomFrame;
+    // Called by every start-up set after each frame of its zoom is presented (benchmarks: the program sets
+    // none).
+    static std::function<void()> s_onZoomFrame;
 
 protected:
     void OnSetStart() override;
     void OnSetEnd() override;
 
 private:
+    void ShowDialog();
+
     class CTapforgeDlgScaleUpAnimation;
     class CTapforgeDlgTBtnAlphaFadeInAnimation;
     class CTapforgeDlgTBtnTabAlphaAndRectScaleAnimationSet;
 
     TapforgeDlgView m_view;
+    CTapforgeDlgScaleUpAnimation* m_zoom = nullptr;  // one of the children
     std::vector<std::unique_ptr<CAnimation>> m_children;
 };
 
-// Plays the start-up on the window; when it cannot be played the window is shown as it is, whole.
+// Plays the start-up on the window, which the set shows (the window is best still hidden: it then paints
+// nothing before the zoom's first frame); when it cannot be played the window is shown as it is, whole.
 void PlayTapforgeDlgStartupAnimation(TapforgeDlgView view);

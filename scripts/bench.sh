@@ -46,3 +46,17 @@ timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
 xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
   bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2" 25; timeout -k 5 30 wineserver -k' _ \
   "$here/wine-exec.sh" "$root/build/win64/bin/message_box_bench.exe"
+echo "== Wine, the main window at the 4k size against the simulated keyboard: start-up to the first drawn frame,"
+echo "   every start-up animation frame, a profile tab click to the new profile drawn (3840 x 2160 display)"
+keyboard="$root/build/bench-keyboard"
+mkdir -p "$keyboard"
+xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
+  bash -c 'timeout -k 5 30 wineserver -p
+    TAPFORGE_SIMULATED_KEYBOARD="$(timeout 60 winepath -w "$3" 2>/dev/null | tr -d "\r")"
+    export TAPFORGE_SIMULATED_KEYBOARD
+    # The default profiles first when the prefix has none.
+    find "$WINEPREFIX/drive_c/users" -ipath "*/Local/Halvern/Tapforge/Ini/Profile.ini" 2>/dev/null | grep -q . ||
+      "$1" "$4" /init >/dev/null
+    "$1" "$2" 10 10
+    timeout -k 5 30 wineserver -k' _ \
+  "$here/wine-exec.sh" "$root/build/win64/bin/main_dialog_bench.exe" "$keyboard" "$root/build/win64/bin/Tapforge.exe"

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 mingw-w64-tools
   wine wine64 xvfb xauth x11-utils imagemagick
-  fonts-dejavu-core fonts-liberation fonts-droid-fallback fonts-wqy-microhei
+  fonts-dejavu-core fonts-liberation fonts-wqy-microhei
   clang libclang-rt-14-dev libbenchmark-dev
   python3 librsvg2-bin pngquant ccache clang-format nsis
 )

@@ -1,10 +1,11 @@
 // The drawing helpers on the real GDI and GDI+: styled text reaches the pixels in the right colour and
-// place (and not at all for styles that draw nothing), the font family falls back to the generic
-// sans-serif one, memory DCs, the box-blurred copy of bitmaps of each depth keeps its orientation, window
-// captures, pictures loaded from files, and hit testing with regions.
+// place (and not at all for styles that draw nothing), every script draws real glyphs in every weight, the
+// font family falls back to the generic sans-serif one, memory DCs, the box-blurred copy of bitmaps of each depth keeps
+// its orientation, window captures, pictures loaded from files, and hit testing with regions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,6 +177,66 @@ TEST_F(DrawingHelpersTest, UnknownTypefaceFallsBackToTheGenericSansSerifFamily) 
     for (const wchar_t* typeface : {L"Segoe UI", L"Meiryo"}) {
         Gdiplus::FontFamily family(typeface);
         EXPECT_TRUE(family.IsAvailable() && family.GetLastStatus() == Gdiplus::Ok) << "missing typeface";
+    }
+}
+
+// One character drawn alone, centred, in a style of the current language, white on black: on the
+// DIB's pixels wrapped as a GDI+ bitmap with anti-aliased text, as the skinned controls draw their texts,
+// or through the DC.
+std::vector<uint32_t> DrawnAlone(wchar_t character, int style, bool throughDc) {
+    constexpr int kSize = 64;
+    CBitmapDC target;
+    if (!CreateMemoryDC(kSize, kSize, target, TRUE)) return {};
+    std::fill_n(static_cast<uint32_t*>(target.Bits()), kSize * kSize, 0xFF000000u);
+    const wchar_t text[2] = {character, 0};
+    if (throughDc) {
+        Gdiplus::Graphics graphics(target.Dc());
+        DrawStyledText(graphics, text, Gdiplus::RectF(0, 0, kSize, kSize), 4, style);
+    } else {
+        std::unique_ptr<Gdiplus::Bitmap> pixels = WrapDibPixels(target);
+        if (!pixels) return {};
+        Gdiplus::Graphics graphics(pixels.get());
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+        DrawStyledText(graphics, text, Gdiplus::RectF(0, 0, kSize, kSize), 4, style);
+    }
+    return TopDownPixels(target);
+}
+
+// Every text of the editor draws real glyphs, not the empty boxes of a font without them, in each script
+// and in each weight the styles use (bold, regular, italic), in the typeface each language is drawn in. A
+// character is a box when it looks exactly like a character no font has.
+TEST_F(DrawingHelpersTest, EveryStyleDrawsRealGlyphsInEachScript) {
+    struct Case {
+        uint16_t langId;
+        int languageIndex;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {0x804, 3, L"\u5B8F\u5E94\u7528\u7F51\u7AD9"},                                // simplified Chinese
+        {0x404, 2, L"\u5DE8\u96C6\u61C9\u7528\u7DB2\u7AD9"},                          // traditional Chinese
+        {0x411, 9, L"\u30DE\u30AF\u30ED\u30A2\u30D7\u30EAApply%"},                    // Japanese, with Latin
+        {0x412, 10, L"\uB9E4\uD06C\uB85C\uC571\uC6F9"},                               // Korean
+        {0x401, 4, L"\u0645\u0627\u0643\u0631\u0648\u062A\u0637\u0628\u064A\u0642"},  // Arabic
+        {0x419, 12, L"\u041C\u0430\u043A\u0440\u043E\u0441"},                         // Russian
+    };
+    const int styles[] = {33, 44, 45};  // bold, regular and italic, all white
+    for (const Case& c : cases) {
+        g_wLangID = c.langId;
+        g_nLanguageIndex = c.languageIndex;
+        for (int style : styles) {
+            for (bool throughDc : {false, true}) {
+                const std::vector<uint32_t> box = DrawnAlone(L'\uFFFF', style, throughDc);
+                ASSERT_FALSE(box.empty());
+                for (const wchar_t* p = c.text; *p; ++p) {
+                    const std::vector<uint32_t> drawn = DrawnAlone(*p, style, throughDc);
+                    EXPECT_GT(InkOf(drawn, 64, 0).count, 0)
+                        << "nothing drawn for U+" << std::hex << static_cast<int>(*p) << " in style " << std::dec
+                        << style;
+                    EXPECT_NE(drawn, box) << "a box for U+" << std::hex << static_cast<int>(*p) << " in style "
+                                          << std::dec << style << ", language 0x" << std::hex << c.langId;
+                }
+            }
+        }
     }
 }
 

@@ -2,9 +2,73 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+
+namespace {
+
+// A straight-alpha pixel premultiplied, as AlphaBlend wants it.
+uint32_t Premultiplied(uint32_t argb) {
+    const uint32_t alpha = argb >> 24;
+    if (alpha == 255) return argb;
+    if (alpha == 0) return 0;
+    const auto channel = [alpha](uint32_t value) { return (value * alpha + 127) / 255; };
+    return (alpha << 24) | (channel((argb >> 16) & 0xFF) << 16) | (channel((argb >> 8) & 0xFF) << 8) |
+           channel(argb & 0xFF);
+}
+
+// Copies the image's pixels, premultiplied, into a new 32-bit DIB section of its size. A palette image (the
+// skin pictures are mostly 8-bit ones) is read as its indices and looked up in the premultiplied palette, a
+// 32-bit one as it is: under Wine GDI+'s own conversion to a GDI bitmap costs a full-window picture some
+// hundred milliseconds, this a few. False, with outDC empty, when the pixels cannot be read this way.
+bool CopyPremultiplied(Gdiplus::Bitmap& image, CBitmapDC& outDC) {
+    const int width = static_cast<int>(image.GetWidth());
+    const int height = static_cast<int>(image.GetHeight());
+    const Gdiplus::PixelFormat format = image.GetPixelFormat();
+    const bool indexed = format == PixelFormat8bppIndexed;
+    const bool premultiplied = format == PixelFormat32bppPARGB;
+    const Gdiplus::PixelFormat readAs =
+        indexed ? PixelFormat8bppIndexed : (premultiplied ? PixelFormat32bppPARGB : PixelFormat32bppARGB);
+    uint32_t palette[256] = {};
+    if (indexed) {
+        const INT size = image.GetPaletteSize();
+        if (size < static_cast<INT>(sizeof(Gdiplus::ColorPalette))) return false;
+        std::vector<BYTE> buffer(static_cast<size_t>(size));
+        auto* colours = reinterpret_cast<Gdiplus::ColorPalette*>(buffer.data());
+        if (image.GetPalette(colours, size) != Gdiplus::Ok) return false;
+        for (UINT i = 0; i < colours->Count && i < 256; ++i) palette[i] = Premultiplied(colours->Entries[i]);
+    }
+    if (!CreateMemoryDC(width, height, outDC, TRUE) || !outDC.Bits()) {
+        outDC.Reset();
+        return false;
+    }
+    Gdiplus::Rect all(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    if (image.LockBits(&all, Gdiplus::ImageLockModeRead, readAs, &data) != Gdiplus::Ok) {
+        outDC.Reset();
+        return false;
+    }
+    auto* target = static_cast<uint32_t*>(outDC.Bits());
+    for (int y = 0; y < height; ++y) {
+        const auto* row = static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+        uint32_t* destination = target + static_cast<size_t>(height - 1 - y) * width;  // bottom-up rows
+        if (indexed) {
+            for (int x = 0; x < width; ++x) destination[x] = palette[row[x]];
+        } else if (premultiplied) {
+            std::memcpy(destination, row, static_cast<size_t>(width) * 4);
+        } else {
+            const auto* source = reinterpret_cast<const uint32_t*>(row);
+            for (int x = 0; x < width; ++x) destination[x] = Premultiplied(source[x]);
+        }
+    }
+    image.UnlockBits(&data);
+    return true;
+}
+
+}  // namespace
 
 CGdiplusSession::CGdiplusSession() {
     Gdiplus::GdiplusStartupInput input;
@@ -87,6 +151,7 @@ bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, 
         }
     }
 
+    if (CopyPremultiplied(*image, outDC)) return true;
     // Over a transparent black background the GDI bitmap carries premultiplied alpha, as AlphaBlend wants.
     HBITMAP bitmap = nullptr;
     if (image->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &bitmap) != Gdiplus::Ok || !bitmap) return false;

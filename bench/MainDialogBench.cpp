@@ -1,0 +1,316 @@
+// The editor's main window under Wine against the simulated keyboard, as the program runs it: the dialog's
+// own code and resources are built into this program, and each run constructs the dialog and runs it until
+// the run ends it. Three figures:
+// - start-up to the first drawn frame: from the dialog's construction (which starts GDI+ and chooses the
+//   skin set) through its initialisation (profiles, keyboard, pictures, windows) to the first frame of the
+//   start-up zoom presented on the layered window. The first run also gives the time from the creation of
+//   this process, which adds the start of a Wine process and the loading of the program's libraries;
+// - every start-up animation frame: one tick of the UI thread's animation heartbeat, that is the values of
+//   every running animation, their hooks, and the composition and presentation of their pictures, from the
+//   first tick to the end of the start-up (the window enabled again); reported for every tick and for the
+//   ticks that drew something;
+// - a click on a profile tab to the new profile drawn: from the input (SendInput) to the end of the click's
+//   handling and of every repaint it left pending in the window and its children.
+// Prints medians, 90th percentiles and maxima in milliseconds.
+//
+// Run under Wine on a 3840 x 2160 display for the 4k skin set (scripts/bench.sh), with Tapforge.ini beside
+// this program, TAPFORGE_SIMULATED_KEYBOARD naming the simulated keyboard's folder and the default profiles in
+// the prefix (Tapforge.exe /init).
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <thread>
+#include <vector>
+
+#include "app/StartupState.h"
+#include "app/StartupSwitches.h"
+#include "app/TapforgeDlg.h"
+#include "app/TapforgeDlgAnimations.h"
+#include "app/UnattendedHandlers.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/Wnd.h"
+
+namespace {
+
+constexpr wchar_t kHeartbeatClass[] = L"Tapforge Animation Heartbeat";
+constexpr int kFirstProfileTabId = 32874;  // the instance id of the dialog's first profile tab
+constexpr DWORD kStartTimeoutMs = 30000;
+constexpr DWORD kClickTimeoutMs = 5000;
+
+LARGE_INTEGER g_frequency{};
+
+int64_t Now() {
+    LARGE_INTEGER counter{};
+    ::QueryPerformanceCounter(&counter);
+    return counter.QuadPart;
+}
+
+double Milliseconds(int64_t from, int64_t to) {
+    return 1000.0 * static_cast<double>(to - from) / static_cast<double>(g_frequency.QuadPart);
+}
+
+void Report(const char* what, std::vector<double> samples, const char* unit) {
+    if (samples.empty()) {
+        std::printf("%-48s no samples\n", what);
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    std::printf("%-48s median %7.2f ms   p90 %7.2f ms   max %7.2f ms   (%zu %s)\n", what, samples[samples.size() / 2],
+                samples[samples.size() * 9 / 10], samples.back(), samples.size(), unit);
+}
+
+// What one run saw. The UI thread writes the frame and tick times, the driving thread the rest; the main
+// thread reads them all once both have finished.
+struct RunRecord {
+    std::atomic<int64_t> firstFrame{0};
+    std::vector<std::pair<int64_t, int64_t>> ticks;  // start and end of each heartbeat tick
+    int64_t startupEnd = 0;                          // when the window was enabled again
+    std::vector<double> clicks;
+    bool failed = false;
+};
+RunRecord* g_run = nullptr;
+
+// Every tick of the heartbeat is timed by a subclass of its message window, put in place when its first
+// timer message is taken from the queue.
+WNDPROC g_heartbeatProc = nullptr;
+HWND g_heartbeatWindow = nullptr;
+
+LRESULT CALLBACK TimedHeartbeatProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_TIMER) return ::CallWindowProcW(g_heartbeatProc, window, message, wParam, lParam);
+    const int64_t start = Now();
+    const LRESULT result = ::CallWindowProcW(g_heartbeatProc, window, message, wParam, lParam);
+    if (g_run) g_run->ticks.emplace_back(start, Now());
+    return result;
+}
+
+LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && msg->message == WM_TIMER && msg->hwnd && msg->hwnd != g_heartbeatWindow) {
+        wchar_t name[64] = {};
+        ::GetClassNameW(msg->hwnd, name, 64);
+        if (std::wcscmp(name, kHeartbeatClass) == 0) {
+            g_heartbeatProc = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtrW(msg->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedHeartbeatProc)));
+            g_heartbeatWindow = msg->hwnd;
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A click on a profile tab is timed by a subclass of the dialog: the end of the click's handling, with
+// every repaint it left pending done at once.
+WNDPROC g_dialogProc = nullptr;
+UINT g_clickMessage = 0;
+std::atomic<int64_t> g_clickDrawn{0};
+
+LRESULT CALLBACK TimedDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = ::CallWindowProcW(g_dialogProc, window, message, wParam, lParam);
+    if (message == g_clickMessage && static_cast<int>(wParam) >= kFirstProfileTabId &&
+        static_cast<int>(wParam) < kFirstProfileTabId + kProfileTabCount) {
+        ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        g_clickDrawn.store(Now());
+    }
+    return result;
+}
+
+// The shown profile tabs, left to right: the dialog's children of a tab's size in the topmost row.
+std::vector<HWND> ProfileTabs(HWND dialog) {
+    struct Found {
+        std::vector<std::pair<RECT, HWND>> windows;
+    } found;
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            RECT rect{};
+            if (::IsWindowVisible(child) && ::GetWindowRect(child, &rect) &&
+                std::abs((rect.right - rect.left) - ScaleLayout(180)) <= 2 &&
+                std::abs((rect.bottom - rect.top) - ScaleLayout(50)) <= 2) {
+                reinterpret_cast<Found*>(parameter)->windows.emplace_back(rect, child);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    if (found.windows.empty()) return {};
+    LONG top = found.windows.front().first.top;
+    for (const auto& window : found.windows) top = std::min(top, window.first.top);
+    std::vector<std::pair<RECT, HWND>> row;
+    for (const auto& window : found.windows) {
+        if (window.first.top == top) row.push_back(window);
+    }
+    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first.left < b.first.left; });
+    std::vector<HWND> tabs;
+    for (const auto& window : row) tabs.push_back(window.second);
+    return tabs;
+}
+
+void Click(POINT at) {
+    ::SetCursorPos(at.x, at.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+template <typename Condition>
+bool WaitFor(DWORD timeoutMs, Condition condition) {
+    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (::GetTickCount64() >= end) return false;
+        ::Sleep(1);
+    }
+    return true;
+}
+
+// The driving thread of one run: waits for the end of the start-up, clicks the profile tabs in turn, and
+// ends the dialog.
+void DriveRun(RunRecord& run, int clicks) {
+    HWND dialog = nullptr;
+    const bool started = WaitFor(kStartTimeoutMs, [&] {
+        dialog = ::FindWindowW(kAppWindowClass, nullptr);
+        return dialog && run.firstFrame.load() != 0 && ::IsWindowEnabled(dialog) && ::IsWindowVisible(dialog);
+    });
+    if (!started) {
+        std::printf("the dialog did not end its start-up within %lu ms\n", kStartTimeoutMs);
+        run.failed = true;
+        if (dialog) ::PostMessageW(dialog, WM_ACTION_UNINSTALL, 0, 0);
+        return;
+    }
+    run.startupEnd = Now();
+    ::Sleep(300);  // the editors come in after the start-up
+
+    const std::vector<HWND> tabs = ProfileTabs(dialog);
+    if (tabs.size() < 2) {
+        std::printf("%zu profile tabs found: the prefix needs at least two profiles (Tapforge.exe /init)\n",
+                    tabs.size());
+        run.failed = true;
+    } else {
+        g_dialogProc = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedDialogProc)));
+        for (int i = 0; i < clicks; ++i) {
+            RECT rect{};
+            ::GetWindowRect(tabs[i % 2 == 0 ? 1 : 0], &rect);
+            const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            ::SetCursorPos(centre.x, centre.y);
+            ::Sleep(150);  // the hover picture first, as a person's pointer comes to rest on the tab
+            g_clickDrawn.store(0);
+            const int64_t input = Now();
+            Click(centre);
+            if (!WaitFor(kClickTimeoutMs, [] { return g_clickDrawn.load() != 0; })) {
+                std::printf("click %d: the new profile was not drawn within %lu ms\n", i + 1, kClickTimeoutMs);
+                run.failed = true;
+                break;
+            }
+            run.clicks.push_back(Milliseconds(input, g_clickDrawn.load()));
+            ::Sleep(100);
+        }
+        ::SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_dialogProc));
+    }
+    ::PostMessageW(dialog, WM_ACTION_UNINSTALL, 0, 0);
+}
+
+// The program's own registration of the editor's window class: a copy of the system dialog class.
+bool RegisterMainWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    if (!::GetClassInfoExW(nullptr, L"#32770", &windowClass)) return false;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kAppWindowClass;
+    windowClass.hIconSm = nullptr;
+    return RegisterWindowClass(windowClass, nullptr);
+}
+
+// Milliseconds from the creation of this process to a performance-counter time.
+double SinceProcessCreation(int64_t counter) {
+    FILETIME created{}, exited{}, kernel{}, user{}, now{};
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const int64_t nowCounter = Now();
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](FILETIME time) {
+        return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    };
+    const double sinceCreation = static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
+    return sinceCreation - Milliseconds(counter, nowCounter);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 10;
+    const int clicks = argc > 2 ? std::max(2, _wtoi(argv[2])) : 10;
+    ::QueryPerformanceFrequency(&g_frequency);
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    ApplyStartupSwitches(StartupSwitches{});
+    if (!RegisterMainWindowClass(instance)) {
+        std::printf("the editor's window class could not be registered\n");
+        return 1;
+    }
+    g_clickMessage = ::RegisterWindowMessageW(L"Transparent Button Click Message");
+    HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, ::GetCurrentThreadId());
+    if (!hook) {
+        std::printf("SetWindowsHookEx failed\n");
+        return 1;
+    }
+
+    std::vector<double> startups, frames, clickTimes;
+    double processToFirstFrame = 0;
+    int failures = 0;
+    for (int run = 0; run < runs; ++run) {
+        RunRecord record;
+        g_run = &record;
+        CTapforgeDlgStartupAnimationSet::s_onZoomFrame = [&record] {
+            int64_t none = 0;
+            record.firstFrame.compare_exchange_strong(none, Now());
+        };
+        std::thread driver(DriveRun, std::ref(record), clicks);
+        const int64_t start = Now();
+        {
+            CTapforgeDlg dialog;
+            if (dialog.DoModal(instance) == -1) std::printf("run %d: the dialog could not be created\n", run + 1);
+        }
+        driver.join();
+        g_run = nullptr;
+        CTapforgeDlgStartupAnimationSet::s_onZoomFrame = nullptr;
+        if (record.failed || record.firstFrame.load() == 0) {
+            ++failures;
+            continue;
+        }
+        if (run == 0) processToFirstFrame = SinceProcessCreation(record.firstFrame.load());
+        startups.push_back(Milliseconds(start, record.firstFrame.load()));
+        double worst = 0;
+        size_t count = 0;
+        for (const auto& tick : record.ticks) {
+            if (tick.first >= record.startupEnd) break;
+            frames.push_back(Milliseconds(tick.first, tick.second));
+            worst = std::max(worst, frames.back());
+            ++count;
+        }
+        clickTimes.insert(clickTimes.end(), record.clicks.begin(), record.clicks.end());
+        std::printf("run %d: first frame %.1f ms after construction, %zu start-up frames (worst %.2f ms), %zu clicks\n",
+                    run + 1, startups.back(), count, worst, record.clicks.size());
+        std::fflush(stdout);
+    }
+    ::UnhookWindowsHookEx(hook);
+
+    std::printf("skin set %ls, window %d x %d, screen %d x %d\n", g_tszSkinSet.c_str(), ScaleLayout(1100),
+                ScaleLayout(619), ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    std::printf("%-48s %7.1f ms (first run: Wine's process start, libraries, then the dialog)\n",
+                "process creation to the first drawn frame", processToFirstFrame);
+    Report("dialog construction to the first drawn frame", startups, "runs");
+    Report("start-up animation tick", frames, "ticks");
+    // Most ticks find nothing to draw (an animation waiting for the one before it, the gaps between the tabs'
+    // starts) and take some microseconds; a tick that presents a picture takes a millisecond at least.
+    std::vector<double> drawing;
+    for (double frame : frames) {
+        if (frame >= 1.0) drawing.push_back(frame);
+    }
+    Report("start-up animation frame that drew (>= 1 ms)", drawing, "frames");
+    Report("profile tab click to the new profile drawn", clickTimes, "clicks");
+    if (failures) std::printf("%d of %d runs failed\n", failures, runs);
+    return failures == 0 ? 0 : 1;
+}
