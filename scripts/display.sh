@@ -1,5 +1,5 @@
 # Sourced: start_display gives this shell a DISPLAY, starting a virtual one (Xvfb) when there is none;
-# stop_display ends what start_display started.
+# start_virtual_display always starts one of a given size; stop_display ends what either started.
 TAPFORGE_XVFB_PID=""
 
 # A display number is in use while the server named in its lock file runs. A server that was killed leaves
@@ -21,10 +21,15 @@ start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     return 0
   fi
+  start_virtual_display 1920x1080
+}
+
+# Starts a virtual display of the size given (WIDTHxHEIGHT) and makes it this shell's DISPLAY.
+start_virtual_display() {
   local number
-  for number in $(seq 90 160); do
+  for number in $(seq 90 200); do
     display_in_use "$number" && continue
-    Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
     TAPFORGE_XVFB_PID=$!
     export DISPLAY=":$number"
     local tries

@@ -16,28 +16,15 @@ work="$root/build/editor-shots"
 [ -f "$program" ] || { echo "editor-shots: $program is missing (scripts/build.sh win64)" >&2; exit 1; }
 mkdir -p "$shots" "$work/keyboard"
 
-xvfb_pid=""
+source "$here/display.sh"
 # A virtual display of the size given (the skin set follows the screen's size).
 start_screen() {
   stop_screen
-  local number
-  for number in $(seq 161 200); do
-    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$number"
-    for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-    kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-  done
-  echo "editor-shots: no virtual display" >&2
-  exit 1
+  start_virtual_display "$1" || { echo "editor-shots: no virtual display" >&2; exit 1; }
 }
 stop_screen() {
   timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] || return 0
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
+  stop_display
 }
 trap stop_screen EXIT
 start_screen 1920x1080

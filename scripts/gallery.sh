@@ -18,21 +18,11 @@ work="$root/build/gallery-run"
 mkdir -p "$shots" "$work"
 
 timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
-xvfb_pid=""
-for number in $(seq 121 160); do
-  [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
-  Xvfb ":$number" -screen 0 3840x2160x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$number"
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "gallery: no virtual display" >&2; exit 1; }
+source "$here/display.sh"
+start_virtual_display 3840x2160 || { echo "gallery: no virtual display" >&2; exit 1; }
 cleanup() {
   timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  stop_display
 }
 trap cleanup EXIT
 timeout -k 5 30 wineserver -p
