@@ -230,6 +230,7 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ActionCloseMessage(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam));
             return TRUE;
         case WM_ACTION_MENUCHANGE: ActionMenuChange(static_cast<int>(lParam)); return TRUE;
+        case WM_ACTION_CLOSEPROFILEMANAGEMENT: ActionCloseProfileManagement(lParam != 0); return TRUE;
         case WM_ACTION_SHOWMESSAGE:
             ShowBlurBackdrop(0.3f, m_veilDC.Dc());
             ShowPromptMessage(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam));
@@ -479,6 +480,7 @@ void CTapforgeDlg::InitialControlComponents() {
     CreateCommandButton(m_btnRestore, kIdRestore, L"IDS_RESTORE", 2);
     SetCommandEnabled(m_btnSave, false);
     SetCommandEnabled(m_btnRestore, false);
+    CreateProfileWnd();
 }
 
 // A tab's state pictures from its family's four (normal, hover, focus, focus and hover, in that order from
@@ -844,7 +846,7 @@ void CTapforgeDlg::OnBnClickedDownArrow() {
         ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptOpenProfiles));
         return;
     }
-    // The profile management window joins the dialog in its own work; nothing opens until then.
+    OpenProfileManagement();
 }
 
 void CTapforgeDlg::OnBnClickedClose() {
@@ -1013,6 +1015,7 @@ BOOL CTapforgeDlg::PreTranslateMessage(MSG* msg) {
 }
 
 HWND CTapforgeDlg::FinddFirstPostMessageWindow() const {
+    if (HWND profiles = ProfileManagementWindow()) return profiles;
     HWND macro = m_editors[KEYTYPE_MACRO] ? m_editors[KEYTYPE_MACRO]->Window() : nullptr;
     HWND app = m_editors[KEYTYPE_LAUNCHAPP] ? m_editors[KEYTYPE_LAUNCHAPP]->Window() : nullptr;
     HWND web = m_editors[KEYTYPE_LAUNCHWEBSITE] ? m_editors[KEYTYPE_LAUNCHWEBSITE]->Window() : nullptr;
@@ -1076,6 +1079,7 @@ void CTapforgeDlg::Teardown() {
     if (m_bTornDown) return;
     m_bTornDown = true;
     if (m_bProgressActive) CloseProgressDisplay();
+    m_pProfileWnd.reset();
     for (auto& editor : m_editors) {
         if (editor) editor->Release();
     }

@@ -22,6 +22,12 @@
 #include "ui/toolkit/win32/ProgressWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
+class CProfileWnd;
+// Deletes the profile management window (TapforgeDlgProfiles.cpp, which alone sees its class).
+struct ProfileWndDeleter {
+    void operator()(CProfileWnd* window) const;
+};
+
 // What the dialog shares with one apply worker. Owned jointly, so that a worker still running after the
 // dialog has gone (a timed-out apply at exit) writes into memory that is still there.
 struct ApplyWorkerState {
@@ -89,6 +95,12 @@ private:
     void SetCommandEnabled(CTransparentButton& button, bool enable);
     void OfferCommands();
     void OnBnClickedDownArrow();
+    // The profile management window (TapforgeDlgProfiles.cpp).
+    void CreateProfileWnd();
+    void OpenProfileManagement();
+    HWND ProfileManagementWindow() const;  // null while it is not shown
+    void ActionCloseProfileManagement(bool commit);
+    void UpdateProfile2(unsigned n);
     void OnBnClickedClose();
     void ActionCloseMessage(HWND asker, int answer);
     void RunPromptAction(int action);
@@ -164,6 +176,7 @@ private:
     // The editors by key type (0 macro, 1 application, 2 website); an empty slot shows nothing.
     std::unique_ptr<IKeyEditor> m_editors[3];
     CProgressWnd m_ProgressWnd;
+    std::unique_ptr<CProfileWnd, ProfileWndDeleter> m_pProfileWnd;
     UINT m_uiTBtnMessage = 0;
     UINT m_uiProfileModifyMessage = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log/Log.h"
+#include "ui/toolkit/BitmapEx.h"
 #include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
@@ -116,4 +117,54 @@ bool CaptureBlurredWindow(HWND window, HDC target, int width, int height) {
     const SIZE size = BackdropSize();
     return ::BitBlt(target, 0, 0, std::min<int>(width, size.cx), std::min<int>(height, size.cy), BackdropDC(), 0, 0,
                     SRCCOPY) != FALSE;
+}
+
+bool ShrinkForBlur(HDC source, int width, int height, float rate, ShrunkPicture* picture) {
+    if (!source || !picture || width <= 0 || height <= 0) return false;
+    const int smallWidth = std::max(1, static_cast<int>(width * rate));
+    const int smallHeight = std::max(1, static_cast<int>(height * rate));
+    CBitmapDC small;
+    if (!CreateMemoryDC(smallWidth, smallHeight, small, TRUE)) return false;
+    ::SetStretchBltMode(small.Dc(), HALFTONE);
+    ::SetBrushOrgEx(small.Dc(), 0, 0, nullptr);
+    ::StretchBlt(small.Dc(), 0, 0, smallWidth, smallHeight, source, 0, 0, width, height, SRCCOPY);
+    ::GdiFlush();
+    // The DIB section is bottom-up: its rows are turned over into the top-first order of the blur.
+    const size_t stride = static_cast<size_t>(smallWidth) * 4;
+    picture->width = smallWidth;
+    picture->height = smallHeight;
+    picture->pixels.resize(stride * smallHeight);
+    const auto* bits = static_cast<const uint8_t*>(small.Bits());
+    for (int y = 0; y < smallHeight; ++y) {
+        std::copy_n(bits + stride * (smallHeight - 1 - y), stride, picture->pixels.data() + stride * y);
+    }
+    return true;
+}
+
+bool BlurShrunkPixels(ShrunkPicture& picture, int passes) {
+    const size_t stride = static_cast<size_t>(picture.width) * 4;
+    CBitmapEx blurred;
+    if (!blurred.Assign(picture.width, picture.height, 32, picture.pixels.data(), stride)) return false;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!blurred.BoxBlur()) return false;
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        std::copy_n(blurred.Pixels() + blurred.Stride() * y, stride, picture.pixels.data() + stride * y);
+    }
+    return true;
+}
+
+BOOL StretchBlurred(const ShrunkPicture& picture, HDC target, int width, int height) {
+    if (!target || picture.width <= 0 || picture.height <= 0 || picture.pixels.empty()) return FALSE;
+    CBitmapDC small;
+    if (!CreateMemoryDC(picture.width, picture.height, small, TRUE)) return FALSE;
+    const size_t stride = static_cast<size_t>(picture.width) * 4;
+    auto* bits = static_cast<uint8_t*>(small.Bits());
+    for (int y = 0; y < picture.height; ++y) {
+        std::copy_n(picture.pixels.data() + stride * y, stride, bits + stride * (picture.height - 1 - y));
+    }
+    MakeDibOpaque(small);
+    ::SetStretchBltMode(target, HALFTONE);
+    ::SetBrushOrgEx(target, 0, 0, nullptr);
+    return ::StretchBlt(target, 0, 0, width, height, small.Dc(), 0, 0, picture.width, picture.height, SRCCOPY);
 }

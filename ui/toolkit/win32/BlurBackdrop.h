@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 inline constexpr float kBackdropRate = 0.3f;    // the blurred copy's size as a fraction of the window's
 inline constexpr int kBackdropBlurPasses = 10;  // box-blur passes of BlurBitmap
 inline constexpr BYTE kBackdropVeilAlpha = 200;
@@ -34,3 +37,15 @@ BOOL BlurPictureInto(HDC source, int width, int height, float rate, int passes, 
 // A source of blurred pictures for the apply progress: fills target (width x height) with the backdrop of
 // window made without the veil; false when it cannot.
 bool CaptureBlurredWindow(HWND window, HDC target, int width, int height);
+
+// The same blur split for a worker thread: ShrinkForBlur (UI thread) takes the small copy's pixels,
+// BlurShrunkPixels (any thread: plain memory, no system object) box-blurs them, StretchBlurred (UI thread)
+// stretches them into target (width x height) at (0, 0).
+struct ShrunkPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // 32-bit, top row first
+};
+bool ShrinkForBlur(HDC source, int width, int height, float rate, ShrunkPicture* picture);
+bool BlurShrunkPixels(ShrunkPicture& picture, int passes);
+BOOL StretchBlurred(const ShrunkPicture& picture, HDC target, int width, int height);
