@@ -57,6 +57,7 @@ void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
     DiscardProfileItems(m_store, window.RemovedImports());
     if (!commit) {
         DiscardProfileItems(m_store, window.m_vtProfileItemList);
+        LogMessage(L"closed without changes", L"ActionCloseProfileManagement", true);
         return;
     }
     const ProfileCommitResult result = CommitProfileItems(m_store, window.m_vtProfileItemList, window.m_nSelected,
@@ -71,6 +72,7 @@ void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
     UpdateProfile2(static_cast<unsigned>(std::min(selected, kTabsBeforeSelected)));
     if (m_uiMTabSelected != 4) ArrangeMTabOrder(m_uiMTabSelected);
     platform::SystemWindowMessages().BroadcastRegistered(WM_PROFILEMODIFY_MESSAGE_NAME, kProfileListChanged, 0);
+    LogMessage(L"profile list committed", L"ActionCloseProfileManagement", true);
 }
 
 // The tabs over the new list with tab n selected and its profile loaded.
