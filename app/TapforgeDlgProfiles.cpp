@@ -22,7 +22,7 @@ void ProfileWndDeleter::operator()(CProfileWnd* window) const { delete window; }
 
 void CTapforgeDlg::CreateProfileWnd() {
     auto window = std::unique_ptr<CProfileWnd, ProfileWndDeleter>(new CProfileWnd());
-    if (!window->Create(m_hWnd, m_bgDC.Dc(), &m_store)) {
+    if (!window->Create(m_hWnd, m_bgDC.Dc(), m_nWidth, m_nHeight, &m_store)) {
         LogMessage(L"profile management window not created", L"InitialControlComponents", false);
         return;
     }
@@ -31,6 +31,7 @@ void CTapforgeDlg::CreateProfileWnd() {
 }
 
 void CTapforgeDlg::OpenProfileManagement() {
+    LogMessage(L"opening", L"OnBnClickedDownArrow", true);
     if (!m_pProfileWnd || ProfileManagementWindow()) return;
     CProfileWnd& window = *m_pProfileWnd;
     window.SetItems(MakeProfileItems(m_store.m_vtProfileList), SelectedIsValid() ? SelectedPosition() : 0);

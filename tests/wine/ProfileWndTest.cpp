@@ -159,16 +159,21 @@ protected:
         if (!m_editor) return false;
         m_window = wine_support::WaitForWindow(kAppWindowClass, kStartTimeoutMs);
         if (!m_window) return false;
-        RECT client{};
-        ::GetClientRect(m_window, &client);
-        m_scale = static_cast<double>(client.right) / 1100.0;
         // The start-up is over when the window is enabled and no longer layered, with its down arrow shown.
-        return WaitUntil(
+        const bool settled = WaitUntil(
             [&] {
+                RECT client{};
+                ::GetClientRect(m_window, &client);
+                m_scale = static_cast<double>(client.right) / 1100.0;
                 return ::IsWindowVisible(m_window) && ::IsWindowEnabled(m_window) &&
                        !(::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) && DownArrowShown();
             },
             kStartTimeoutMs);
+        EXPECT_TRUE(settled) << "visible " << ::IsWindowVisible(m_window) << ", enabled " << ::IsWindowEnabled(m_window)
+                             << ", layered " << ((::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0)
+                             << ", down arrow " << DownArrowShown() << ", scale " << m_scale;
+        ::SetForegroundWindow(m_window);
+        return settled;
     }
     int Px(double design) const { return static_cast<int>(design * m_scale + 0.5); }
     POINT Screen(double x, double y) const {

@@ -114,17 +114,13 @@ CProfileWnd::CProfileWnd() = default;
 
 CProfileWnd::~CProfileWnd() { Release(); }
 
-BOOL CProfileWnd::Create(HWND dialog, HDC dialogBackground, const CProfileStore* store) {
+BOOL CProfileWnd::Create(HWND dialog, HDC dialogBackground, int width, int height, const CProfileStore* store) {
     constexpr const wchar_t* kPlace = L"CProfileWnd::Create";
     if (m_bCreated) return TRUE;
     m_hDialog = dialog;
     m_pStore = store;
     if (store) m_tszIniDir = store->m_tszIniDir;
     m_fRate = g_fDpiRateX;
-    RECT client{};
-    ::GetClientRect(dialog, &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
     if (!CreateChild(kWindowClass, dialog, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, width, height)) return FALSE;
     m_nWidth = width;
     m_nHeight = height;

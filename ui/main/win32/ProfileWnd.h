@@ -57,9 +57,9 @@ public:
     CProfileWnd();
     ~CProfileWnd() override;
 
-    // Creates the hidden window over the whole dialog (its client size); dialogBackground is the dialog's
-    // picture, the first backdrop. store gives the profile folder for import and export.
-    BOOL Create(HWND dialog, HDC dialogBackground, const CProfileStore* store);
+    // Creates the hidden window over the whole dialog (width x height, the dialog's client size);
+    // dialogBackground is the dialog's picture, the first backdrop. store gives the profile folder.
+    BOOL Create(HWND dialog, HDC dialogBackground, int width, int height, const CProfileStore* store);
     void Release();
     // The item list for an opening: the profiles' items, the selected position, the applied position; clears
     // the modified flag and the record of imports.
