@@ -971,7 +971,8 @@ void CTapforgeDlg::OnRecordStateChange(bool started) {
 // Keyboard
 
 BOOL CTapforgeDlg::PreTranslateMessage(MSG* msg) {
-    if (!m_hWnd || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return FALSE;
+    // The dialog's windows: its children and the pop-ups it owns (the rename boxes of the profile rows).
+    if (!m_hWnd || !msg->hwnd || ::GetAncestor(msg->hwnd, GA_ROOTOWNER) != m_hWnd) return FALSE;
     if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
         if (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) {
             const SHORT shift = ::GetKeyState(VK_SHIFT), control = ::GetKeyState(VK_CONTROL),

@@ -147,6 +147,8 @@ class ProfileWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CloseEditors();
+        // Each test reads the log lines of its own editor only.
+        platform::DeleteFileAt(wine_support::ProgramLogPath());
         wine_support::SetSwitchDword(L"WriteFile", 1);
     }
     void TearDown() override {
@@ -173,7 +175,38 @@ protected:
                              << ", layered " << ((::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0)
                              << ", down arrow " << DownArrowShown() << ", scale " << m_scale;
         ::SetForegroundWindow(m_window);
-        return settled;
+        // The start-up animation may not have begun yet (it hides and disables everything when it starts):
+        // settled means the state above holds while the window's pixels stay the same.
+        std::vector<uint32_t> before = WindowPixels();
+        return settled && WaitUntil(
+                              [&] {
+                                  ::Sleep(150);
+                                  std::vector<uint32_t> now = WindowPixels();
+                                  const bool still = now == before && ::IsWindowEnabled(m_window) && DownArrowShown();
+                                  before = std::move(now);
+                                  return still;
+                              },
+                              kStartTimeoutMs);
+    }
+    std::vector<uint32_t> WindowPixels() const {
+        RECT rect{};
+        ::GetWindowRect(m_window, &rect);
+        const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+        if (w <= 0 || h <= 0) return {};
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        HDC screen = ::GetDC(nullptr);
+        HDC memory = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
+        ::SelectObject(memory, old);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        ::GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(nullptr, screen);
+        return pixels;
     }
     int Px(double design) const { return static_cast<int>(design * m_scale + 0.5); }
     POINT Screen(double x, double y) const {
@@ -181,7 +214,18 @@ protected:
         ::ClientToScreen(m_window, &point);
         return point;
     }
-    void Click(double x, double y) const { ASSERT_TRUE(wine_support::ClickAt(Screen(x, y))); }
+    // A click after a move onto the point from beside it: a cursor left on the point by an earlier click
+    // (the close arrow lies where the open arrow is) would otherwise never enter the button.
+    void Click(double x, double y) const {
+        ASSERT_TRUE(wine_support::MoveMouseTo(Screen(x - 30, y + 30)));
+        const POINT point = Screen(x, y);
+        INPUT inputs[3] = {wine_support::AbsoluteMouseInput(point, MOUSEEVENTF_MOVE),
+                           wine_support::AbsoluteMouseInput(point, MOUSEEVENTF_LEFTDOWN),
+                           wine_support::AbsoluteMouseInput(point, MOUSEEVENTF_LEFTUP)};
+        ASSERT_EQ(::SendInput(1, &inputs[0], sizeof(INPUT)), 1u);
+        ::Sleep(60);
+        ASSERT_EQ(::SendInput(2, &inputs[1], sizeof(INPUT)), 2u);
+    }
     bool LogHas(const std::wstring& line, DWORD timeoutMs = kStepTimeoutMs) const {
         return WaitUntil(
             [&] { return wine_support::ReadLog(wine_support::ProgramLogPath()).find(line) != std::wstring::npos; },
@@ -249,7 +293,7 @@ protected:
     }
     // A point on a row: the body, or its export or delete icon.
     POINT RowPoint(int row, double x) const { return Screen(pw::kRowX + x, pw::RowTop(row) + pw::kRowIconY + 9); }
-    void ClickRowIcon(int row, int iconX) { ASSERT_TRUE(wine_support::ClickAt(RowPoint(row, iconX + 11))); }
+    void ClickRowIcon(int row, int iconX) { Click(pw::kRowX + iconX + 11, pw::RowTop(row) + pw::kRowIconY + 9); }
     std::vector<std::string> KeyboardReports() const {
         return {testing_support::ReadBytes(m_keyboard.folder / L"reports.log")};
     }
