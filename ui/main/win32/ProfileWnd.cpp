@@ -499,12 +499,16 @@ void CProfileWnd::ExportItem(int item) {
     }
 }
 
-void CProfileWnd::AskDelete() {
-    // The window as it is now: the deletion animation starts from this picture.
+void CProfileWnd::CaptureForDeletion() {
     if (CreateMemoryDC(m_nWidth, m_nHeight, m_deleteCapture, TRUE)) {
         CaptureScreenBehind(m_deleteCapture.Dc(), m_hWnd);
         MakeDibOpaque(m_deleteCapture);
     }
+}
+
+void CProfileWnd::AskDelete() {
+    // The window as it is now: the deletion animation starts from this picture.
+    CaptureForDeletion();
     m_Prompt.ShowBlurBackdrop(kBackdropRate, TRUE);
     if (!m_Prompt.ShowPromptMessage(m_hWnd, 0)) LogMessage(L"no message box", L"OnBnClickedTab", false);
 }

@@ -105,6 +105,8 @@ public:
     HDC BackgroundDC() const { return m_back.Dc(); }
     // The capture taken when a delete icon was pressed (the deletion animation shows it).
     HDC DeletionCaptureDC() const { return m_deleteCapture.Dc(); }
+    // Takes that capture of the window as the screen shows it now.
+    void CaptureForDeletion();
     // The deletion animation's hook: removes the item about to be deleted and lays the rows out again.
     void RemoveKeySelectedItem();
     // Whether a row's rename box is open.
