@@ -315,7 +315,10 @@ void CProfileWnd::RedrawOverBackdrop(HDC backdrop) {
     for (CTransparentButton* button : {&m_btnUpArrow, &m_btnAdd, &m_btnImport}) {
         if (button->GetSafeHwnd()) button->UpdateButton(FALSE, 0);
     }
-    if (m_hWnd) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // A hidden window (the opening composes it before showing it) is drawn when it is shown.
+    if (m_hWnd && ::IsWindowVisible(m_hWnd)) {
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
 }
 
 void CProfileWnd::DrawWindowTo(HDC target) {

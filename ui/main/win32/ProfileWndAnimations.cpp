@@ -140,14 +140,14 @@ private:
 };
 
 // The window fading in over the blurred backdrop. The blur runs on a worker thread from the set's making to
-// the fade's start; the worker reads and writes only m_shrunk, which the fade reads only once the worker
-// has ended, and the destructor waits for it, so it never writes into freed memory.
+// the fade's start; the worker reads and writes only m_job, which the fade reads only once the worker
+// has ended, and the destructor waits for it, so it never writes into freed memory. The UI thread only
+// copies pixels in and out; shrinking, blurring and stretching back run on the worker.
 class CProfileWndStartupAnimationSet::CBackgroundBlurAnimation : public CTapforgeIntegerValueAnimationBase {
 public:
     CBackgroundBlurAnimation(CProfileWndStartupAnimationSet& set, const CAnimationConfiguration& configuration)
         : CTapforgeIntegerValueAnimationBase(&configuration), m_set(set) {
-        const int width = set.m_window.Width(), height = set.m_window.Height();
-        if (!ShrinkForBlur(set.m_work.Dc(), width, height, kBackdropRate, &m_shrunk)) return;
+        if (!TakeBlurSource(set.m_work, &m_job)) return;
         m_hThread = ::CreateThread(nullptr, 0, &BlurWorker, this, 0, nullptr);
         if (!m_hThread) LogMessage(L"CreateThread failed", L"CBackgroundBlurAnimation", false, ::GetLastError());
     }
@@ -161,29 +161,41 @@ protected:
         if (!m_set.m_bBlurReady) LogMessage(L"blur not ready, plain backdrop", L"CBackgroundBlurAnimation", false);
         CreateMemoryDC(width, height, m_backdrop, TRUE);
         if (!m_backdrop.Dc()) return;
-        if (!m_set.m_bBlurReady || !StretchBlurred(m_shrunk, m_backdrop.Dc(), width, height)) {
+        if (!m_set.m_bBlurReady || !PutBlurResult(m_job, m_backdrop)) {
             ::BitBlt(m_backdrop.Dc(), 0, 0, width, height, m_set.m_work.Dc(), 0, 0, SRCCOPY);
+            MakeDibOpaque(m_backdrop);
         }
-        MakeDibOpaque(m_backdrop);
         // The window composed over the backdrop: what it shows once restored.
         window.RedrawOverBackdrop(m_backdrop.Dc());
         if (CreateMemoryDC(width, height, m_picture, TRUE)) window.DrawWindowTo(m_picture.Dc());
         m_upArrow = ButtonPicture(window.m_btnUpArrow);
+        if (CreateMemoryDC(width, height, m_composed, TRUE)) {
+            m_nComposedAlpha = static_cast<BYTE>(kFadeTo);
+            Compose(m_composed.Dc(), m_nComposedAlpha);
+        }
         Restore(m_set.m_animated.GetSafeHwnd(), width, height);
     }
     void OnIntegerChanged(int current, int, int) override {
         HDC frame = m_set.m_animated.GetPictureDC();
         if (!frame || !m_backdrop.Dc()) return;
+        const BYTE alpha = static_cast<BYTE>(std::clamp(current, 0, 255));
+        // The fade lasts no time: its one frame, at the final alpha, was composed when the unit started.
+        if (alpha != m_nComposedAlpha)
+            Compose(frame, alpha);
+        else
+            ::BitBlt(frame, 0, 0, m_composed.Width(), m_composed.Height(), m_composed.Dc(), 0, 0, SRCCOPY);
+        m_set.m_animated.Redraw();
+        if (m_set.m_onFrame) m_set.m_onFrame();
+    }
+    // The backdrop, the window's picture over it at alpha, and the up arrow at its place.
+    void Compose(HDC frame, BYTE alpha) {
         CProfileWnd& window = m_set.m_window;
         const int width = window.Width(), height = window.Height();
         ::BitBlt(frame, 0, 0, width, height, m_backdrop.Dc(), 0, 0, SRCCOPY);
-        Blend(frame, 0, 0, width, height, m_picture.Dc(), 0, 0, width, height,
-              static_cast<BYTE>(std::clamp(current, 0, 255)));
+        Blend(frame, 0, 0, width, height, m_picture.Dc(), 0, 0, width, height, alpha);
         const CTransparentButton& arrow = window.m_btnUpArrow;
         Blend(frame, arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, m_upArrow.Dc(), 0, 0, arrow.m_nWidth,
               arrow.m_nHeight, 255);
-        m_set.m_animated.Redraw();
-        if (m_set.m_onFrame) m_set.m_onFrame();
     }
     void OnUnitEnd() override {
         CProfileWnd& window = m_set.m_window;
@@ -197,7 +209,7 @@ protected:
 private:
     static DWORD WINAPI BlurWorker(LPVOID parameter) {
         auto* self = static_cast<CBackgroundBlurAnimation*>(parameter);
-        self->m_bBlurred = BlurShrunkPixels(self->m_shrunk, kBackdropBlurPasses);
+        self->m_bBlurred = RunBlurJob(self->m_job);
         return 0;
     }
     // True when the worker has ended with a blurred picture (and its handle is closed).
@@ -210,12 +222,14 @@ private:
     }
 
     CProfileWndStartupAnimationSet& m_set;
-    ShrunkPicture m_shrunk;  // the worker's: the small copy, blurred in place
+    BlurJob m_job;  // the worker's: the dialog's pixels, blurred in place
     bool m_bBlurred = false;
     HANDLE m_hThread = nullptr;
     CBitmapDC m_backdrop;  // the blurred backdrop at the window's size
     CBitmapDC m_picture;   // the window over it
     CBitmapDC m_upArrow;
+    CBitmapDC m_composed;  // the frame at the fade's final alpha
+    BYTE m_nComposedAlpha = 0;
 };
 
 CProfileWndStartupAnimationSet::CProfileWndStartupAnimationSet(HWND dialog, HDC dialogBackground,

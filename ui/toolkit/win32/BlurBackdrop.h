@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/Win32Owners.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -38,14 +40,17 @@ BOOL BlurPictureInto(HDC source, int width, int height, float rate, int passes, 
 // window made without the veil; false when it cannot.
 bool CaptureBlurredWindow(HWND window, HDC target, int width, int height);
 
-// The same blur split for a worker thread: ShrinkForBlur (UI thread) takes the small copy's pixels,
-// BlurShrunkPixels (any thread: plain memory, no system object) box-blurs them, StretchBlurred (UI thread)
-// stretches them into target (width x height) at (0, 0).
-struct ShrunkPicture {
+// The same blur split for a worker thread, the slow parts (the shrink, the passes, the stretch back) in plain
+// memory: TakeBlurSource (UI thread) copies a 32-bit DIB section's pixels, RunBlurJob (any thread: no system
+// object) makes the blurred picture at full size, PutBlurResult (UI thread) copies it into a DIB section of
+// the same size. The stretches are an area average down and a bilinear filter up.
+struct BlurJob {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // 32-bit, top row first
+    float rate = kBackdropRate;
+    int passes = kBackdropBlurPasses;
+    std::vector<uint32_t> pixels;  // top row first; the source, then the result
 };
-bool ShrinkForBlur(HDC source, int width, int height, float rate, ShrunkPicture* picture);
-bool BlurShrunkPixels(ShrunkPicture& picture, int passes);
-BOOL StretchBlurred(const ShrunkPicture& picture, HDC target, int width, int height);
+bool TakeBlurSource(const CBitmapDC& source, BlurJob* job);
+bool RunBlurJob(BlurJob& job);
+bool PutBlurResult(const BlurJob& job, const CBitmapDC& target);
