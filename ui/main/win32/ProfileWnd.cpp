@@ -51,6 +51,34 @@ const wchar_t* RefusalText(ImportRefusal refusal) {
     return L"";
 }
 
+// The height text takes when laid out in a box width wide (measured by drawing it off screen).
+float LaidOutHeight(Gdiplus::Graphics& graphics, const std::wstring& text, float width, int style) {
+    Gdiplus::RectF measured;
+    DrawStyledText(graphics, text.c_str(), Gdiplus::RectF(0, 0, width, 10000), kNameAlign, style, &measured);
+    return measured.Height;
+}
+
+// A row's name on one line: cut with an ellipsis where it would wrap (the full name stays the row's
+// accessible name and the item's name).
+std::wstring OneLineName(const std::wstring& name, int width, int style) {
+    CBitmapDC scratch;
+    if (name.empty() || !CreateMemoryDC(8, 8, scratch, TRUE)) return name;
+    Gdiplus::Graphics graphics(scratch.Dc());
+    const float line = LaidOutHeight(graphics, L"Ag", static_cast<float>(width), style);
+    if (line <= 0 || LaidOutHeight(graphics, name, static_cast<float>(width), style) < line * 1.5f) return name;
+    size_t low = 0, high = name.size();
+    while (low + 1 < high) {
+        const size_t middle = (low + high) / 2;
+        const std::wstring cut = name.substr(0, middle) + L"\u2026";
+        if (LaidOutHeight(graphics, cut, static_cast<float>(width), style) < line * 1.5f) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return name.substr(0, low) + L"\u2026";
+}
+
 // The message boxes carry the main window's title.
 std::wstring DialogTitle(HWND dialog) {
     wchar_t title[128] = {};
@@ -373,8 +401,10 @@ void CProfileWnd::SetRowItem(int row, int item) {
     tab.m_bFocus = item == m_nSelected ? TRUE : FALSE;
     tab.m_bShowOverlay = entry.bApply ? TRUE : FALSE;
     tab.SetHitAreaCount(RegionCountFor(entry.bApply));
-    tab.SetLabel(entry.tszName.c_str(), ScaleLayout(kNameX), ScaleLayout(kNameY), ScaleLayout(kNameWidth),
-                 ScaleLayout(kNameHeight), kNameAlign, entry.bApply ? kAppliedRowStyles : kRowStyles);
+    const int* styles = entry.bApply ? kAppliedRowStyles : kRowStyles;
+    m_rowLabels[row] = OneLineName(entry.tszName, ScaleLayout(kNameWidth), styles[button::kStateFocus]);
+    tab.SetLabel(m_rowLabels[row].c_str(), ScaleLayout(kNameX), ScaleLayout(kNameY), ScaleLayout(kNameWidth),
+                 ScaleLayout(kNameHeight), kNameAlign, styles);
     ::SetWindowTextW(tab.GetSafeHwnd(), entry.tszName.c_str());
     tab.UpdateButton(FALSE, 0);
 }
@@ -549,10 +579,12 @@ void CProfileWnd::ActionEditHide(HWND row, const wchar_t* text) {
     std::wstring name(text);
     if (name.size() > kNameUnits) name.resize(kNameUnits);
     PROFILE_MANAGEMENT_ITEM& entry = m_vtProfileItemList[static_cast<size_t>(item)];
-    if (name.empty() || name == entry.tszName) return;
-    entry.tszName = name;
-    ::SetWindowTextW(row, name.c_str());
-    m_bModified = TRUE;
+    // A long name is shown cut to one line: that shortened form kept as it was is no new name.
+    if (!name.empty() && name != entry.tszName && name != m_rowLabels[r]) {
+        entry.tszName = name;
+        m_bModified = TRUE;
+    }
+    SetRowItem(r, item);
 }
 
 // Dragging

@@ -168,6 +168,7 @@ private:
     };
     std::unique_ptr<Gdiplus::Bitmap> m_marks[kMarkCount];
     std::wstring m_title;
+    std::wstring m_rowLabels[profile_wnd::kRows];  // the names as the rows show them (long ones cut)
     profile_wnd::AutoScroll m_autoScroll = profile_wnd::AutoScroll::None;
     std::vector<PROFILE_MANAGEMENT_ITEM> m_removedImports;
     bool m_bCreated = false;
