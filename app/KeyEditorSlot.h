@@ -25,4 +25,10 @@ public:
     // Writes the editor's fields of its type into key.
     virtual void StoreInto(KEY_ASSIGNMENT& key) const = 0;
     virtual void Release() = 0;
+    // The editor as it looks now, its controls included, drawn opaque at (0, 0) of target (a 32-bit picture
+    // of the editor's size): the editor switch fades these pictures.
+    virtual void DrawPicture(HDC target) = 0;
+    // The part of the editor that shows the key's data (the list, the tiles, the site buttons), in the
+    // editor's client coordinates: it fades in after the rest.
+    virtual RECT ContentRect() const = 0;
 };

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "app/AppliedRecord.h"
+#include "app/KeyEditors.h"
 #include "app/ProgramKeyboard.h"
 #include "app/StartupState.h"
 #include "app/TapforgeDlgAnimations.h"
+#include "app/TapforgeDlgSwitchAnimations.h"
 #include "app/UnattendedHandlers.h"
 #include "core/log/CallGuarded.h"
 #include "core/device/BiosSwitch.h"
@@ -27,7 +29,9 @@
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/ToolkitMessages.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
+#include "ui/macro/win32/MacroWnd.h"
 #include "ui/main/win32/DialogStartup.h"
+#include "ui/main/win32/MenuWndSwipeAnimation.h"
 #include "ui/toolkit/win32/UIAnimationTimer.h"
 
 namespace {
@@ -100,7 +104,12 @@ DWORD WINAPI ApplyWorkerThread(LPVOID parameter) {
 }  // namespace
 
 // Construction: GDI+ first, then the skin set, before any window exists.
-CTapforgeDlg::CTapforgeDlg() { ChooseSkinSet(g_bForce4K); }
+CTapforgeDlg::CTapforgeDlg() {
+    ChooseSkinSet(g_bForce4K);
+    m_editors[KEYTYPE_MACRO] = MakeMacroEditor();
+    m_editors[KEYTYPE_LAUNCHAPP] = MakeLaunchappEditor();
+    m_editors[KEYTYPE_LAUNCHWEBSITE] = MakeWebsiteEditor();
+}
 
 CTapforgeDlg::~CTapforgeDlg() {
     Teardown();
@@ -231,10 +240,20 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_ACTION_MENUCHANGE: ActionMenuChange(static_cast<int>(lParam)); return TRUE;
         case WM_ACTION_CLOSEPROFILEMANAGEMENT: ActionCloseProfileManagement(lParam != 0); return TRUE;
-        case WM_ACTION_SHOWMESSAGE:
+        case WM_ACTION_SHOWMESSAGE: {
+            const HWND asker = reinterpret_cast<HWND>(wParam);
+            const HWND macro = m_editors[KEYTYPE_MACRO] ? m_editors[KEYTYPE_MACRO]->Window() : nullptr;
+            if (asker && asker == macro && lParam == kShowMessageRecordFailed) {
+                // Nothing to answer: the editor only tells why it does not record.
+                ShowUserMessage(L"IDS_RECORD_FAIL",
+                                L"Recording could not start: the keyboard cannot be watched. Close programs that "
+                                L"capture the keyboard, then try again.");
+                return TRUE;
+            }
             ShowBlurBackdrop(0.3f, m_veilDC.Dc());
-            ShowPromptMessage(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam));
+            ShowPromptMessage(asker, static_cast<int>(lParam));
             return TRUE;
+        }
         case WM_ACTION_MODIFIED: SetProfileModified(); return TRUE;
         case WM_APPLY_WORKER_ENDED:
             if (m_pApply && reinterpret_cast<ApplyWorkerState*>(wParam) == m_pApply.get()) OnApplyWorkerEnded();
@@ -432,11 +451,20 @@ void CTapforgeDlg::InitialControlComponents() {
     RegisterButtonClickMessage();
     m_uiTBtnMessage = g_uiTBtnClickMessage;
 
-    const RECT editorRect{ScaleLayout(352), ScaleLayout(173), ScaleLayout(352) + ScaleLayout(701),
-                          ScaleLayout(173) + ScaleLayout(348)};
+    m_rcEditor = RECT{ScaleLayout(352), ScaleLayout(173), ScaleLayout(352) + ScaleLayout(701),
+                      ScaleLayout(173) + ScaleLayout(348)};
     for (auto& editor : m_editors) {
-        if (editor && !editor->Create(m_hWnd, m_bgDC.Dc(), editorRect)) editor.reset();
+        if (editor && !editor->Create(m_hWnd, m_bgDC.Dc(), m_rcEditor)) {
+            LogMessage(L"an editor could not be created", L"InitialControlComponents", false);
+            editor.reset();
+        }
     }
+    // The recording veil covers what lies above the editors.
+    if (!m_MaskWnd.Create(m_hWnd, 0, 0, m_nWidth, ScaleLayout(173), g_fDpiRateX))
+        LogMessage(L"no recording mask", L"InitialControlComponents", false);
+    if (!m_MenuWnd.Create(m_hWnd, ScaleLayout(180), ScaleLayout(99)))
+        LogMessage(L"no key-type menu", L"InitialControlComponents", false);
+    m_PromptHost.Attach(m_hWnd);
 
     for (int i = 0; i < kProfileTabCount; ++i) CreateProfileTab(i);
     for (int k = 0; k < m_nKeyCount; ++k) CreateKeyTab(k);
@@ -620,9 +648,7 @@ void CTapforgeDlg::OnBnClickedTab(unsigned n) {
     if (m_bProfileModified) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedTab", true);
         m_nPromptTabIndex = static_cast<int>(n);
-        m_nPromptAction = kPromptSwitchTab;
-        ShowBlurBackdrop(0.3f, m_veilDC.Dc());
-        ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptSwitchTab));
+        AskToSaveFirst(kPromptSwitchTab);
         return;
     }
     LoadProfileInfo2UI(n);
@@ -707,10 +733,22 @@ void CTapforgeDlg::SetKeyTabType(unsigned k, int type) {
 void CTapforgeDlg::OnBnClickedMTab(unsigned k, int region) {
     if (static_cast<int>(k) >= m_nKeyCount) return;
     if (region == 0) {
-        // The key-type menu (its window joins the dialog with the overlays) opens here for key k.
+        ShowKeyTypeMenu(k);
         return;
     }
     ChangeMTab(k, false);
+}
+
+// The key-type menu beside key tab k, revealed from the left; its choice comes as WM_ACTION_MENUCHANGE.
+void CTapforgeDlg::ShowKeyTypeMenu(unsigned k) {
+    if (!m_MenuWnd.IsCreated() || m_MenuWnd.IsShown()) return;
+    m_MenuWnd.Show(ScaleLayout(267), ScaleLayout(173 + 62 * static_cast<int>(k)), static_cast<int>(k), m_nKeyType[k]);
+    auto* swipe = new CMenuWndSwipeAnimation(m_MenuWnd);
+    if (FAILED(CTapforgeAnimationPlayer::Play(swipe))) {
+        LogMessage(L"CMenuWndSwipeAnimation not started", L"OnBnClickedMTab", false);
+        delete swipe;
+        m_MenuWnd.Redraw();
+    }
 }
 
 void CTapforgeDlg::ChangeMTab(unsigned k, bool force) {
@@ -757,15 +795,33 @@ void CTapforgeDlg::ArrangeMTabOrder(unsigned k) {
     }
 }
 
-// Shows the editor of key k's type with the key's data.
+// Shows the editor of key k's type with the key's data. The first switch happens before the window is first
+// shown (its start-up animation shows the editors), and a reload of the profile (the restore flag) switches
+// without animation; otherwise the editors fade.
 void CTapforgeDlg::SwitchSubWnd(unsigned k) {
+    const int type = m_ProfileBak.stKey[k].nKeyType;
+    const bool atOnce = m_bFirstSwitch || m_bRestore;
     if (m_bFirstSwitch) {
         m_bFirstSwitch = false;
         m_bRestore = false;
     }
-    const int type = m_ProfileBak.stKey[k].nKeyType;
-    LoadKeyInfo2SubWnd(type, k);
-    ShowEditorOnTop(type);
+    if (atOnce) {
+        LoadKeyInfo2SubWnd(type, k);
+        ShowEditorOnTop(type);
+        return;
+    }
+    EditorSwitchView view;
+    view.dialog = m_hWnd;
+    view.background = m_bgDC.Dc();
+    view.editorRect = m_rcEditor;
+    for (int t = 0; t < 3; ++t) view.editors[t] = m_editors[t].get();
+    view.type = type;
+    view.arrangeKeyTabs = [this] {
+        if (m_uiMTabSelected != kKeyTabMax - 1) ArrangeMTabOrder(m_uiMTabSelected);
+    };
+    view.loadKey = [this, type, k] { LoadKeyInfo2SubWnd(type, k); };
+    view.showAtOnce = [this, type] { ShowEditorOnTop(type); };
+    PlayTapforgeDlgWndSwitch(std::move(view));
 }
 
 void CTapforgeDlg::LoadKeyInfo2SubWnd(int type, unsigned k) {
@@ -779,8 +835,11 @@ void CTapforgeDlg::ShowEditorOnTop(int type) {
         ::ShowWindow(m_editors[t]->Window(), SW_HIDE);
     }
     if (type >= 0 && type < 3 && m_editors[type]) {
-        ::SetWindowPos(m_editors[type]->Window(), HWND_TOP, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        // At its size and enabled, whatever an interrupted animation left.
+        HWND editor = m_editors[type]->Window();
+        ::SetWindowPos(editor, HWND_TOP, 0, 0, m_rcEditor.right - m_rcEditor.left, m_rcEditor.bottom - m_rcEditor.top,
+                       SWP_NOMOVE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        ::EnableWindow(editor, TRUE);
     }
 }
 
@@ -852,28 +911,42 @@ void CTapforgeDlg::OnBnClickedDownArrow() {
 void CTapforgeDlg::OnBnClickedClose() {
     if (m_bProfileModified) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedClose", true);
-        m_nPromptAction = kPromptExit;
-        ShowBlurBackdrop(0.3f, m_veilDC.Dc());
-        if (ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptExit))) return;
+        AskToSaveFirst(kPromptExit);
+        return;
     }
     CancelProgram();
 }
 
-// The skinned message box and its blurred backdrop join the dialog with the overlays; until then no prompt
-// is shown (nothing can modify a profile before the editors and the key-type menu are there either).
+// Asks whether to save the changes before the action; the answer arrives as WM_ACTION_CLOSEMESSAGE. When the
+// skinned box cannot be made the system's box asks instead, so that no change is dropped unasked.
+void CTapforgeDlg::AskToSaveFirst(int action) {
+    m_nPromptAction = action;
+    ShowBlurBackdrop(0.3f, m_veilDC.Dc());
+    const int number = PromptNumberFor(action);
+    if (ShowPromptMessage(m_hWnd, number) || m_PromptHost.IsOpen()) return;  // asked, or a box is open already
+    const std::wstring key = text::Format(L"IDS_PROMPT_%d", PromptTextNumber(number));
+    const std::wstring question = LanguageText(key.c_str(), L"The profile has unsaved changes. Save them first?");
+    const int pressed = ::MessageBoxW(m_hWnd, question.c_str(), kAppWindowTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
+    ActionCloseMessage(m_hWnd, pressed == IDYES ? kAnswerYes : pressed == IDNO ? kAnswerNo : kAnswerClosed);
+}
+
+// The questions: the blurred, veiled copy of the window behind the skinned message box.
 bool CTapforgeDlg::ShowBlurBackdrop(float rate, HDC veilDC) {
-    (void)rate;
-    (void)veilDC;
-    return false;
+    if (m_PromptHost.IsOpen()) return false;  // the open box keeps its backdrop
+    return m_PromptHost.ShowBlurBackdrop(rate, veilDC ? TRUE : FALSE) != FALSE;
 }
 
 bool CTapforgeDlg::ShowPromptMessage(HWND owner, int number) {
     LogMessage(text::Format(L"IDS_PROMPT_%d", PromptTextNumber(number)), L"ShowPromptMessage", true);
-    (void)owner;
-    return false;
+    return m_PromptHost.ShowPromptMessage(owner, number) != FALSE;
 }
 
-void CTapforgeDlg::HidePromptMessage() {}
+// Takes the box off the window and releases it: a box serves one question.
+void CTapforgeDlg::HidePromptMessage() {
+    if (!m_PromptHost.IsOpen()) return;
+    m_PromptHost.HidePromptMessage();
+    m_PromptHost.CloseMessage();
+}
 
 void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
     constexpr const wchar_t* kPlace = L"ActionCloseMessage";
@@ -963,16 +1036,32 @@ void CTapforgeDlg::OnProfileApplied(uint32_t number) {
     OfferCommands();
 }
 
+// While a macro is recorded the veil covers the tabs and buttons above the editors.
 void CTapforgeDlg::OnRecordStateChange(bool started) {
-    // The recording mask joins the dialog with the overlays.
-    (void)started;
+    if (!m_MaskWnd.IsCreated()) return;
+    if (started) {
+        m_MaskWnd.Show();
+    } else {
+        m_MaskWnd.Hide();
+    }
 }
 
 // Keyboard
 
+// The key-type menu and the message box take every key while they are open (Enter, Esc, the arrows and Tab
+// are theirs, not the dialog's).
+bool CTapforgeDlg::OwnsKeyboard(HWND window) {
+    for (HWND overlay : {m_MenuWnd.IsShown() ? m_MenuWnd.GetSafeHwnd() : nullptr,
+                         m_PromptHost.IsOpen() ? m_PromptHost.Message().GetSafeHwnd() : nullptr}) {
+        if (overlay && (window == overlay || ::IsChild(overlay, window))) return true;
+    }
+    return false;
+}
+
 BOOL CTapforgeDlg::PreTranslateMessage(MSG* msg) {
     // The dialog's windows: its children and the pop-ups it owns (the rename boxes of the profile rows).
     if (!m_hWnd || !msg->hwnd || ::GetAncestor(msg->hwnd, GA_ROOTOWNER) != m_hWnd) return FALSE;
+    if (OwnsKeyboard(msg->hwnd)) return FALSE;
     if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
         if (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) {
             const SHORT shift = ::GetKeyState(VK_SHIFT), control = ::GetKeyState(VK_CONTROL),
@@ -1016,11 +1105,16 @@ BOOL CTapforgeDlg::PreTranslateMessage(MSG* msg) {
 }
 
 HWND CTapforgeDlg::FinddFirstPostMessageWindow() const {
+    if (m_PromptHost.IsOpen()) {
+        LogMessage(L"m_MessageWnd exist, return null", L"FinddFirstPostMessageWindow", true);
+        return nullptr;
+    }
     if (HWND profiles = ProfileManagementWindow()) return profiles;
     HWND macro = m_editors[KEYTYPE_MACRO] ? m_editors[KEYTYPE_MACRO]->Window() : nullptr;
     HWND app = m_editors[KEYTYPE_LAUNCHAPP] ? m_editors[KEYTYPE_LAUNCHAPP]->Window() : nullptr;
     HWND web = m_editors[KEYTYPE_LAUNCHWEBSITE] ? m_editors[KEYTYPE_LAUNCHWEBSITE]->Window() : nullptr;
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;  // only the editor on screen takes the keys
         if (child == web && web) return nullptr;  // keyboard scrolling never goes to the website editor
         if ((child == macro && macro) || (child == app && app)) return child;
     }
@@ -1053,7 +1147,8 @@ void CTapforgeDlg::OnPressAltF4() {
 void CTapforgeDlg::CancelProgram() {
     // The exit waits while something covers the window (the progress of an apply, above all): a close then
     // does nothing at all, rather than close the device and the copy event under a window that stays open.
-    if (m_bProgressActive || m_FadeEffect.m_hWnd) {
+    const bool masked = m_MaskWnd.GetSafeHwnd() && ::IsWindowVisible(m_MaskWnd.GetSafeHwnd());
+    if (m_bProgressActive || m_FadeEffect.m_hWnd || m_PromptHost.IsOpen() || masked) {
         LogMessage(L"an overlay is shown, not closing", L"CancelProgram", true);
         return;
     }
@@ -1080,6 +1175,9 @@ void CTapforgeDlg::Teardown() {
     if (m_bTornDown) return;
     m_bTornDown = true;
     if (m_bProgressActive) CloseProgressDisplay();
+    m_PromptHost.CloseMessage();
+    m_MenuWnd.Hide();
+    m_MaskWnd.Hide();
     m_pProfileWnd.reset();
     for (auto& editor : m_editors) {
         if (editor) editor->Release();

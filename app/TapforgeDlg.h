@@ -17,6 +17,8 @@
 #include "core/device/ApplyProtocol.h"
 #include "core/profile/ProfileStore.h"
 #include "ui/main/MainDialogRules.h"
+#include "ui/main/win32/Overlays.h"
+#include "ui/main/win32/PromptMessage.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/FadeDialogEffect.h"
 #include "ui/toolkit/win32/ProgressWnd.h"
@@ -88,6 +90,8 @@ private:
     void SwitchSubWnd(unsigned k);
     void LoadKeyInfo2SubWnd(int type, unsigned k);
     void ShowEditorOnTop(int type);
+    void ShowKeyTypeMenu(unsigned k);
+    bool OwnsKeyboard(HWND window);
     void UpdateKeyTabLabels();
     void SetKeyTabType(unsigned k, int type);
     void ActionMenuChange(int value);
@@ -102,6 +106,7 @@ private:
     void ActionCloseProfileManagement(bool commit);
     void UpdateProfile2(unsigned n);
     void OnBnClickedClose();
+    void AskToSaveFirst(int action);
     void ActionCloseMessage(HWND asker, int answer);
     void RunPromptAction(int action);
     void OnProfileApplied(uint32_t number);
@@ -175,6 +180,10 @@ private:
     CTransparentButton m_tabKey[kKeyTabMax];
     // The editors by key type (0 macro, 1 application, 2 website); an empty slot shows nothing.
     std::unique_ptr<IKeyEditor> m_editors[3];
+    RECT m_rcEditor{};
+    CMaskWnd m_MaskWnd;
+    CMenuWnd m_MenuWnd;
+    CPromptHost m_PromptHost;  // the message box over the blurred backdrop
     CProgressWnd m_ProgressWnd;
     std::unique_ptr<CProfileWnd, ProfileWndDeleter> m_pProfileWnd;
     UINT m_uiTBtnMessage = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Screenshots of the editor's main window against the simulated keyboard with the default profiles:
-# build/screenshots/editor-1920_1080.png, editor-4k.png (on a 3840 x 2160 display), editor-dpirate125.png,
-# and editor-languages.png, one sheet of the window in all twelve languages.
+# Screenshots of the editor's main window against the simulated keyboard with the default profiles, their
+# first keys made a macro, an application and a website: build/screenshots/editor-1920_1080.png (the macro
+# key), editor-application.png, editor-website.png, editor-4k.png (on a 3840 x 2160 display),
+# editor-dpirate125.png, and editor-languages.png, one sheet of the window in all twelve languages.
 # Needs build/win64/bin/Tapforge.exe (scripts/build.sh win64).
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -43,9 +44,63 @@ start_screen 1920x1080
 timeout -k 5 30 wineserver -p
 TAPFORGE_SIMULATED_KEYBOARD="$(timeout 60 winepath -w "$work/keyboard" 2>/dev/null | tr -d '\r')"
 export TAPFORGE_SIMULATED_KEYBOARD
-if ! find "$WINEPREFIX/drive_c/users" -ipath '*/Local/Halvern/Tapforge/Ini/Profile.ini' 2>/dev/null | grep -q .; then
-  timeout -k 10 120 wine "$program" /init >/dev/null 2>&1
-fi
+# Start-menu shortcuts for the application chooser's tiles (once per prefix).
+"$here/start-menu.sh" || echo "editor-shots: some Start-menu shortcuts could not be made" >&2
+# The default profiles, fresh, with the first key of each showing one editor: a macro that types
+# "Hello" in profile 1, the default application in profile 2, a website in profile 3.
+timeout -k 10 120 wine "$program" /init >/dev/null 2>&1
+ini_dir="$(find "$WINEPREFIX/drive_c/users" -ipath '*/Local/Halvern/Tapforge/Ini' -type d 2>/dev/null | head -n 1)"
+[ -n "$ini_dir" ] && [ -f "$ini_dir/Profile.ini" ] || { echo "editor-shots: /init made no profiles" >&2; exit 1; }
+python3 - "$ini_dir" <<'PY' || { echo "editor-shots: the profiles could not be prepared" >&2; exit 1; }
+import re, struct, sys
+folder = sys.argv[1]
+
+def read(path):
+    return open(path, encoding="utf-16").read()
+
+def write(path, text):
+    with open(path, "w", encoding="utf-16", newline="") as out:  # UTF-16LE with its byte-order mark
+        out.write(text)
+
+def set_key(text, section, key, value):
+    pattern = re.compile(r"(\[%s\]\r?\n(?:(?!\[).*\r?\n)*?)%s=[^\r\n]*" % (re.escape(section), re.escape(key)))
+    text, count = pattern.subn(lambda m: m.group(1) + key + "=" + value, text, count=1)
+    assert count == 1, (section, key)
+    return text
+
+index = read(folder + "/Profile.ini")
+files = {int(n): name for n, name in re.findall(r"^(\d+)_Name=(.*?)\r?$", index, re.M)}
+# A record: USB usage, virtual key, delay (ms), time, the press flag and the key message's lParam (its scan
+# code names the key); the stored list ends with the byte sum of its records.
+records = b""
+delay = 0
+for usage, vk, scan in ((0x0B, 0x48, 0x23), (0x08, 0x45, 0x12), (0x0F, 0x4C, 0x26), (0x0F, 0x4C, 0x26),
+                        (0x12, 0x4F, 0x18)):
+    for press in (1, 0):
+        records += struct.pack("<5i", usage, vk, delay, 0, press) + struct.pack("<I", scan << 16 | 1)
+        delay = 80
+info = records.hex().upper() + "%02X" % (sum(records) & 0xFF)
+macro = read(folder + "/" + files[1] + ".ini")
+macro = set_key(macro, "m1", "Apply", "Tapforge")
+macro = set_key(macro, "m1_Macro", "Count", "10")
+macro = set_key(macro, "m1_Macro", "Info", info)
+write(folder + "/" + files[1] + ".ini", macro)
+web = read(folder + "/" + files[3] + ".ini")
+web = set_key(web, "m1", "Apply", "LaunchWebSite")
+web = set_key(web, "m1_LaunchWebSite", "Url", "https://www.example.com/")
+write(folder + "/" + files[3] + ".ini", web)
+PY
+# The applied profile is the one the editor opens on.
+apply_profile() {
+  python3 - "$ini_dir/Profile.ini" "$1" <<'PY'
+import re, sys
+path, number = sys.argv[1], sys.argv[2]
+text = open(path, encoding="utf-16").read()
+text = re.sub(r"^Apply=\d+", "Apply=" + number, text, flags=re.M)
+with open(path, "w", encoding="utf-16", newline="") as out:
+    out.write(text)
+PY
+}
 
 failed=0
 shoot() {  # output-file switches...
@@ -79,6 +134,11 @@ shoot() {  # output-file switches...
   timeout -k 5 30 wineserver -p
 }
 
+apply_profile 2
+shoot "$shots/editor-application.png"
+apply_profile 3
+shoot "$shots/editor-website.png"
+apply_profile 1
 shoot "$shots/editor-1920_1080.png"
 shoot "$shots/editor-dpirate125.png" /dpirate 125
 

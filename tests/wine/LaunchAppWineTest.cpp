@@ -79,14 +79,17 @@ TEST_F(AppsurveyWineTest, ListsResolvedShortcutsAndSkipsBrokenUninstallersAndDup
     const std::wstring game = m_programs / L"Game.exe";
     const std::wstring uninstaller = m_programs / L"unins000.exe";
     const std::wstring gone = m_programs / L"Gone.exe";
-    for (const std::wstring& copy : {game, uninstaller, gone}) {
+    // A program of its own: a shortcut of the prefix's Start menu to a system program would make this one a
+    // duplicate.
+    const std::wstring editor = m_programs / L"Editeur.exe";
+    for (const std::wstring& copy : {game, uninstaller, gone, editor}) {
         ASSERT_TRUE(::CopyFileW(SystemProgram(L"notepad.exe").c_str(), copy.c_str(), FALSE));
     }
     ASSERT_TRUE(MakeShortcut(m_menu + L"\\Tapforge Test Game.lnk", game));
     ASSERT_TRUE(MakeShortcut(m_menu + L"\\Nested\\Tapforge Test Game again.lnk", game));
     ASSERT_TRUE(MakeShortcut(m_menu + L"\\Tapforge Test Remove.lnk", uninstaller));
     ASSERT_TRUE(MakeShortcut(m_menu + L"\\Tapforge Test Gone.lnk", gone));
-    ASSERT_TRUE(MakeShortcut(m_menu + L"\\Nested\\Tapforge Test \u00C9diteur.lnk", SystemProgram(L"notepad.exe")));
+    ASSERT_TRUE(MakeShortcut(m_menu + L"\\Nested\\Tapforge Test \u00C9diteur.lnk", editor));
     ASSERT_TRUE(::DeleteFileW(gone.c_str()));  // the link is broken now
 
     const std::wstring appsurvey = testing_support::ProgramBesideTests(L"Appsurvey");
@@ -110,8 +113,7 @@ TEST_F(AppsurveyWineTest, ListsResolvedShortcutsAndSkipsBrokenUninstallersAndDup
     ASSERT_EQ(ours.size(), 2u);
     EXPECT_TRUE(ours[0] == L"Tapforge Test Game=" + game || ours[0] == L"Tapforge Test Game again=" + game)
         << text::EncodeUtf8(ours[0]);
-    EXPECT_TRUE(text::EqualsIgnoreCase(ours[1], L"Tapforge Test \u00C9diteur=" + SystemProgram(L"notepad.exe")))
-        << text::EncodeUtf8(ours[1]);
+    EXPECT_TRUE(text::EqualsIgnoreCase(ours[1], L"Tapforge Test \u00C9diteur=" + editor)) << text::EncodeUtf8(ours[1]);
     // Wine has no applications folder: an empty store list, with its Time key.
     EXPECT_EQ(store.GetString(L"Metro App", L"Count"), L"0");
     EXPECT_TRUE(store.HasKey(L"Metro App", L"Time"));

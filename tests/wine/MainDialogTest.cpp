@@ -57,7 +57,13 @@ PROFILE_RECORD NumberedProfile(uint32_t number) {
         record.bPress = i == 0;
         profile.stKey[0].vtKeyRecord.push_back(record);
     }
-    for (size_t k = 1; k < MACRO_KEY_COUNT; ++k) profile.stKey[k].nKeyType = KEYTYPE_MACRO;
+    // M2 launches an application, M3 opens a website, M4 and M5 are empty macros.
+    profile.stKey[1].nKeyType = KEYTYPE_LAUNCHAPP;
+    profile.stKey[1].tszPath = L"C:\\windows\\notepad.exe";
+    profile.stKey[1].tszName = L"Notepad";
+    profile.stKey[2].nKeyType = KEYTYPE_LAUNCHWEBSITE;
+    profile.stKey[2].tszURL = L"http://example.test/";
+    for (size_t k = 3; k < MACRO_KEY_COUNT; ++k) profile.stKey[k].nKeyType = KEYTYPE_MACRO;
     return profile;
 }
 
@@ -121,6 +127,10 @@ protected:
         m_window = wine_support::WaitForWindow(kAppWindowClass, kStartTimeoutMs);
         if (!m_window) return false;
         if (!WaitUntil([&] { return ::IsWindowVisible(m_window) != FALSE; }, kStartTimeoutMs)) return false;
+        // The window shows itself inside its initialisation, before its start-up animation takes it: only
+        // once the initialisation has returned (its thread answers) does "enabled" mean the animation is over.
+        DWORD_PTR answer = 0;
+        if (!::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kStartTimeoutMs, &answer)) return false;
         RECT client{};
         ::GetClientRect(m_window, &client);
         m_scale = static_cast<double>(client.right) / 1100.0;
@@ -436,6 +446,285 @@ TEST_F(MainDialogTest, AnotherProgramsApplyMovesTheMarkByProfileNumber) {
     // The first tab stays selected; the mark is now on the tab of number 3 (position 1).
     EXPECT_EQ(MarkedTabs(3), std::vector<int>{1});
     PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
+// The profile file of number n as the editor left it.
+PROFILE_RECORD StoredProfile(uint32_t number) {
+    CProfileStore store;
+    const PROFILE_RECORD expected = NumberedProfile(number);
+    store.LoadProfileFromIni(SystemIniFolders().user + L"\\" + expected.tszIni + L".ini", number, 0, expected.tszIni);
+    return store.m_vtProfileList.empty() ? PROFILE_RECORD{} : store.m_vtProfileList.back();
+}
+
+// The key editors inside the main window: which one shows for a key, the key-type menu, the message box's
+// questions and what each answer does, and Save.
+class MainDialogEditorsTest : public MainDialogTest {
+protected:
+    // The class of the editor on screen in the editors' place (empty when none).
+    std::wstring ShownEditor() const {
+        for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t name[64] = {};
+            ::GetClassNameW(child, name, 64);
+            const std::wstring type = name;
+            if (::IsWindowVisible(child) && type.rfind(L"Tapforge ", 0) == 0 && type != L"Tapforge Message" &&
+                ChildAt(352, 173) == child) {
+                return type;
+            }
+        }
+        return L"";
+    }
+    bool EditorShown(const std::wstring& type) const {
+        return WaitUntil([&] { return ShownEditor() == type; }, 10000);
+    }
+    HWND VisibleChildOfClass(const wchar_t* type) const {
+        for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t name[64] = {};
+            ::GetClassNameW(child, name, 64);
+            if (::IsWindowVisible(child) && std::wstring(name) == type) return child;
+        }
+        return nullptr;
+    }
+    void Settle() const {
+        MoveMouseAway();
+        ASSERT_TRUE(WaitForStillPixels());
+    }
+    void ClickKeyTab(int k) const { Click(63 + 100, 173 + 62 * k + 40); }
+    // Opens key k's type menu and chooses a type (0 macro, 1 application, 2 website).
+    void ChooseKeyType(int k, int type) const {
+        Click(63 + 190, 173 + 62 * k + 57);
+        ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") != nullptr; }, 10000));
+        ::Sleep(200);  // the menu's opening swipe
+        Click(267 + 80, 173 + 62 * k + 15 + 27 * type + 12);
+        ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") == nullptr; }, 10000));
+        Settle();
+    }
+    std::wstring TabName(int i) const {
+        std::vector<std::wstring> names = ProfileTabNames();
+        return i < static_cast<int>(names.size()) ? names[i] : L"";
+    }
+    bool WaitForQuestion() const {
+        if (!WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Message") != nullptr; }, 10000)) return false;
+        return WaitForStillPixels();
+    }
+    // The message box's buttons, centred in the window: yes, no and its close button.
+    void Answer(int answer) const {
+        const int left = (1100 - 553) / 2, top = (619 - 218) / 2;
+        if (answer == 1) Click(left + 195 + 90, top + 155 + 25);
+        if (answer == 0) Click(left + 355 + 90, top + 155 + 25);
+        if (answer == 2) Click(left + 553 - 44 + 12, top + 11 + 12);
+    }
+    bool QuestionGone() const {
+        return WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Message") == nullptr; }, 10000);
+    }
+    std::vector<uint32_t> TabPixels(int i) const { return Pixels(65 + 158 * i, 95, 150, 45); }
+    // Selects profile tab i (without changes to ask about): its picture turns to the focused one.
+    void SelectProfileTab(int i) const {
+        MoveMouseAway();
+        const std::vector<uint32_t> before = TabPixels(i);
+        ClickProfileTab(i);
+        Settle();
+        EXPECT_NE(TabPixels(i), before) << "profile tab " << i << " was not selected";
+    }
+};
+
+TEST_F(MainDialogEditorsTest, EachKeyShowsTheEditorOfItsTypeAndTheMenuChangesTheType) {
+    WriteProfiles(3, 1);
+    ASSERT_TRUE(StartEditor());
+    EXPECT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    const struct {
+        int key;
+        const wchar_t* editor;
+    } keys[] = {{1, L"Tapforge Launch App Window"}, {2, L"Tapforge Website Window"}, {3, L"Tapforge Macro Editor"}};
+    for (const auto& key : keys) {
+        ClickKeyTab(key.key);
+        Settle();
+        EXPECT_TRUE(EditorShown(key.editor)) << key.key << ": " << text::EncodeUtf8(ShownEditor());
+    }
+
+    // Profile B: M4 becomes a website key, the tab says the profile holds changes, Save stores it.
+    PROFILE_RECORD before = StoredProfile(2);
+    SelectProfileTab(1);
+    EXPECT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    ChooseKeyType(3, KEYTYPE_LAUNCHWEBSITE);
+    EXPECT_TRUE(EditorShown(L"Tapforge Website Window"));
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    EXPECT_EQ(StoredProfile(2).stKey[3].nKeyType, KEYTYPE_MACRO);
+    Click(553 + 162 + 90, 546 + 25);  // Save
+    ASSERT_TRUE(WaitUntil([] { return StoredProfile(2).stKey[3].nKeyType == KEYTYPE_LAUNCHWEBSITE; }, 10000));
+    Settle();
+    EXPECT_EQ(TabName(1), L"Profile B");
+    // Nothing else of the profile changed.
+    before.stKey[3].nKeyType = KEYTYPE_LAUNCHWEBSITE;
+    EXPECT_TRUE(StoredProfile(2).stKey == before.stKey);
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
+TEST_F(MainDialogEditorsTest, TheMacroEditorHoldsTheKeysRecordsAndDeleteAllAsksFirst) {
+    WriteProfiles(3, 1);
+    ASSERT_TRUE(StartEditor());
+    SelectProfileTab(1);
+    ASSERT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    const int deleteAllX = 352 + 563 + 60, deleteAllY = 173 + 20;
+    // No: the records stay and nothing is marked.
+    Click(deleteAllX, deleteAllY);
+    ASSERT_TRUE(WaitForQuestion()) << "M1 of profile B has two records: Delete all asks";
+    Answer(0);
+    ASSERT_TRUE(QuestionGone());
+    Settle();
+    EXPECT_EQ(TabName(1), L"Profile B");
+    // Yes: the two records go, the profile is marked, and Save writes the empty key.
+    Click(deleteAllX, deleteAllY);
+    ASSERT_TRUE(WaitForQuestion());
+    Answer(1);
+    ASSERT_TRUE(QuestionGone());
+    Settle();
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    ASSERT_EQ(StoredProfile(2).stKey[0].vtKeyRecord.size(), 2u);
+    Click(553 + 162 + 90, 546 + 25);  // Save
+    ASSERT_TRUE(WaitUntil([] { return StoredProfile(2).stKey[0].vtKeyRecord.empty(); }, 10000));
+    // M5 has no records: Delete all does not ask.
+    ClickKeyTab(4);
+    Settle();
+    Click(deleteAllX, deleteAllY);
+    Settle();
+    EXPECT_EQ(VisibleChildOfClass(L"Tapforge Message"), nullptr);
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
+TEST_F(MainDialogEditorsTest, LeavingUnsavedChangesAsksAndEachAnswerDoesWhatItSays) {
+    enum Leave { kOtherTab, kCloseButton };
+    struct Case {
+        const char* name;
+        int tab;  // the edited profile's tab (0 is the applied profile)
+        Leave leave;
+        int answer;
+        bool saved, left;
+    } cases[] = {
+        {"tab, yes", 1, kOtherTab, 1, true, true},         {"tab, no", 1, kOtherTab, 0, false, true},
+        {"tab, close", 1, kOtherTab, 2, false, false},     {"exit, yes", 1, kCloseButton, 1, true, true},
+        {"exit, no", 1, kCloseButton, 0, false, true},     {"exit, close", 1, kCloseButton, 2, false, false},
+        {"applied tab, yes", 0, kOtherTab, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfiles(3, 1);
+        ASSERT_TRUE(StartEditor());
+        if (c.tab != 0) SelectProfileTab(c.tab);
+        ChooseKeyType(3, KEYTYPE_LAUNCHWEBSITE);
+        ASSERT_EQ(TabName(c.tab), L"* " + NumberedProfile(static_cast<uint32_t>(c.tab) + 1).tszName);
+        platform::DeleteFileAt(m_keyboard.folder / L"reports.log");
+        const std::vector<uint32_t> otherTab = TabPixels(2);
+        if (c.leave == kOtherTab) {
+            ClickProfileTab(2);
+        } else {
+            Click(1056 + 12, 11 + 12);
+        }
+        ASSERT_TRUE(WaitForQuestion());
+        Answer(c.answer);
+        ASSERT_TRUE(QuestionGone());
+        if (c.tab == 0 && c.saved) {
+            // The applied profile's changes reach the keyboard, as Apply sends them.
+            ASSERT_TRUE(WaitUntil([&] { return !SetReports(m_keyboard.folder.Path()).empty(); }, kApplyTimeoutMs));
+            Settle();  // the progress display closes
+            const std::vector<std::string> sent = SetReports(m_keyboard.folder.Path());
+            {
+                wine_support::SimulatedKeyboardSelected reference;
+                PROFILE_RECORD profile = NumberedProfile(1);
+                profile.stKey[3].nKeyType = KEYTYPE_LAUNCHWEBSITE;
+                CKeyboardDevice device(sim::SelectedDeviceSeams());
+                ASSERT_EQ(ApplyProfile2EC(device, profile), ApplyOutcome::Applied);
+                EXPECT_EQ(sent, SetReports(reference.folder.Path()));
+            }
+            testing_support::SetEnvironment("TAPFORGE_SIMULATED_KEYBOARD", m_keyboard.folder.Path());
+            EXPECT_EQ(AppliedNumber(), L"1");
+        }
+        const uint32_t number = static_cast<uint32_t>(c.tab) + 1;
+        if (c.saved) {
+            EXPECT_TRUE(
+                WaitUntil([&] { return StoredProfile(number).stKey[3].nKeyType == KEYTYPE_LAUNCHWEBSITE; }, 10000));
+        }
+        if (c.leave == kCloseButton && c.left) {
+            EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+        } else {
+            Settle();
+            EXPECT_EQ(TabPixels(2) != otherTab, c.left) << "the other tab is selected";
+            EXPECT_EQ(TabName(c.tab), (c.left ? L"" : L"* ") + NumberedProfile(number).tszName);
+        }
+        EXPECT_EQ(StoredProfile(number).stKey[3].nKeyType, c.saved ? KEYTYPE_LAUNCHWEBSITE : KEYTYPE_MACRO);
+        if (c.tab != 0) EXPECT_TRUE(SetReports(m_keyboard.folder.Path()).empty()) << "nothing is applied";
+        if (!EditorEnded(0)) {
+            PressKeys({VK_MENU, VK_F4});
+            EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+        }
+    }
+}
+
+TEST_F(MainDialogEditorsTest, RecordingCoversTheWindowAboveTheEditorAndTheRecordedKeysAreSaved) {
+    WriteProfiles(3, 1);
+    ASSERT_TRUE(StartEditor());
+    SelectProfileTab(1);
+    ClickKeyTab(4);  // M5: an empty macro
+    Settle();
+    ASSERT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    const int recordX = 352 + 500 + 100, recordY = 173 + 281 + 24;
+    Click(recordX, recordY);
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Mask") != nullptr; }, 10000));
+    RECT mask{};
+    ::GetClientRect(VisibleChildOfClass(L"Tapforge Mask"), &mask);
+    EXPECT_EQ(mask.bottom, Px(173)) << "the veil ends where the editors begin";
+    PressKeys({'G'});
+    Click(recordX, recordY);  // Stop
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Mask") == nullptr; }, 10000));
+    Settle();
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    Click(553 + 162 + 90, 546 + 25);  // Save
+    ASSERT_TRUE(WaitUntil([] { return !StoredProfile(2).stKey[4].vtKeyRecord.empty(); }, 10000));
+    const std::vector<KEY_RECORD> recorded = StoredProfile(2).stKey[4].vtKeyRecord;
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].nVirtualKey, 'G');
+    EXPECT_TRUE(recorded[0].bPress);
+    EXPECT_FALSE(recorded[1].bPress);
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
+TEST_F(MainDialogEditorsTest, TheKeyTypeMenuAndTheMessageBoxTakeTheKeysWhileOpen) {
+    WriteProfiles(3, 1);
+    ASSERT_TRUE(StartEditor());
+    SelectProfileTab(1);
+    auto openMenu = [&] {
+        Click(63 + 190, 173 + 62 * 3 + 57);  // M4's menu arrow
+        ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") != nullptr; }, 10000));
+    };
+    // Esc closes only the menu.
+    openMenu();
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") == nullptr; }, 10000));
+    Settle();
+    EXPECT_FALSE(EditorEnded(0));
+    EXPECT_EQ(TabName(1), L"Profile B");
+    // Down twice and Enter choose the website.
+    openMenu();
+    PressKeys({VK_DOWN});
+    PressKeys({VK_DOWN});
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") == nullptr; }, 10000));
+    Settle();
+    EXPECT_TRUE(EditorShown(L"Tapforge Website Window"));
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    // Esc asks before closing; Esc in the box only closes the box.
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(WaitForQuestion());
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(QuestionGone());
+    Settle();
+    EXPECT_FALSE(EditorEnded(0));
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    EXPECT_EQ(StoredProfile(2).stKey[3].nKeyType, KEYTYPE_MACRO);
+    PressKeys({VK_MENU, VK_F4});
     EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
 }
 

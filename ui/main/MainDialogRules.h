@@ -50,7 +50,7 @@ CommandOffer CommandsWhenModified(bool modified, unsigned selectedTab, unsigned 
 
 // The prompt raised before a pending action (m_nPromptAction) and what an answer does.
 enum PromptAction : int { kPromptNone = 0, kPromptSwitchTab = 1, kPromptOpenProfiles = 2, kPromptExit = 3 };
-// The answers (kAnswerNo, kAnswerYes, kAnswerClosed) are the message box's own, in OverlayRules.h.
+// The answers are the message box's: kAnswerNo, kAnswerYes and kAnswerClosed (ui/main/OverlayRules.h).
 // The message box number for an action (2 for switching or opening profile management, 3 for exit) and the
 // text number it shows ("IDS_PROMPT_%d": 3 and 4).
 int PromptNumberFor(int promptAction);

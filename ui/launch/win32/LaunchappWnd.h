@@ -59,6 +59,14 @@ public:
     // The command line the worker ran Appsurvey with (empty until it started).
     std::wstring LastAppsurveyArguments() const;
 
+    // The window's picture and its controls as shown now (the main window's editor switch composes its
+    // fade pictures from them).
+    HDC BackBufferDC() const { return m_hBackDC.Dc(); }
+    const RECT& ListRect() const { return m_rcList; }
+    CTransparentButton& BrowseButton() { return m_BrowseBtn; }
+    const CEditWnd& NameEdit() const { return m_NameEdit; }
+    const CScrollWnd& ScrollBar() const { return m_ScrollBar; }
+
     // Whether every row of the strip has been drawn since the last refresh.
     bool StripComplete() const;
 

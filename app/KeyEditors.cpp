@@ -1,0 +1,185 @@
+#include "app/KeyEditors.h"
+
+#include "ui/launch/win32/LaunchappWnd.h"
+#include "ui/launch/win32/WebsiteWnd.h"
+#include "ui/macro/win32/MacroWnd.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+
+namespace {
+
+int Width(const RECT& rect) { return rect.right - rect.left; }
+int Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+// Whether the control shows itself (its editor may be hidden while its picture is taken).
+bool Shows(HWND control) { return control && (::GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+SIZE ClientSize(HWND window) {
+    RECT client{0, 0, 0, 0};
+    if (window) ::GetClientRect(window, &client);
+    return SIZE{client.right, client.bottom};
+}
+
+// The pieces an editor's picture is made of: its back buffer, then each visible control at its place.
+class CPictureComposer {
+public:
+    explicit CPictureComposer(HDC target) : m_target(target) {}
+
+    // The editor's own picture over the whole target.
+    void Back(HWND editor, HDC source) const {
+        const SIZE size = ClientSize(editor);
+        Copy(source, 0, 0, size.cx, size.cy);
+    }
+    void Copy(HDC source, int x, int y, int width, int height) const {
+        if (source && width > 0 && height > 0) ::BitBlt(m_target, x, y, width, height, source, 0, 0, SRCCOPY);
+    }
+    // A skinned box or bar: its own back buffer, as its window paints it.
+    void Control(const CSkinnedChildWnd& control, HDC buffer) const {
+        if (!Shows(control.GetSafeHwnd())) return;
+        Copy(buffer, control.m_nX, control.m_nY, control.m_nWidth, control.m_nHeight);
+    }
+    // A skinned button: drawn in its current state into a picture of its own and blended at its place.
+    void Button(CTransparentButton& button) const {
+        if (!Shows(button.GetSafeHwnd())) return;
+        CBitmapDC picture;
+        if (!CreateMemoryDC(button.m_nWidth, button.m_nHeight, picture, TRUE)) return;
+        ClearDibPixels(picture);
+        button.DrawButtonTo(picture.Dc());
+        ::GdiFlush();
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::AlphaBlend(m_target, button.m_nX, button.m_nY, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
+                     button.m_nWidth, button.m_nHeight, blend);
+    }
+
+private:
+    HDC m_target;
+};
+
+class CMacroEditorSlot : public IKeyEditor {
+public:
+    bool Create(HWND dialog, HDC backgroundDC, const RECT& rect) override {
+        return m_wnd.Create(dialog, backgroundDC, rect.left, rect.top, Width(rect), Height(rect)) != FALSE;
+    }
+    HWND Window() const override { return m_wnd.GetSafeHwnd(); }
+    void Load(const KEY_ASSIGNMENT& key) override {
+        m_wnd.m_vtKeyRecord = key.vtKeyRecord;
+        m_wnd.LoadVectorData();
+    }
+    bool IsModified() const override { return m_wnd.m_bKeyDataModified != FALSE; }
+    void ClearModified() override { m_wnd.ClearModified(); }
+    void StoreInto(KEY_ASSIGNMENT& key) const override { key.vtKeyRecord = m_wnd.m_vtKeyRecord; }
+    void Release() override { m_wnd.Destroy(); }
+    void DrawPicture(HDC target) override {
+        const CPictureComposer composer(target);
+        composer.Back(Window(), m_wnd.BackBufferDC());
+        composer.Control(m_wnd.m_EditWnd, m_wnd.m_EditWnd.m_hBackDC.Dc());
+        composer.Control(m_wnd.m_ScrollWnd, m_wnd.m_ScrollWnd.m_hBufferDC.Dc());
+        for (CTransparentButton* button : {&m_wnd.m_RecButton, &m_wnd.m_DeleteAllButton, &m_wnd.m_FixDelayButton})
+            composer.Button(*button);
+    }
+    RECT ContentRect() const override {
+        const macro::MacroLayout& layout = m_wnd.Layout();
+        return RECT{layout.listLeft, layout.listTop, layout.listRight, layout.listTop + layout.ListHeight()};
+    }
+
+private:
+    CMacroWnd m_wnd;
+};
+
+class CLaunchappEditorSlot : public IKeyEditor {
+public:
+    bool Create(HWND dialog, HDC backgroundDC, const RECT& rect) override {
+        return m_wnd.Create(dialog, backgroundDC, rect.left, rect.top, Width(rect), Height(rect)) != FALSE;
+    }
+    HWND Window() const override { return m_wnd.GetSafeHwnd(); }
+    // The installed applications are listed beside the profiles; the list is refreshed in the background.
+    void SetIniFolder(const std::wstring& folder) override {
+        m_wnd.SetIniDir(folder);
+        m_wnd.StartRefresh();
+    }
+    void Load(const KEY_ASSIGNMENT& key) override {
+        m_wnd.SetLaunchApp(key.tszPath, key.tszName);
+        m_wnd.UpdateAppEdit();
+    }
+    bool IsModified() const override { return m_wnd.IsModified(); }
+    void ClearModified() override { m_wnd.ClearModified(); }
+    void StoreInto(KEY_ASSIGNMENT& key) const override {
+        key.tszPath = m_wnd.GetLaunchPath();
+        key.tszName = m_wnd.GetDisplayName();
+    }
+    void Release() override { m_wnd.Release(); }
+    void DrawPicture(HDC target) override {
+        const CPictureComposer composer(target);
+        composer.Back(Window(), m_wnd.BackBufferDC());
+        composer.Control(m_wnd.NameEdit(), m_wnd.NameEdit().m_hBackDC.Dc());
+        composer.Control(m_wnd.ScrollBar(), m_wnd.ScrollBar().m_hBufferDC.Dc());
+        composer.Button(m_wnd.BrowseButton());
+    }
+    RECT ContentRect() const override { return m_wnd.ListRect(); }
+
+private:
+    CLaunchappWnd m_wnd;
+};
+
+class CWebsiteEditorSlot : public IKeyEditor {
+public:
+    bool Create(HWND dialog, HDC backgroundDC, const RECT& rect) override {
+        m_wnd = std::make_unique<CWebsiteWnd>();
+        return m_wnd->Create(dialog, backgroundDC, rect.left, rect.top, Width(rect), Height(rect)) != FALSE;
+    }
+    HWND Window() const override { return m_wnd ? m_wnd->GetSafeHwnd() : nullptr; }
+    // The remembered sites and their icons live in favicon.ini beside the profiles.
+    void SetIniFolder(const std::wstring& folder) override {
+        if (!m_wnd) return;
+        m_wnd->m_tszIniDir = folder;
+        m_wnd->LoadWebSiteInfo();
+    }
+    void Load(const KEY_ASSIGNMENT& key) override {
+        if (!m_wnd) return;
+        m_wnd->m_szUrl = key.tszURL;
+        m_wnd->UpdateUrl();
+    }
+    bool IsModified() const override { return m_wnd && m_wnd->m_bModified; }
+    // What the window holds now is the key's address as the main window took it.
+    void ClearModified() override {
+        if (!m_wnd) return;
+        m_wnd->m_bModified = FALSE;
+        m_wnd->m_szReference = m_wnd->m_szUrl;
+    }
+    void StoreInto(KEY_ASSIGNMENT& key) const override {
+        if (m_wnd) key.tszURL = m_wnd->m_szUrl;
+    }
+    void Release() override { m_wnd.reset(); }
+    void DrawPicture(HDC target) override {
+        if (!m_wnd) return;
+        const CPictureComposer composer(target);
+        composer.Back(Window(), m_wnd->BackgroundDC());
+        composer.Control(m_wnd->m_UrlEdit, m_wnd->m_UrlEdit.m_hBackDC.Dc());
+        for (CTransparentButton& button : m_wnd->m_SiteButton) composer.Button(button);
+    }
+    // The site buttons, wherever they stand.
+    RECT ContentRect() const override {
+        RECT area{0, 0, 0, 0};
+        if (!m_wnd) return area;
+        bool any = false;
+        for (const CTransparentButton& button : m_wnd->m_SiteButton) {
+            if (!button.GetSafeHwnd()) continue;
+            const RECT place{button.m_nX, button.m_nY, button.m_nX + button.m_nWidth, button.m_nY + button.m_nHeight};
+            if (!any) {
+                area = place;
+                any = true;
+            } else {
+                ::UnionRect(&area, &area, &place);
+            }
+        }
+        return area;
+    }
+
+private:
+    std::unique_ptr<CWebsiteWnd> m_wnd;
+};
+
+}  // namespace
+
+std::unique_ptr<IKeyEditor> MakeMacroEditor() { return std::make_unique<CMacroEditorSlot>(); }
+std::unique_ptr<IKeyEditor> MakeLaunchappEditor() { return std::make_unique<CLaunchappEditorSlot>(); }
+std::unique_ptr<IKeyEditor> MakeWebsiteEditor() { return std::make_unique<CWebsiteEditorSlot>(); }

@@ -1,0 +1,265 @@
+#include "app/TapforgeDlgSwitchAnimations.h"
+
+#include "core/log/Log.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+
+namespace {
+
+int Width(const RECT& rect) { return rect.right - rect.left; }
+int Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+void Collapse(HWND window) {
+    if (window) ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE);
+}
+
+void Restore(HWND window, int width, int height) {
+    if (window) {
+        ::SetWindowPos(window, HWND_TOP, 0, 0, width, height,
+                       SWP_NOMOVE | SWP_NOREDRAW | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    }
+}
+
+// The editor as it looks now, opaque, in a picture of its size.
+CBitmapDC EditorPicture(IKeyEditor& editor, int width, int height) {
+    CBitmapDC picture;
+    if (CreateMemoryDC(width, height, picture, TRUE)) {
+        ClearDibPixels(picture);
+        editor.DrawPicture(picture.Dc());
+        ::GdiFlush();
+        MakeDibOpaque(picture);
+    }
+    return picture;
+}
+
+// The part of a picture over the same part of the dialog's background, with a constant alpha.
+void BlendPart(HDC frame, HDC background, const RECT& editorRect, HDC picture, const RECT& part, BYTE alpha) {
+    const int w = Width(part), h = Height(part);
+    if (w <= 0 || h <= 0) return;
+    ::BitBlt(frame, part.left, part.top, w, h, background, editorRect.left + part.left, editorRect.top + part.top,
+             SRCCOPY);
+    if (alpha == 0 || !picture) return;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+    ::AlphaBlend(frame, part.left, part.top, w, h, picture, part.left, part.top, w, h, blend);
+}
+
+}  // namespace
+
+// Shows the frame in the helper window, repainting only the part that changed.
+class CEditorFrameTarget {
+public:
+    CEditorFrameTarget(CAnimatedWnd& animated, const CBitmapDC& frame) : m_animated(animated), m_frame(frame) {}
+    void Present(const RECT& part) const {
+        HDC picture = m_animated.GetPictureDC();
+        if (!picture || !m_frame.Dc()) return;
+        ::BitBlt(picture, part.left, part.top, Width(part), Height(part), m_frame.Dc(), part.left, part.top, SRCCOPY);
+        if (HWND window = m_animated.GetSafeHwnd()) {
+            ::RedrawWindow(window, &part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+    }
+
+private:
+    CAnimatedWnd& m_animated;
+    const CBitmapDC& m_frame;
+};
+
+// The editor shown before: its picture fades to the dialog's background.
+class CTapforgeDlgWndSwitchAnimationSet::CEditorAlphaFadeOutAnimation : public CTapforgeAlphaAnimationBase {
+public:
+    CEditorAlphaFadeOutAnimation(CTapforgeDlgWndSwitchAnimationSet& set, IKeyEditor& editor,
+                                 const CAnimationConfiguration& configuration)
+        : CTapforgeAlphaAnimationBase(&configuration),
+          m_set(set),
+          m_editor(editor),
+          m_picture(EditorPicture(editor, Width(set.m_view.editorRect), Height(set.m_view.editorRect))) {}
+
+protected:
+    void OnUnitStart() override {
+        ::EnableWindow(m_editor.Window(), FALSE);
+        Collapse(m_editor.Window());
+    }
+    void OnAlphaChanged(uint8_t current, uint8_t, uint8_t) override {
+        const RECT& rect = m_set.m_view.editorRect;
+        const RECT whole{0, 0, Width(rect), Height(rect)};
+        BlendPart(m_set.m_frame.Dc(), m_set.m_view.background, rect, m_picture.Dc(), whole, current);
+        CEditorFrameTarget(m_set.m_animated, m_set.m_frame).Present(whole);
+    }
+
+private:
+    CTapforgeDlgWndSwitchAnimationSet& m_set;
+    IKeyEditor& m_editor;
+    CBitmapDC m_picture;
+};
+
+// The new editor: its frame and controls fade in quickly, then the part showing the key's data.
+class CTapforgeDlgWndSwitchAnimationSet::CEditorAlphaFadeInAnimationSet : public CTapforgeAnimationSetBase {
+public:
+    CEditorAlphaFadeInAnimationSet(CTapforgeDlgWndSwitchAnimationSet& set, IKeyEditor& editor)
+        : m_set(set),
+          m_editor(editor),
+          m_picture(EditorPicture(editor, Width(set.m_view.editorRect), Height(set.m_view.editorRect))) {
+        const RECT& rect = set.m_view.editorRect;
+        const RECT whole{0, 0, Width(rect), Height(rect)};
+        const RECT content = editor.ContentRect();
+        if (!::IntersectRect(&m_content, &content, &whole)) m_content = RECT{0, 0, 0, 0};
+        m_background = std::make_unique<CBackgroundAlphaFadeInAnimation>(
+            *this, CLinerConfiguration(0, 0, 255, kEditorBackgroundFadeInSeconds));
+        AddAnimation(m_background.get());
+        if (!::IsRectEmpty(&m_content)) {
+            m_contentFade = std::make_unique<CContentAlphaFadeInAnimation>(
+                *this, CAccelerateDecelerateConfiguration(0, 0, 255, kEditorContentFadeInSeconds, 0.5, 0.5));
+            AddAnimation(m_contentFade.get());
+            AddDependency(m_contentFade.get(), m_background.get(), 1);
+        }
+    }
+
+protected:
+    void OnSetStart() override {
+        ::EnableWindow(m_editor.Window(), FALSE);
+        Collapse(m_editor.Window());
+    }
+    void OnSetEnd() override {
+        const RECT& rect = m_set.m_view.editorRect;
+        ::ShowWindow(m_set.m_animated.GetSafeHwnd(), SW_HIDE);
+        Restore(m_editor.Window(), Width(rect), Height(rect));
+        ::EnableWindow(m_editor.Window(), TRUE);
+        ::RedrawWindow(m_editor.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+
+private:
+    class CBackgroundAlphaFadeInAnimation : public CTapforgeAlphaAnimationBase {
+    public:
+        CBackgroundAlphaFadeInAnimation(CEditorAlphaFadeInAnimationSet& owner,
+                                        const CAnimationConfiguration& configuration)
+            : CTapforgeAlphaAnimationBase(&configuration), m_owner(owner) {}
+
+    protected:
+        // Everything but the content, which stays the dialog's background until its own fade.
+        void OnAlphaChanged(uint8_t current, uint8_t, uint8_t) override {
+            const CTapforgeDlgWndSwitchAnimationSet& set = m_owner.m_set;
+            const RECT& rect = set.m_view.editorRect;
+            const RECT whole{0, 0, Width(rect), Height(rect)};
+            HDC frame = set.m_frame.Dc();
+            BlendPart(frame, set.m_view.background, rect, m_owner.m_picture.Dc(), whole, current);
+            BlendPart(frame, set.m_view.background, rect, nullptr, m_owner.m_content, 0);
+            CEditorFrameTarget(m_owner.m_set.m_animated, set.m_frame).Present(whole);
+        }
+
+    private:
+        CEditorAlphaFadeInAnimationSet& m_owner;
+    };
+
+    class CContentAlphaFadeInAnimation : public CTapforgeAlphaAnimationBase {
+    public:
+        CContentAlphaFadeInAnimation(CEditorAlphaFadeInAnimationSet& owner,
+                                     const CAnimationConfiguration& configuration)
+            : CTapforgeAlphaAnimationBase(&configuration), m_owner(owner) {}
+
+    protected:
+        void OnAlphaChanged(uint8_t current, uint8_t, uint8_t) override {
+            const CTapforgeDlgWndSwitchAnimationSet& set = m_owner.m_set;
+            BlendPart(set.m_frame.Dc(), set.m_view.background, set.m_view.editorRect, m_owner.m_picture.Dc(),
+                      m_owner.m_content, current);
+            CEditorFrameTarget(m_owner.m_set.m_animated, set.m_frame).Present(m_owner.m_content);
+        }
+
+    private:
+        CEditorAlphaFadeInAnimationSet& m_owner;
+    };
+
+    CTapforgeDlgWndSwitchAnimationSet& m_set;
+    IKeyEditor& m_editor;
+    CBitmapDC m_picture;
+    RECT m_content{};
+    std::unique_ptr<CBackgroundAlphaFadeInAnimation> m_background;
+    std::unique_ptr<CContentAlphaFadeInAnimation> m_contentFade;
+};
+
+CTapforgeDlgWndSwitchAnimationSet::CTapforgeDlgWndSwitchAnimationSet(EditorSwitchView view) : m_view(std::move(view)) {
+    const RECT& rect = m_view.editorRect;
+    const int width = Width(rect), height = Height(rect);
+    // No input from here on: a second switch must not start under this one.
+    ::EnableWindow(m_view.dialog, FALSE);
+
+    // The editor shown last: the first of the three from the top of the z-order that is on screen.
+    for (HWND child = ::GetWindow(m_view.dialog, GW_CHILD); child && !m_shown;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;
+        for (IKeyEditor* editor : m_view.editors) {
+            if (editor && editor->Window() == child) m_shown = editor;
+        }
+    }
+    CreateMemoryDC(width, height, m_frame, TRUE);
+    m_animated.Create(m_view.dialog, rect, m_view.background);
+    m_animated.m_bOpaque = TRUE;
+    if (m_shown) {
+        m_fadeOut = std::make_unique<CEditorAlphaFadeOutAnimation>(
+            *this, *m_shown, CLinerConfiguration(255, 0, 0, kEditorFadeOutSeconds));
+        // The shown editor's picture covers the editors from now on.
+        if (HDC picture = m_animated.GetPictureDC()) {
+            CBitmapDC shown = EditorPicture(*m_shown, width, height);
+            if (shown.Dc()) ::BitBlt(picture, 0, 0, width, height, shown.Dc(), 0, 0, SRCCOPY);
+        }
+        for (IKeyEditor* editor : m_view.editors) {
+            if (editor && editor != m_shown) ::ShowWindow(editor->Window(), SW_HIDE);
+        }
+    }
+    Restore(m_animated.GetSafeHwnd(), width, height);
+    if (HWND window = m_animated.GetSafeHwnd()) {
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+
+    if (m_view.loadKey) m_view.loadKey();
+    IKeyEditor* next = m_view.type >= 0 && m_view.type < 3 ? m_view.editors[m_view.type] : nullptr;
+    if (next && next->Window()) m_fadeIn = std::make_unique<CEditorAlphaFadeInAnimationSet>(*this, *next);
+
+    if (m_fadeOut) AddAnimation(m_fadeOut.get());
+    if (m_fadeIn) {
+        AddAnimation(m_fadeIn.get());
+        if (m_fadeOut) AddDependency(m_fadeIn.get(), m_fadeOut.get(), 1);
+    }
+}
+
+CTapforgeDlgWndSwitchAnimationSet::~CTapforgeDlgWndSwitchAnimationSet() { m_animated.Destroy(); }
+
+void CTapforgeDlgWndSwitchAnimationSet::OnSetStart() {
+    ::EnableWindow(m_view.dialog, FALSE);
+    if (m_view.arrangeKeyTabs) m_view.arrangeKeyTabs();
+}
+
+void CTapforgeDlgWndSwitchAnimationSet::OnSetEnd() { Finish(); }
+
+// One editor stays on screen, at its size: the new one (none for another type).
+void CTapforgeDlgWndSwitchAnimationSet::Finish() {
+    if (m_bFinished) return;
+    m_bFinished = true;
+    const RECT& rect = m_view.editorRect;
+    IKeyEditor* next = m_view.type >= 0 && m_view.type < 3 ? m_view.editors[m_view.type] : nullptr;
+    for (IKeyEditor* editor : m_view.editors) {
+        if (!editor || editor == next || !editor->Window()) continue;
+        ::ShowWindow(editor->Window(), SW_HIDE);
+        ::SetWindowPos(editor->Window(), nullptr, 0, 0, Width(rect), Height(rect),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+        ::EnableWindow(editor->Window(), TRUE);
+    }
+    m_animated.Destroy();
+    ::EnableWindow(m_view.dialog, TRUE);
+    if (!next) ::RedrawWindow(m_view.dialog, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CTapforgeDlgWndSwitchAnimationSet::RestoreWindows() {
+    m_animated.Destroy();
+    if (m_view.showAtOnce) m_view.showAtOnce();
+    m_bFinished = false;
+    Finish();
+}
+
+void PlayTapforgeDlgWndSwitch(EditorSwitchView view) {
+    auto* set = new CTapforgeDlgWndSwitchAnimationSet(std::move(view));
+    const HRESULT result = CTapforgeAnimationPlayer::Play(set, kEditorSwitchDelay);
+    if (FAILED(result)) {
+        LogMessage(L"CTapforgeDlgWndSwitchAnimationSet not started", L"SwitchSubWnd", false,
+                   static_cast<uint32_t>(result));
+        set->RestoreWindows();
+        delete set;
+    }
+}
