@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <vector>
 
@@ -20,6 +21,15 @@
 #include "text/WideText.h"
 #include "ui/main/ProfileWndRules.h"
 #include "ui/main/win32/ProfileFileDialogs.h"
+#include "ui/main/win32/ProfileWnd.h"
+#include "ui/main/win32/ProfileWndAnimations.h"
+#include "ui/toolkit/Language.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/BlurBackdrop.h"
+#include "ui/toolkit/win32/SkinImages.h"
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
+#include "ui/toolkit/win32/UIAnimationTimer.h"
 
 namespace {
 
@@ -487,6 +497,80 @@ TEST_F(ProfileWndTest, TheStandardOpenDialogOpensAndCancelsWithoutAChange) {
     EXPECT_EQ(RowNames(), Lettered(L"AB"));
     ASSERT_TRUE(CloseWindow());
     EXPECT_TRUE(LogHas(L"closed without changes"));
+}
+
+// The opening in this process over a stand-in dialog: a blur worker held up past the fade's wait leaves the
+// window shown over the plain picture, and the set, deleted at its end, waits for the worker to finish.
+TEST(ProfileWndOpeningTest, ALateBlurShowsThePlainPictureAndTheWorkerIsWaitedFor) {
+    CGdiplusSession gdiplus;
+    CWin32AnimationHeartbeat heartbeat;
+    CAnimationHeartbeatScope scope(heartbeat);
+    const BOOL savedLayered = g_bLayeredChild;
+    g_bLayeredChild = FALSE;
+    RegisterButtonClickMessage();
+    ApplySkinSetChoice(ChooseSkinSet(0, 0, false));
+    ApplyDpiRate(1.0f);
+    HMODULE skin = ::LoadLibraryExW(testing_support::ProgramBesideTests(L"Tapforge").c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(skin);
+    SetSkinModule(skin);
+    CBitmapDC background;
+    ASSERT_TRUE(LoadSkinImageToDC(skin, L"MAIN_BG", g_tszSkinSet.c_str(), 1.0f, background));
+    const int width = background.Width(), height = background.Height();
+    HWND dialog = ::CreateWindowExW(0, L"Static", L"dialog", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | SS_BITMAP, 0, 0,
+                                    width, height, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(dialog);
+    {
+        CTransparentButton downArrow;
+        const wchar_t* arrows[6] = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"};
+        ASSERT_TRUE(downArrow.Create(dialog, background.Dc(), arrows, g_tszSkinSet.c_str(), TRUE, pw::kUpArrowX,
+                                     pw::kUpArrowY, pw::kIconWidth, pw::kIconHeight, 1.0f));
+        CProfileStore store;
+        CProfileWnd window;
+        ASSERT_TRUE(window.Create(dialog, background.Dc(), width, height, &store));
+        window.m_pDialogDownArrow = &downArrow;
+        std::vector<PROFILE_MANAGEMENT_ITEM> items(3);
+        for (int i = 0; i < 3; ++i) items[i] = {text::Format(L"Profile %d", i + 1), L"", i == 0, i + 1};
+        window.SetItems(items, 0);
+
+        // The worker is held up for a second before it blurs; the fade waits only 50 ms for it.
+        HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<bool> workerEnded{false};
+        CProfileWndStartupAnimationSet::s_onBlurWorkerStart = [&] {
+            ::WaitForSingleObject(release, 1000);
+            workerEnded = true;
+        };
+        auto* set = new CProfileWndStartupAnimationSet(dialog, background.Dc(), downArrow, window);
+        set->m_dwBlurWaitMs = 50;
+        bool blurReady = true;
+        set->m_onFrame = [&] { blurReady = set->BlurWasReady(); };
+        ASSERT_TRUE(SUCCEEDED(CTapforgeAnimationPlayer::Play(set)));
+        ASSERT_TRUE(wine_support::PumpMessagesUntil([&] { return ::IsWindowVisible(window.GetSafeHwnd()) != FALSE; },
+                                                    kStepTimeoutMs));
+        EXPECT_FALSE(blurReady);
+        // The window stands on the picture as it was: the left edge of the dialog, outside the panel, unblurred.
+        HDC snapshot = BackdropSnapshotDC();
+        ASSERT_TRUE(snapshot);
+        int differing = 0;
+        for (int y = 0; y < height; y += 7) {
+            for (int x = 0; x < pw::kPanelX; x += 7) {
+                differing += ::GetPixel(snapshot, x, y) != ::GetPixel(window.BackgroundDC(), x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        // The set ends once the window is shown, and its deletion waits for the held-up worker to finish.
+        ::SetEvent(release);
+        EXPECT_TRUE(wine_support::PumpMessagesUntil([&] { return workerEnded.load(); }, kStepTimeoutMs));
+        CProfileWndStartupAnimationSet::s_onBlurWorkerStart = nullptr;
+        ::CloseHandle(release);
+        window.Release();
+        downArrow.ReleaseButton();
+    }
+    ::DestroyWindow(dialog);
+    ReleaseBlurBackdrop();
+    SetSkinModule(nullptr);
+    ::FreeLibrary(skin);
+    g_bLayeredChild = savedLayered;
 }
 
 }  // namespace

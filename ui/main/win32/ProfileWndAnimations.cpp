@@ -148,6 +148,7 @@ public:
     CBackgroundBlurAnimation(CProfileWndStartupAnimationSet& set, const CAnimationConfiguration& configuration)
         : CTapforgeIntegerValueAnimationBase(&configuration), m_set(set) {
         if (!TakeBlurSource(set.m_work, &m_job)) return;
+        m_onWorkerStart = s_onBlurWorkerStart;
         m_hThread = ::CreateThread(nullptr, 0, &BlurWorker, this, 0, nullptr);
         if (!m_hThread) LogMessage(L"CreateThread failed", L"CBackgroundBlurAnimation", false, ::GetLastError());
     }
@@ -209,6 +210,7 @@ protected:
 private:
     static DWORD WINAPI BlurWorker(LPVOID parameter) {
         auto* self = static_cast<CBackgroundBlurAnimation*>(parameter);
+        if (self->m_onWorkerStart) self->m_onWorkerStart();
         self->m_bBlurred = RunBlurJob(self->m_job);
         return 0;
     }
@@ -223,6 +225,7 @@ private:
 
     CProfileWndStartupAnimationSet& m_set;
     BlurJob m_job;  // the worker's: the dialog's pixels, blurred in place
+    std::function<void()> m_onWorkerStart;
     bool m_bBlurred = false;
     HANDLE m_hThread = nullptr;
     CBitmapDC m_backdrop;  // the blurred backdrop at the window's size

@@ -55,8 +55,10 @@ public:
 
     // Benchmarks and tests: called after each frame is presented; the blur worker's time.
     std::function<void()> m_onFrame;
-    // The blur worker's wait limit at the fade's start (tests shorten it).
+    // The blur worker's wait limit at the fade's start (tests shorten it), and a call every blur worker makes
+    // before it blurs (tests hold the worker up with it; set before the set is made).
     DWORD m_dwBlurWaitMs = 3000;
+    static inline std::function<void()> s_onBlurWorkerStart;
     // Whether the fade found the blurred backdrop ready (false: it showed the window over the plain copy).
     bool BlurWasReady() const { return m_bBlurReady; }
 
