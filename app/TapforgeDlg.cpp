@@ -239,6 +239,7 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ActionCloseMessage(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam));
             return TRUE;
         case WM_ACTION_MENUCHANGE: ActionMenuChange(static_cast<int>(lParam)); return TRUE;
+        case WM_ACTION_CLOSEPROFILEMANAGEMENT: ActionCloseProfileManagement(lParam != 0); return TRUE;
         case WM_ACTION_SHOWMESSAGE: {
             const HWND asker = reinterpret_cast<HWND>(wParam);
             const HWND macro = m_editors[KEYTYPE_MACRO] ? m_editors[KEYTYPE_MACRO]->Window() : nullptr;
@@ -505,6 +506,7 @@ void CTapforgeDlg::InitialControlComponents() {
     CreateCommandButton(m_btnRestore, kIdRestore, L"IDS_RESTORE", 2);
     SetCommandEnabled(m_btnSave, false);
     SetCommandEnabled(m_btnRestore, false);
+    CreateProfileWnd();
 }
 
 // A tab's state pictures from its family's four (normal, hover, focus, focus and hover, in that order from
@@ -901,7 +903,7 @@ void CTapforgeDlg::OnBnClickedDownArrow() {
         ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptOpenProfiles));
         return;
     }
-    // The profile management window joins the dialog in its own work; nothing opens until then.
+    OpenProfileManagement();
 }
 
 void CTapforgeDlg::OnBnClickedClose() {
@@ -1055,7 +1057,8 @@ bool CTapforgeDlg::OwnsKeyboard(HWND window) {
 }
 
 BOOL CTapforgeDlg::PreTranslateMessage(MSG* msg) {
-    if (!m_hWnd || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return FALSE;
+    // The dialog's windows: its children and the pop-ups it owns (the rename boxes of the profile rows).
+    if (!m_hWnd || !msg->hwnd || ::GetAncestor(msg->hwnd, GA_ROOTOWNER) != m_hWnd) return FALSE;
     if (OwnsKeyboard(msg->hwnd)) return FALSE;
     if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
         if (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) {
@@ -1104,6 +1107,7 @@ HWND CTapforgeDlg::FinddFirstPostMessageWindow() const {
         LogMessage(L"m_MessageWnd exist, return null", L"FinddFirstPostMessageWindow", true);
         return nullptr;
     }
+    if (HWND profiles = ProfileManagementWindow()) return profiles;
     HWND macro = m_editors[KEYTYPE_MACRO] ? m_editors[KEYTYPE_MACRO]->Window() : nullptr;
     HWND app = m_editors[KEYTYPE_LAUNCHAPP] ? m_editors[KEYTYPE_LAUNCHAPP]->Window() : nullptr;
     HWND web = m_editors[KEYTYPE_LAUNCHWEBSITE] ? m_editors[KEYTYPE_LAUNCHWEBSITE]->Window() : nullptr;
@@ -1172,6 +1176,7 @@ void CTapforgeDlg::Teardown() {
     m_PromptHost.CloseMessage();
     m_MenuWnd.Hide();
     m_MaskWnd.Hide();
+    m_pProfileWnd.reset();
     for (auto& editor : m_editors) {
         if (editor) editor->Release();
     }

@@ -24,6 +24,12 @@
 #include "ui/toolkit/win32/ProgressWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
+class CProfileWnd;
+// Deletes the profile management window (TapforgeDlgProfiles.cpp, which alone sees its class).
+struct ProfileWndDeleter {
+    void operator()(CProfileWnd* window) const;
+};
+
 // What the dialog shares with one apply worker. Owned jointly, so that a worker still running after the
 // dialog has gone (a timed-out apply at exit) writes into memory that is still there.
 struct ApplyWorkerState {
@@ -93,6 +99,12 @@ private:
     void SetCommandEnabled(CTransparentButton& button, bool enable);
     void OfferCommands();
     void OnBnClickedDownArrow();
+    // The profile management window (TapforgeDlgProfiles.cpp).
+    void CreateProfileWnd();
+    void OpenProfileManagement();
+    HWND ProfileManagementWindow() const;  // null while it is not shown
+    void ActionCloseProfileManagement(bool commit);
+    void UpdateProfile2(unsigned n);
     void OnBnClickedClose();
     void AskToSaveFirst(int action);
     void ActionCloseMessage(HWND asker, int answer);
@@ -173,6 +185,7 @@ private:
     CMenuWnd m_MenuWnd;
     CPromptHost m_PromptHost;  // the message box over the blurred backdrop
     CProgressWnd m_ProgressWnd;
+    std::unique_ptr<CProfileWnd, ProfileWndDeleter> m_pProfileWnd;
     UINT m_uiTBtnMessage = 0;
     UINT m_uiProfileModifyMessage = 0;
 

@@ -60,3 +60,8 @@ xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
     "$1" "$2" 10 10
     timeout -k 5 30 wineserver -k' _ \
   "$here/wine-exec.sh" "$root/build/win64/bin/main_dialog_bench.exe" "$keyboard" "$root/build/win64/bin/Tapforge.exe"
+echo "== Wine, the profile management window at the 4k size: opening and deletion frames (3840 x 2160 display)"
+timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
+xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
+  bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2" 15; timeout -k 5 30 wineserver -k' _ \
+  "$here/wine-exec.sh" "$root/build/win64/bin/profile_wnd_bench.exe"

@@ -56,7 +56,7 @@ pages=("$@")
 [ ${#pages[@]} -gt 0 ] ||
   pages=(images text editor buttons controls launch animation website macro macro-delay macro-empty macro-recording)
 for page in "${pages[@]}"; do
-  [ "$page" != overlays ] || continue  # its scenes follow
+  [ "$page" != overlays ] && [ "$page" != profiles ] || continue  # their scenes follow
   shoot "1920_1080-$page" 1920 1080 /page "$page"
   shoot "4k-$page" 3840 2160 /force4k /page "$page"
   shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"
@@ -83,6 +83,20 @@ if [ $# -eq 0 ] || [[ " $* " == *" overlays "* ]]; then
         shoot "$set-overlays-prompt$prompt-$lang" "${size[@]}" "${switches[@]}" /page overlays /scene prompt \
           /prompt "$prompt" /lang "$lang"
       done
+    done
+  done
+fi
+# The profile management window in a stand-in dialog: nine profiles scrolled, a drag in progress, a row
+# mid-deletion. Shot with every page, or when "profiles" is named.
+if [ $# -eq 0 ] || [[ " $* " == *" profiles "* ]]; then
+  for set in "1920_1080" "4k" "dpirate125"; do
+    case "$set" in
+      1920_1080) size=(1920 1080); switches=() ;;
+      4k) size=(3840 2160); switches=(/force4k) ;;
+      dpirate125) size=(1920 1080); switches=(/dpirate 125) ;;
+    esac
+    for scene in open drag delete; do
+      shoot "$set-profiles-$scene" "${size[@]}" "${switches[@]}" /page profiles /scene "$scene"
     done
   done
 fi

@@ -4,7 +4,8 @@
 //
 //   tapforge_gallery.exe [/force4k] [/dpirate N] [/langid 0x401]
 //   [/page images|text|editor|buttons|controls|launch|animation|website|overlays|macro|macro-delay|macro-empty|
-//   macro-recording] [/scene menu|prompt|mask|drag] [/prompt 0..3] [/lang <hex language id>] [/ready <file>]
+//   macro-recording] [/scene menu|prompt|mask|drag|open|delete] [/prompt 0..3] [/lang <hex language id>] [/ready
+//   <file>]
 //   [/seconds N]
 //
 // The skin set is the one the switches choose (the 1920_1080 set unless /force4k, whatever the screen).
@@ -27,6 +28,7 @@
 #include "GalleryLaunchPage.h"
 #include "GalleryMacroPage.h"
 #include "GalleryOverlaysPage.h"
+#include "GalleryProfilesPage.h"
 #include "GalleryWebsitePage.h"
 #include "core/log/CallGuarded.h"
 #include "text/WideText.h"
@@ -368,6 +370,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return RunOverlaysPage({instance, width, height, gallery.options.readyFile, gallery.options.seconds,
                                 Heading(skin), gallery.options.scene, gallery.options.prompt,
                                 gallery.options.languageId});
+    }
+    if (gallery.options.page == L"profiles") {
+        return RunProfilesPage({instance, width, height, gallery.options.readyFile, gallery.options.seconds,
+                                Heading(skin), gallery.options.scene});
     }
     if (gallery.options.page == L"animation") {
         return RunAnimationPage(

@@ -126,4 +126,26 @@ bool TypeText(const std::wstring& text) {
     return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
+bool PressLeftButton(POINT screen, bool down) {
+    if (!MoveMouseTo(screen)) return false;
+    INPUT input = AbsoluteMouseInput(screen, down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    return ::SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+bool ClickAt(POINT screen) { return PressLeftButton(screen, true) && PressLeftButton(screen, false); }
+
+bool PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    std::vector<INPUT> ups(inputs.rbegin(), inputs.rend());
+    for (INPUT& up : ups) up.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.insert(inputs.end(), ups.begin(), ups.end());
+    return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
 }  // namespace wine_support

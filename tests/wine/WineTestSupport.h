@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,5 +76,11 @@ INPUT AbsoluteMouseInput(POINT screen, DWORD flags);
 bool MoveMouseTo(POINT target);
 // Types the text as Unicode key presses and releases; false when not every event was taken.
 bool TypeText(const std::wstring& text);
+// Presses the left mouse button at the screen pixel (down, or up when down is false) after moving there.
+bool PressLeftButton(POINT screen, bool down);
+// A left click at the screen pixel.
+bool ClickAt(POINT screen);
+// Virtual keys pressed together and released in reverse order.
+bool PressKeys(std::initializer_list<WORD> keys);
 
 }  // namespace wine_support

@@ -7,6 +7,11 @@
 
 #include <windows.h>
 
+#include "platform/win32/Win32Owners.h"
+
+#include <cstdint>
+#include <vector>
+
 inline constexpr float kBackdropRate = 0.3f;    // the blurred copy's size as a fraction of the window's
 inline constexpr int kBackdropBlurPasses = 10;  // box-blur passes of BlurBitmap
 inline constexpr BYTE kBackdropVeilAlpha = 200;
@@ -34,3 +39,18 @@ BOOL BlurPictureInto(HDC source, int width, int height, float rate, int passes, 
 // A source of blurred pictures for the apply progress: fills target (width x height) with the backdrop of
 // window made without the veil; false when it cannot.
 bool CaptureBlurredWindow(HWND window, HDC target, int width, int height);
+
+// The same blur split for a worker thread, the slow parts (the shrink, the passes, the stretch back) in plain
+// memory: TakeBlurSource (UI thread) copies a 32-bit DIB section's pixels, RunBlurJob (any thread: no system
+// object) makes the blurred picture at full size, PutBlurResult (UI thread) copies it into a DIB section of
+// the same size. The stretches are an area average down and a bilinear filter up.
+struct BlurJob {
+    int width = 0;
+    int height = 0;
+    float rate = kBackdropRate;
+    int passes = kBackdropBlurPasses;
+    std::vector<uint32_t> pixels;  // top row first; the source, then the result
+};
+bool TakeBlurSource(const CBitmapDC& source, BlurJob* job);
+bool RunBlurJob(BlurJob& job);
+bool PutBlurResult(const BlurJob& job, const CBitmapDC& target);

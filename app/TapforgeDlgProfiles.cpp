@@ -1,0 +1,89 @@
+// The main dialog's side of the profile management window: opening it from the down arrow with the
+// profile list's items, and on its closing committing the edited list (or discarding the files it imported),
+// showing the new order on the tabs and telling other programs.
+#include <algorithm>
+
+#include "app/TapforgeDlg.h"
+#include "app/UnattendedHandlers.h"
+#include "core/log/Log.h"
+#include "core/profile/ProfileCommit.h"
+#include "platform/WindowMessages.h"
+#include "ui/main/win32/ProfileWnd.h"
+#include "ui/main/win32/ProfileWndAnimations.h"
+
+namespace {
+
+// Profile tabs shown before the selected one when the list is laid out again.
+constexpr int kTabsBeforeSelected = 4;
+
+}  // namespace
+
+void ProfileWndDeleter::operator()(CProfileWnd* window) const { delete window; }
+
+void CTapforgeDlg::CreateProfileWnd() {
+    auto window = std::unique_ptr<CProfileWnd, ProfileWndDeleter>(new CProfileWnd());
+    if (!window->Create(m_hWnd, m_bgDC.Dc(), m_nWidth, m_nHeight, &m_store)) {
+        LogMessage(L"profile management window not created", L"InitialControlComponents", false);
+        return;
+    }
+    window->m_pDialogDownArrow = &m_btnDownArrow;
+    m_pProfileWnd = std::move(window);
+}
+
+void CTapforgeDlg::OpenProfileManagement() {
+    LogMessage(L"opening", L"OnBnClickedDownArrow", true);
+    if (!m_pProfileWnd || ProfileManagementWindow()) return;
+    CProfileWnd& window = *m_pProfileWnd;
+    window.SetItems(MakeProfileItems(m_store.m_vtProfileList), SelectedIsValid() ? SelectedPosition() : 0);
+    window.SetDefaultApplication(DefaultApplicationForNewProfiles());
+    m_btnDownArrow.m_bNoPresent = TRUE;
+    PlayProfileWndStartup(m_hWnd, m_bgDC.Dc(), m_btnDownArrow, window);
+}
+
+HWND CTapforgeDlg::ProfileManagementWindow() const {
+    HWND window = m_pProfileWnd ? m_pProfileWnd->GetSafeHwnd() : nullptr;
+    return window && ::IsWindowVisible(window) ? window : nullptr;
+}
+
+void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
+    if (!m_pProfileWnd) return;
+    CProfileWnd& window = *m_pProfileWnd;
+    // Hidden in one step: the dialog composes off screen meanwhile.
+    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ::SetLayeredWindowAttributes(m_hWnd, 0, 255, LWA_ALPHA);
+    ::ShowWindow(window.GetSafeHwnd(), SW_HIDE);
+    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // Files imported in the window and not kept (all of them without a commit) are removed.
+    DiscardProfileItems(m_store, window.RemovedImports());
+    if (!commit) {
+        DiscardProfileItems(m_store, window.m_vtProfileItemList);
+        LogMessage(L"closed without changes", L"ActionCloseProfileManagement", true);
+        return;
+    }
+    const ProfileCommitResult result = CommitProfileItems(m_store, window.m_vtProfileItemList, window.m_nSelected,
+                                                          DefaultApplicationForNewProfiles(), ::GetTickCount());
+    if (!result.indexWritten) {
+        ShowUserMessage(L"IDS_SAVE_FAIL",
+                        L"The profile list could not be saved. Check that the profile folder can be written to.");
+    }
+    const int count = static_cast<int>(m_store.m_vtProfileList.size());
+    const int selected = std::clamp(result.nSelected, 0, std::max(count - 1, 0));
+    m_nViewListBegin = selected > kTabsBeforeSelected ? selected - kTabsBeforeSelected : 0;
+    UpdateProfile2(static_cast<unsigned>(std::min(selected, kTabsBeforeSelected)));
+    if (m_uiMTabSelected != 4) ArrangeMTabOrder(m_uiMTabSelected);
+    platform::SystemWindowMessages().BroadcastRegistered(WM_PROFILEMODIFY_MESSAGE_NAME, kProfileListChanged, 0);
+    LogMessage(L"profile list committed", L"ActionCloseProfileManagement", true);
+}
+
+// The tabs over the new list with tab n selected and its profile loaded.
+void CTapforgeDlg::UpdateProfile2(unsigned n) {
+    UpdateProfileTabName();  // clears every tab's focus
+    if (n == m_uiTabSelected) {
+        m_tabProfile[n].m_bFocus = TRUE;
+        m_tabProfile[n].UpdateButton(FALSE, 0);
+    }
+    LoadProfileInfo2UI(n);  // moves the focus from the tab selected before
+    SetTabLabel(m_uiTabSelected, false);
+    OfferCommands();
+}

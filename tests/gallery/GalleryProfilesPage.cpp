@@ -1,0 +1,241 @@
+#include "GalleryProfilesPage.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <memory>
+
+#include "core/profile/ProfileCommit.h"
+#include "tests/gallery/GallerySupport.h"
+#include "text/WideText.h"
+#include "ui/main/ProfileWndRules.h"
+#include "ui/main/win32/ProfileWnd.h"
+#include "ui/main/win32/ProfileWndAnimations.h"
+#include "ui/toolkit/Language.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/SkinImages.h"
+#include "ui/toolkit/win32/StyledText.h"
+#include "ui/toolkit/win32/TransparentButton.h"
+#include "ui/toolkit/win32/UIAnimationTimer.h"
+
+namespace {
+
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT_PTR kReadyTimer = 2;
+constexpr Gdiplus::ARGB kPageColour = 0xFF202024;
+const wchar_t* const kNames[9] = {L"Battle",    L"Point Blank", L"Diablo Diablo Diablo Diablo Diablo Diablo",
+                                  L"Racing",    L"Office",      L"Profile 2",
+                                  L"Streaming", L"Profile 7",   L"Work"};
+
+struct Page {
+    ProfilesPageOptions options;
+    HWND page = nullptr;
+    HWND dialog = nullptr;
+    CBitmapDC canvas;
+    CBitmapDC dialogPicture;
+    int dialogWidth = 0, dialogHeight = 0, header = 0;
+    CProfileStore store;
+    CTransparentButton downArrow;
+    CProfileWnd window;
+    std::unique_ptr<CProfileWndItemDeletionAnimationSet> deletion;
+    int stage = 0;
+    bool readyWritten = false;
+    DWORD started = 0;
+};
+
+Page* g_page = nullptr;
+
+void Label(HDC dc, const std::wstring& label, float x, float y, float width, float height, float size) {
+    Gdiplus::Graphics graphics(dc);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(L"Segoe UI");
+    if (!family) return;
+    Gdiplus::Font font(family.get(), size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(0xFFFFFFFF)};
+    Gdiplus::StringFormat format;
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    graphics.DrawString(label.c_str(), -1, &font, Gdiplus::RectF(x, y, width, height), &format, &brush);
+}
+
+void WriteStatus(Page& page, const std::wstring& status) {
+    const float unit = static_cast<float>(page.options.height) / 1080.0f;
+    const int top = page.header + page.dialogHeight + static_cast<int>(8 * unit);
+    Label(page.canvas.Dc(), status, 8, static_cast<float>(top), static_cast<float>(page.canvas.Width()) - 16, 30 * unit,
+          18 * unit);
+    RECT band{0, top, page.canvas.Width(), page.canvas.Height()};
+    ::InvalidateRect(page.page, &band, FALSE);
+    ::UpdateWindow(page.page);
+}
+
+std::vector<PROFILE_MANAGEMENT_ITEM> Items() {
+    std::vector<PROFILE_MANAGEMENT_ITEM> items;
+    for (int i = 0; i < 9; ++i) {
+        PROFILE_MANAGEMENT_ITEM item;
+        item.tszName = kNames[i];
+        item.bApply = i == 3;
+        item.dwID = i + 1;
+        items.push_back(item);
+    }
+    return items;
+}
+
+// The next step of the scene once the window has opened; true when the scene is complete.
+bool Advance(Page& page) {
+    CProfileWnd& window = page.window;
+    HWND handle = window.GetSafeHwnd();
+    if (page.stage == 0) {
+        if (!::IsWindowVisible(handle) || !::IsWindowEnabled(page.dialog)) return false;
+        // Two rows down: the scroll bar shows the position.
+        window.m_nViewBegin = 2;
+        window.Relayout();
+        page.stage = 1;
+        return false;
+    }
+    if (page.stage != 1) return page.stage == 2;
+    const std::wstring& scene = page.options.scene;
+    if (scene == L"drag") {
+        // Row 1 ("Racing") carried down to the gap before row 4.
+        CTransparentButton& row = window.m_btnTab[1];
+        POINT at{row.m_nX + ScaleLayout(40), row.m_nY + ScaleLayout(profile_wnd::kRowPitch * 3 + 24)};
+        ::ClientToScreen(handle, &at);
+        window.m_MoveWnd.Show(handle, row.GetComposeDC(), at.x, at.y);
+        window.m_LineWnd.ShowAt(ScaleLayout(profile_wnd::kPanelX + profile_wnd::kLineIndent),
+                                ScaleLayout(profile_wnd::LineTop(4)));
+        WriteStatus(page, text::Format(L"Drag in progress: the row picture at opacity 76, the drop line (MOVE_LINE) "
+                                       L"at the gap before row 4"));
+    } else if (scene == L"delete") {
+        window.CaptureForDeletion();
+        window.m_nKeySelectIndex = window.m_nViewBegin + 2;
+        page.deletion = std::make_unique<CProfileWndItemDeletionAnimationSet>(window, 2);
+        page.deletion->DrawShrinkFrame(0.45);
+        WriteStatus(page, L"Row deletion caught mid-way: row 2 shrunk to 45 % of its height about its centre line");
+    } else {
+        WriteStatus(page,
+                    L"Nine profiles, scrolled by two rows, over the blurred main window (the opening "
+                    L"animation's end)");
+    }
+    page.stage = 2;
+    return true;
+}
+
+LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Page* page = g_page;
+    switch (message) {
+        case WM_PAINT:
+            if (!page) break;
+            PaintPage(window, page->canvas);
+            return 0;
+        case WM_TIMER:
+            if (!page) return 0;
+            if (wParam == kReadyTimer && !page->readyWritten) {
+                ::KillTimer(window, kReadyTimer);
+                WriteReadyFile(page->options.readyFile);
+                page->readyWritten = true;
+            }
+            if (wParam == kPollTimer) {
+                if (page->stage < 2 && Advance(*page)) ::SetTimer(window, kReadyTimer, 600, nullptr);
+                if (PageTimeIsUp(page->options.readyFile, page->started, page->options.seconds)) {
+                    ::DestroyWindow(window);
+                }
+            }
+            return 0;
+        case WM_DESTROY: ::PostQuitMessage(0); return 0;
+        default: break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Page* page = g_page;
+    switch (message) {
+        case WM_PAINT:
+            if (!page) break;
+            PaintPage(window, page->dialogPicture);
+            return 0;
+        case WM_ERASEBKGND: return 1;
+        default: break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int RunProfilesPage(const ProfilesPageOptions& options) {
+    CWin32AnimationHeartbeat heartbeat;
+    CAnimationHeartbeatScope scope(heartbeat);
+    RegisterButtonClickMessage();
+    g_bLayeredChild = SystemHasLayeredChildWindows();
+    Page page;
+    page.options = options;
+    page.started = ::GetTickCount();
+    const float unit = static_cast<float>(options.height) / 1080.0f;
+    page.header = static_cast<int>(34 * unit);
+    page.dialogWidth = ScaleLayout(1100);
+    page.dialogHeight = ScaleLayout(619);
+    g_tszINIPath = ProgramFolder() + L"\\" + kProgramIniName;
+
+    const CProgramResources skin;
+    SetSkinModule(skin.Get());
+    if (!CreateMemoryDC(options.width, options.height, page.canvas, TRUE)) return 1;
+    {
+        Gdiplus::Graphics graphics(page.canvas.Dc());
+        graphics.Clear(Gdiplus::Color(kPageColour));
+    }
+    Label(page.canvas.Dc(),
+          options.heading + text::Format(L"   profile management: %ls, %ls children", options.scene.c_str(),
+                                         g_bLayeredChild ? L"layered" : L"plain"),
+          8, 0, static_cast<float>(options.width) - 16, static_cast<float>(page.header), 18 * unit);
+    LoadSkinImageToDC(skin.Get(), L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX, page.dialogPicture);
+    if (!page.dialogPicture.Dc()) CreateMemoryDC(page.dialogWidth, page.dialogHeight, page.dialogPicture, TRUE);
+
+    WNDCLASSEXW pageClass{};
+    pageClass.cbSize = sizeof(pageClass);
+    pageClass.lpfnWndProc = PageProc;
+    pageClass.hInstance = options.instance;
+    pageClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    pageClass.lpszClassName = L"Tapforge Gallery Profiles";
+    ::RegisterClassExW(&pageClass);
+    WNDCLASSEXW dialogClass = pageClass;
+    dialogClass.lpfnWndProc = DialogProc;
+    dialogClass.lpszClassName = L"Tapforge Gallery Profiles Dialog";
+    ::RegisterClassExW(&dialogClass);
+    g_page = &page;
+    page.page = ::CreateWindowExW(0, pageClass.lpszClassName, L"Tapforge gallery", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  options.width, options.height, nullptr, nullptr, options.instance, nullptr);
+    if (!page.page) return 1;
+    ::UpdateWindow(page.page);
+    page.dialog = ::CreateWindowExW(0, dialogClass.lpszClassName, L"Tapforge", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                                    0, page.header, page.dialogWidth, page.dialogHeight, page.page, nullptr,
+                                    options.instance, nullptr);
+    if (!page.dialog) return 1;
+    ::SetForegroundWindow(page.dialog);
+
+    const wchar_t* arrows[6] = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"};
+    page.downArrow.Create(page.dialog, page.dialogPicture.Dc(), arrows, g_tszSkinSet.c_str(), TRUE,
+                          ScaleLayout(profile_wnd::kUpArrowX), ScaleLayout(profile_wnd::kUpArrowY),
+                          ScaleLayout(profile_wnd::kIconWidth), ScaleLayout(profile_wnd::kIconHeight), g_fDpiRateX);
+    ::UpdateWindow(page.dialog);
+    for (int i = 0; i < 20; ++i) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        ::Sleep(10);
+    }
+    page.window.Create(page.dialog, page.dialogPicture.Dc(), page.dialogWidth, page.dialogHeight, &page.store);
+    page.window.m_pDialogDownArrow = &page.downArrow;
+    page.window.SetItems(Items(), 4);
+    page.downArrow.m_bNoPresent = TRUE;
+    PlayProfileWndStartup(page.dialog, page.dialogPicture.Dc(), page.downArrow, page.window);
+    ::SetTimer(page.page, kPollTimer, 100, nullptr);
+
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    page.deletion.reset();
+    page.window.Release();
+    g_page = nullptr;
+    return 0;
+}
