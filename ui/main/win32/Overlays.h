@@ -135,7 +135,8 @@ public:
     // over (x, y, width, height) of dialog, shows it with the keyboard focus and starts the fade.
     BOOL Show(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const HDC buttonDCs[4], int promptNumber, int x,
               int y, int width, int height, float rate);
-    // Releases the buttons, the pictures and the window.
+    // Releases the buttons, the borrowed pictures and the window; the box's own frame pictures are kept for
+    // the next question.
     void Close();
     BOOL IsCreated() const { return m_bCreated; }
     HWND Owner() const { return m_hOwner; }
@@ -152,6 +153,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void RenderBox();
     void DrawFrame(int alpha);
     void CreateButtons(const HDC buttonDCs[4]);
     void Answer(int answer);
@@ -165,8 +167,15 @@ private:
     OverlayRect m_box;
     HDC m_hBackdropDC = nullptr;
     HDC m_hBoxDC = nullptr;
-    CBitmapDC m_background;  // what the buttons stand on: the last frame without them
+    HDC m_hUnderDC = nullptr;  // plain windows: what the dialog shows under the box, from m_underOffset
+    POINT m_underOffset{};
+    CBitmapDC m_background;  // that picture when the backdrop's snapshot does not hold it
+    // Kept from one question to the next: the box with its prompt (premultiplied) and the frame, while their
+    // sizes fit, and the close button's pictures.
+    CBitmapDC m_boxPicture;
     CBitmapDC m_buffer;
+    CBitmapDC m_closePictures[3];  // "CLOSE_NORMAL", "CLOSE_HOVER", "CLOSE_CLICK" at m_fCloseRate
+    float m_fCloseRate = 0.0f;
     std::unique_ptr<CTransparentButton> m_buttons[3];  // yes, no, close
     COverlayFade m_fade;
     int m_nShownAlpha = 0;
