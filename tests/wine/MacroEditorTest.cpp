@@ -488,6 +488,39 @@ TEST_F(MacroEditorTest, RowsDrawnAgainAfterEditsMatchAWholeNewDrawing) {
     EXPECT_TRUE(edited == fresh);
 }
 
+// A long list draws the rows near the view at once and the others while idle, or when the view reaches
+// them first: paging to the end straight after loading shows the same rows as after the idle drawing.
+TEST_F(MacroEditorTest, RowsFarFromTheViewAreDrawnWhenReachedOrWhileIdle) {
+    const HWND editor = m_editor.GetSafeHwnd();
+    const auto pageToEnd = [&] {
+        while (m_editor.List().ViewBegin() < m_editor.List().Count() - macro::kVisibleRows) {
+            ::SendMessageW(editor, WM_SCROLL_PAGEDOWN, 0, 0);
+        }
+    };
+    Load(SomeRecords(120));
+    EXPECT_FALSE(m_editor.IsStripComplete()) << "rows far below the view wait";
+    pageToEnd();
+    ClickRow(8);  // clears the selection's bar from the compared picture
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == 119; }));
+    ClickRow(8);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == -1; }));
+    const std::vector<uint32_t> reached = ListPixels(m_editor);
+
+    Load(SomeRecords(120));
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.IsStripComplete(); }));
+    pageToEnd();
+    ClickRow(8);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == 119; }));
+    ClickRow(8);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == -1; }));
+    const std::vector<uint32_t> idle = ListPixels(m_editor);
+    ASSERT_FALSE(idle.empty());
+    EXPECT_TRUE(reached == idle);
+    // The rows hold text: the last page does not look like the first.
+    while (m_editor.List().ViewBegin() > 0) ::SendMessageW(editor, WM_SCROLL_PAGEUP, 0, 0);
+    EXPECT_FALSE(ListPixels(m_editor) == idle);
+}
+
 TEST_F(MacroEditorTest, PagingByWheelAndKeysIsRefusedWhileRecording) {
     Load(SomeRecords(12));
     const HWND editor = m_editor.GetSafeHwnd();
