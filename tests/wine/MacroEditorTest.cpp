@@ -488,6 +488,41 @@ TEST_F(MacroEditorTest, RowsDrawnAgainAfterEditsMatchAWholeNewDrawing) {
     EXPECT_TRUE(edited == fresh);
 }
 
+// What the screen shows of a window, as 32-bit pixels.
+std::vector<uint32_t> ScreenPixels(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    CBitmapDC copy;
+    if (!CreateMemoryDC(width, height, copy, TRUE) || !CaptureScreenBehind(copy.Dc(), window)) return {};
+    ::GdiFlush();
+    const auto* bits = static_cast<const uint32_t*>(copy.Bits());
+    return std::vector<uint32_t>(bits, bits + static_cast<size_t>(width) * height);
+}
+
+// While recording the fixed-delay switch is shown dimmed and a click on it changes nothing (and is not
+// recorded); after the recording it works again.
+TEST_F(MacroEditorTest, FixedDelaySwitchIsDimmedAndIgnoresClicksWhileRecording) {
+    Load(SomeRecords(3));
+    const HWND switchWindow = m_editor.m_FixDelayButton.GetSafeHwnd();
+    PumpUntil([] { return false; }, 200);
+    const std::vector<uint32_t> usable = ScreenPixels(switchWindow);
+    StartRecording();
+    EXPECT_FALSE(m_editor.m_FixDelayButton.m_bEnable);
+    PumpUntil([] { return false; }, 200);
+    const std::vector<uint32_t> dimmed = ScreenPixels(switchWindow);
+    ASSERT_FALSE(dimmed.empty());
+    EXPECT_FALSE(dimmed == usable) << "the switch looks disabled";
+    ClickCentre(m_editor.m_FixDelayButton);
+    StopRecording();  // handled after the click on the switch
+    EXPECT_FALSE(m_editor.m_bFixDelay);
+    EXPECT_EQ(m_editor.m_vtKeyRecord.size(), 3u) << "the click is not recorded";
+    PumpUntil([] { return false; }, 200);
+    EXPECT_FALSE(ScreenPixels(switchWindow) == dimmed) << "the switch looks usable again";
+    ClickCentre(m_editor.m_FixDelayButton);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.m_bFixDelay == TRUE; }));
+}
+
 // A long list draws the rows near the view at once and the others while idle, or when the view reaches
 // them first: paging to the end straight after loading shows the same rows as after the idle drawing.
 TEST_F(MacroEditorTest, RowsFarFromTheViewAreDrawnWhenReachedOrWhileIdle) {

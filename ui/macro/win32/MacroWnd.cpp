@@ -15,6 +15,7 @@
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/EditBoxRules.h"
+#include "ui/toolkit/PictureResample.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/ToolkitMessages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
@@ -34,6 +35,7 @@ constexpr uint16_t kArabicLangId = 1025;
 constexpr UINT_PTR kStripTimer = 1;
 constexpr UINT kStripTimerMs = 15;
 constexpr int kStaleRowsPerTick = 3;
+constexpr uint8_t kDisabledSwitchAlpha = 100;  // the fixed-delay switch while recording
 
 // Alignment codes of the text drawing: vertical x 3 + horizontal.
 constexpr int kTopLeft = 0, kTopRight = 2, kCentre = 4, kMiddleLeft = 3, kMiddleRight = 5;
@@ -201,6 +203,18 @@ void CMacroWnd::LoadImages() {
     m_nBarHeight = m_selectedBar.Height();
     const wchar_t* switchNames[] = {L"OFF_NORMAL", L"OFF_HOVER", L"ON_NORMAL", L"ON_HOVER"};
     for (int i = 0; i < 4; ++i) LoadSkinImageToDC(module, switchNames[i], set, g_fDpiRateX, m_switchPictures[i]);
+    // The skin has no disabled switch: while recording the switch shows its normal picture dimmed.
+    for (int on = 0; on < 2; ++on) {
+        const CBitmapDC& normal = m_switchPictures[on * 2];
+        CBitmapDC& dimmed = m_switchDisabled[on];
+        PixelPlane from, to;
+        ::GdiFlush();
+        if (!normal || !CreateMemoryDC(normal.Width(), normal.Height(), dimmed, TRUE) ||
+            !DibPlaneOf(normal.Dc(), from) || !DibPlaneOf(dimmed.Dc(), to) ||
+            !BlendPictureOver(from, kDisabledSwitchAlpha, to)) {
+            dimmed.Reset();
+        }
+    }
     const wchar_t* recNames[] = {L"REC_BTN_NORMAL", L"REC_BTN_HOVER", L"REC_BTN_CLICK"};
     for (int i = 0; i < 3; ++i) LoadSkinImageToDC(module, recNames[i], set, g_fDpiRateX, m_recPictures[i]);
     const wchar_t* deleteNames[] = {L"DELETE_ALL_BTN_NORMAL", L"DELETE_ALL_BTN_HOVER", L"DELETE_ALL_BTN_CLICK",
@@ -312,12 +326,14 @@ void CMacroWnd::CreateControls() {
                                  std::min(ScaleLayout(138), std::max(1, m_deleteAllPictures[0].Width())),
                                  std::min(ScaleLayout(43), std::max(1, m_deleteAllPictures[0].Height())));
     const int deleteStyles[button::kStateCount] = {41, 41, 41, 41, 41, 41, 42};
-    const Gdiplus::Rect deleteCaption = Scaled(0, 1, 123, 38);
+    // Arabic letters drawn one by one run wider than the English caption and would reach the bin at the
+    // button's left: the caption's box ends a little further right, where the button still has room.
+    const Gdiplus::Rect deleteCaption = Scaled(0, 1, m_bRightToLeft ? 129 : 123, 38);
     m_DeleteAllButton.SetButtonText(LanguageText(L"IDS_DEL").c_str(), deleteCaption.X, deleteCaption.Y,
                                     deleteCaption.Width, deleteCaption.Height, Align(kMiddleRight, false),
                                     deleteStyles);
 
-    FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, nullptr);
+    FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, m_switchDisabled[0].Dc());
     m_FixDelayButton.m_nInstanceID = BUTTON_INSTANCEID_FIXDELAY;
     m_FixDelayButton.CreateByDC(m_hWnd, m_back.Dc(), states, 0, ScaleLayout(284),
                                 std::min(ScaleLayout(105), std::max(1, m_switchPictures[0].Width())),
@@ -556,7 +572,7 @@ void CMacroWnd::UpdateDeleteAll() {
 void CMacroWnd::ShowFixDelaySwitch() {
     const int base = m_bFixDelay ? 2 : 0;
     FillStates(m_FixDelayButton.m_hStateDC, m_switchPictures[base].Dc(), m_switchPictures[base + 1].Dc(), nullptr,
-               nullptr);
+               m_switchDisabled[m_bFixDelay ? 1 : 0].Dc());
     m_FixDelayButton.UpdateButton(FALSE, 0);
 }
 
@@ -767,7 +783,7 @@ void CMacroWnd::OpenDelayPopup(int screenRow) {
     m_PopupTimeWnd.SetOffset(m_layout.popupX, rowY + m_layout.popupOffsetY);
     m_PopupTimeWnd.SetText(text::Format(L"%d", m_list.Records()[index].nDelay));
     m_PopupTimeWnd.Show(TRUE);
-    DrawTextTo(m_back.Dc(), L"(10 ms - 1200 ms)",
+    DrawTextTo(m_back.Dc(), macro::RowDelayHint(),
                Gdiplus::Rect(m_layout.hintX, rowY + m_layout.hintOffsetY, m_layout.hintWidth, m_layout.rowHeight),
                kMiddleLeft, 63);
     PresentList();

@@ -180,6 +180,7 @@ private:
     CBitmapDC m_rowButtons[3][3];  // [move down, move up, delete][normal, hover, click]
     CBitmapDC m_selectedBar;
     CBitmapDC m_switchPictures[4];  // off normal, off hover, on normal, on hover
+    CBitmapDC m_switchDisabled[2];  // off and on normal, dimmed
     CBitmapDC m_recPictures[3];
     CBitmapDC m_deleteAllPictures[4];
     int m_nButtonWidth = 0, m_nButtonHeight = 0, m_nBarHeight = 0;
