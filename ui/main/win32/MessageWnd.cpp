@@ -189,13 +189,8 @@ void CMessageWnd::DrawFrame(int alpha) {
 }
 
 void CMessageWnd::Present() {
-    if (!m_bCreated || !m_hWnd || !m_buffer) return;
-    if (g_bLayeredChild) {
-        PresentLayered(m_hWnd, m_buffer.Dc(), m_nWidth, m_nHeight, 255, L"CMessageWnd");
-        return;
-    }
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
+    if (!m_bCreated) return;
+    PresentOverlayFrame(m_hWnd, m_buffer, 255, L"CMessageWnd");
 }
 
 void CMessageWnd::Answer(int answer) {

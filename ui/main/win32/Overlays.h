@@ -29,6 +29,10 @@ inline constexpr UINT kMenuColourMs = 36;
 // Pushes a picture of width x height as a layered window's content with per-pixel alpha and the constant
 // alpha; false (logged with place) when the system refuses.
 bool PresentLayered(HWND window, HDC picture, int width, int height, BYTE alpha, const wchar_t* place);
+// Shows an overlay's frame (a DIB of the window's size) in the presentation mode in force: pushed as a
+// layered window's content at the constant alpha, or painted now from the window's back buffer (frame)
+// through WM_PAINT.
+void PresentOverlayFrame(HWND window, const CBitmapDC& frame, BYTE alpha, const wchar_t* place);
 
 // The veil over the editor while a macro is recorded: "BLACK_MASK_WHEN_RECORDING" fading in over five frames
 // 30 ms apart to full opacity. It does not fade out; the owner hides it at once.
