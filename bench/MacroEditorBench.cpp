@@ -1,5 +1,6 @@
-// The macro editor at the 4k skin size: rendering the strip of all 256 rows (done once per change of the
-// list), and one scroll step (the nine visible rows composed from the strip with two block copies, the
+// The macro editor at the 4k skin size: rendering the strip of 256 rows after a change of the list (the rows
+// near the view at once, the others as the view reaches them: the first Page Down, and paging to the end,
+// are timed too), and one scroll step (the nine visible rows composed from the strip with two block copies, the
 // selection drawn on top, presented, the scroll bar moved) as the wheel makes it. Run under Wine on a
 // 3840 x 2160 display (scripts/bench.sh); prints medians and spreads.
 #include <windows.h>
@@ -101,10 +102,37 @@ int wmain() {
         editor.m_vtKeyRecord = FullMacro();
         editor.LoadVectorData();
         Pump();
+        const HWND window = editor.GetSafeHwnd();
+        const auto toTop = [&] {
+            while (editor.List().ViewBegin() > 0) ::SendMessageW(window, WM_SCROLL_PAGEUP, 0, 0);
+        };
         const Figures strip = Time(40, [&](int) { editor.DrawVectorTapforge(); });
+        // The rows away from the view are drawn when it comes near them: a Page Down right after a change of
+        // the list draws the next page's rows, and paging to the end draws every row.
+        std::vector<double> firstPageMs, toEndMs;
+        for (int run = 0; run < 20; ++run) {
+            toTop();
+            editor.DrawVectorTapforge();
+            auto start = std::chrono::steady_clock::now();
+            ::SendMessageW(window, WM_SCROLL_PAGEDOWN, 0, 0);
+            ::GdiFlush();
+            firstPageMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            toTop();
+            editor.DrawVectorTapforge();
+            start = std::chrono::steady_clock::now();
+            while (editor.List().ViewBegin() < editor.List().Count() - macro::kVisibleRows) {
+                ::SendMessageW(window, WM_SCROLL_PAGEDOWN, 0, 0);
+            }
+            ::GdiFlush();
+            toEndMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(firstPageMs.begin(), firstPageMs.end());
+        std::sort(toEndMs.begin(), toEndMs.end());
+        toTop();
         // Wheel steps down and back up over the whole list, the selection on the first row staying in
         // the view half the time.
-        const HWND window = editor.GetSafeHwnd();
         int direction = 1;
         const Figures scroll = Time(600, [&](int) {
             if (editor.List().ViewBegin() >= editor.List().Count() - macro::kVisibleRows) direction = -1;
@@ -134,6 +162,10 @@ int wmain() {
         std::printf("skin set %ls, editor %d x %d\n", g_tszSkinSet.c_str(), ScaleLayout(701), ScaleLayout(348));
         std::printf("strip of 256 rows rendered: median %.2f ms (p10 %.2f, p90 %.2f)\n", strip.median, strip.p10,
                     strip.p90);
+        std::printf("first Page Down after the change: median %.2f ms (p90 %.2f)\n",
+                    firstPageMs[firstPageMs.size() / 2], firstPageMs[firstPageMs.size() * 9 / 10]);
+        std::printf("paging from the top to the end after the change (every row drawn): median %.2f ms (p90 %.2f)\n",
+                    toEndMs[toEndMs.size() / 2], toEndMs[toEndMs.size() * 9 / 10]);
         std::printf("one scroll step (nine rows composed, selection, presented): median %.3f ms (p10 %.3f, p90 %.3f)\n",
                     scroll.median, scroll.p10, scroll.p90);
         std::printf("one recorded event appended after 200+ rows (%d recorded): median %.2f ms (p10 %.2f, p90 %.2f)\n",

@@ -488,6 +488,74 @@ TEST_F(MacroEditorTest, RowsDrawnAgainAfterEditsMatchAWholeNewDrawing) {
     EXPECT_TRUE(edited == fresh);
 }
 
+// What the screen shows of a window, as 32-bit pixels.
+std::vector<uint32_t> ScreenPixels(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    CBitmapDC copy;
+    if (!CreateMemoryDC(width, height, copy, TRUE) || !CaptureScreenBehind(copy.Dc(), window)) return {};
+    ::GdiFlush();
+    const auto* bits = static_cast<const uint32_t*>(copy.Bits());
+    return std::vector<uint32_t>(bits, bits + static_cast<size_t>(width) * height);
+}
+
+// While recording the fixed-delay switch is shown dimmed and a click on it changes nothing (and is not
+// recorded); after the recording it works again.
+TEST_F(MacroEditorTest, FixedDelaySwitchIsDimmedAndIgnoresClicksWhileRecording) {
+    Load(SomeRecords(3));
+    const HWND switchWindow = m_editor.m_FixDelayButton.GetSafeHwnd();
+    PumpUntil([] { return false; }, 200);
+    const std::vector<uint32_t> usable = ScreenPixels(switchWindow);
+    StartRecording();
+    EXPECT_FALSE(m_editor.m_FixDelayButton.m_bEnable);
+    PumpUntil([] { return false; }, 200);
+    const std::vector<uint32_t> dimmed = ScreenPixels(switchWindow);
+    ASSERT_FALSE(dimmed.empty());
+    EXPECT_FALSE(dimmed == usable) << "the switch looks disabled";
+    ClickCentre(m_editor.m_FixDelayButton);
+    StopRecording();  // handled after the click on the switch
+    EXPECT_FALSE(m_editor.m_bFixDelay);
+    EXPECT_EQ(m_editor.m_vtKeyRecord.size(), 3u) << "the click is not recorded";
+    PumpUntil([] { return false; }, 200);
+    EXPECT_FALSE(ScreenPixels(switchWindow) == dimmed) << "the switch looks usable again";
+    ClickCentre(m_editor.m_FixDelayButton);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.m_bFixDelay == TRUE; }));
+}
+
+// A long list draws the rows near the view at once and the others while idle, or when the view reaches
+// them first: paging to the end straight after loading shows the same rows as after the idle drawing.
+TEST_F(MacroEditorTest, RowsFarFromTheViewAreDrawnWhenReachedOrWhileIdle) {
+    const HWND editor = m_editor.GetSafeHwnd();
+    const auto pageToEnd = [&] {
+        while (m_editor.List().ViewBegin() < m_editor.List().Count() - macro::kVisibleRows) {
+            ::SendMessageW(editor, WM_SCROLL_PAGEDOWN, 0, 0);
+        }
+    };
+    Load(SomeRecords(120));
+    EXPECT_FALSE(m_editor.IsStripComplete()) << "rows far below the view wait";
+    pageToEnd();
+    ClickRow(8);  // clears the selection's bar from the compared picture
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == 119; }));
+    ClickRow(8);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == -1; }));
+    const std::vector<uint32_t> reached = ListPixels(m_editor);
+
+    Load(SomeRecords(120));
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.IsStripComplete(); }));
+    pageToEnd();
+    ClickRow(8);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == 119; }));
+    ClickRow(8);
+    ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == -1; }));
+    const std::vector<uint32_t> idle = ListPixels(m_editor);
+    ASSERT_FALSE(idle.empty());
+    EXPECT_TRUE(reached == idle);
+    // The rows hold text: the last page does not look like the first.
+    while (m_editor.List().ViewBegin() > 0) ::SendMessageW(editor, WM_SCROLL_PAGEUP, 0, 0);
+    EXPECT_FALSE(ListPixels(m_editor) == idle);
+}
+
 TEST_F(MacroEditorTest, PagingByWheelAndKeysIsRefusedWhileRecording) {
     Load(SomeRecords(12));
     const HWND editor = m_editor.GetSafeHwnd();

@@ -435,6 +435,44 @@ TEST_P(MessageBoxTest, HidingShowsTheDialogAsItWas) {
     EXPECT_FALSE(::IsWindowVisible(m_prompts->Message().GetSafeHwnd()));
 }
 
+// The backdrop holds the dialog as the screen shows it, its child windows included, in both modes (a plain
+// dialog's own picture is read, a layered one's the screen), and a second capture renews both pictures in
+// place. Away from any edge a flat colour comes through the shrink, blur and enlargement unchanged.
+TEST_P(OverlaysTest, BackdropHoldsTheDialogWithItsChildrenAndIsRenewedInPlace) {
+    WNDCLASSEXW redClass{};
+    redClass.cbSize = sizeof(redClass);
+    redClass.lpfnWndProc = ::DefWindowProcW;
+    redClass.hInstance = ::GetModuleHandleW(nullptr);
+    redClass.hbrBackground = ::CreateSolidBrush(RGB(220, 20, 20));
+    redClass.lpszClassName = L"OverlaysTestRedChild";
+    ::RegisterClassExW(&redClass);
+    HWND red = ::CreateWindowExW(0, redClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 100, m_height - 200, 160, 120,
+                                 m_dialog, nullptr, redClass.hInstance, nullptr);
+    ASSERT_TRUE(red);
+    ::UpdateWindow(m_dialog);
+    PumpUntil([] { return false; }, 100);
+    const COLORREF dialogColour = RGB(40, 90, 160);
+
+    ASSERT_TRUE(ShowBlurBackdrop(m_dialog, kBackdropRate, nullptr));
+    HDC snapshot = BackdropSnapshotDC();
+    HDC backdrop = BackdropDC();
+    EXPECT_EQ(::GetPixel(snapshot, 180, m_height - 140), RGB(220, 20, 20)) << "the child is in the snapshot";
+    EXPECT_EQ(::GetPixel(snapshot, m_width - 300, m_height - 140), dialogColour);
+    EXPECT_GT(GetRValue(::GetPixel(backdrop, 180, m_height - 140)), 120) << "the blurred child";
+    EXPECT_EQ(::GetPixel(backdrop, m_width - 300, m_height - 100), dialogColour) << "flat colour blurred";
+
+    ::SetWindowPos(red, nullptr, m_width - 400, m_height - 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::UpdateWindow(m_dialog);
+    PumpUntil([] { return false; }, 100);
+    ASSERT_TRUE(ShowBlurBackdrop(m_dialog, kBackdropRate, nullptr));
+    EXPECT_EQ(BackdropSnapshotDC(), snapshot) << "renewed in place";
+    EXPECT_EQ(BackdropDC(), backdrop);
+    EXPECT_EQ(::GetPixel(snapshot, 180, m_height - 140), dialogColour) << "the child moved away";
+    EXPECT_EQ(::GetPixel(snapshot, m_width - 300, m_height - 140), RGB(220, 20, 20));
+    EXPECT_EQ(::GetPixel(backdrop, 180, m_height - 100), dialogColour);
+    ::DestroyWindow(red);
+}
+
 // Mask and drag picture
 
 TEST_P(OverlaysTest, MaskFadesInToFullOpacityAndHidesAtOnce) {

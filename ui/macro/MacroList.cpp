@@ -32,7 +32,7 @@ MacroLayout MacroLayout::Make(const std::function<int(int)>& scale) {
     l.popupHeight = scale(18);
     l.hintX = scale(W - 223);
     l.hintOffsetY = scale(2);
-    l.hintWidth = scale(150);
+    l.hintWidth = scale(190);  // room for "(10 ms - 32768 ms)" on one line, up to the list's right edge
     return l;
 }
 
@@ -66,6 +66,10 @@ int ClampRowDelay(int typed) {
     if (typed <= kMinRowDelay) return kMinRowDelay;
     if (typed >= kMaxRowDelay) return kMaxRowDelay;
     return typed;
+}
+
+std::wstring RowDelayHint() {
+    return L"(" + std::to_wstring(kMinRowDelay) + L" ms - " + std::to_wstring(kMaxRowDelay) + L" ms)";
 }
 
 void CMacroList::Load(std::vector<KEY_RECORD> records) {

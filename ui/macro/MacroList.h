@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/profile/ProfileTypes.h"
@@ -18,9 +19,9 @@ namespace macro {
 
 inline constexpr int kVisibleRows = 9;
 inline constexpr int kWheelRows = 3;
-inline constexpr int kMinRowDelay = 10;     // the delay pop-up's clamp
-inline constexpr int kMaxRowDelay = 32768;  // (the hint says 1200; the controller holds far more)
-inline constexpr size_t kUndoSteps = 200;   // oldest steps are forgotten beyond this
+inline constexpr int kMinRowDelay = 10;  // the delay pop-up's clamp
+inline constexpr int kMaxRowDelay = 32768;
+inline constexpr size_t kUndoSteps = 200;  // oldest steps are forgotten beyond this
 
 // Positions of the editor in pixels: the design values of the 1920 x 1080 skin scaled by one rule.
 struct MacroLayout {
@@ -54,6 +55,9 @@ RowButton RowButtonAt(const MacroLayout& layout, int screenRow, int x, int y, in
 int ClampViewBegin(int begin, int count);
 // The delay a typed value stores: 10 at or below 10, 32768 at or above, the value otherwise.
 int ClampRowDelay(int typed);
+// The hint beside the delay pop-up, the clamp's bounds: "(10 ms - 32768 ms)". Digits and "ms" read the same
+// in every language of the editor, so it is no language text.
+std::wstring RowDelayHint();
 
 struct FixedDelaySetting {
     bool on = false;

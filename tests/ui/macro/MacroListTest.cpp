@@ -198,6 +198,19 @@ TEST(MacroListTest, TypedDelaysAreClampedAndAnUnchangedDelayIsNoChange) {
     }
 }
 
+// The hint beside the pop-up tells the range a typed delay is clamped to: the lowest and the highest delay
+// that typing can store.
+TEST(MacroListTest, DelayHintNamesTheBoundsOfTheClamp) {
+    CMacroList list;
+    list.Load(Word("AB", 100));
+    list.SetDelay(0, -5);
+    list.SetDelay(1, 1000000);
+    const std::wstring expected = L"(" + std::to_wstring(list.Records()[0].nDelay) + L" ms - " +
+                                  std::to_wstring(list.Records()[1].nDelay) + L" ms)";
+    EXPECT_EQ(macro::RowDelayHint(), expected);
+    EXPECT_EQ(macro::RowDelayHint(), L"(10 ms - 32768 ms)");
+}
+
 TEST(MacroListTest, RecordingInsertsAfterTheSelectedRowOrAppendsAndStopsAt256) {
     CMacroList list;
     list.Load(Word("ABCDEFGHIJ"));

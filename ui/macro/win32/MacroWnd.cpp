@@ -15,6 +15,7 @@
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/EditBoxRules.h"
+#include "ui/toolkit/PictureResample.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/ToolkitMessages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
@@ -30,6 +31,11 @@ constexpr wchar_t kClassName[] = L"Tapforge Macro Editor";
 constexpr wchar_t kPlace[] = L"CMacroWnd";
 constexpr int kDesignWidth = 701;
 constexpr uint16_t kArabicLangId = 1025;
+// The strip's rows away from the view are drawn while the editor is idle, a few every tick.
+constexpr UINT_PTR kStripTimer = 1;
+constexpr UINT kStripTimerMs = 15;
+constexpr int kStaleRowsPerTick = 3;
+constexpr uint8_t kDisabledSwitchAlpha = 100;  // the fixed-delay switch while recording
 
 // Alignment codes of the text drawing: vertical x 3 + horizontal.
 constexpr int kTopLeft = 0, kTopRight = 2, kCentre = 4, kMiddleLeft = 3, kMiddleRight = 5;
@@ -93,6 +99,13 @@ void FillStates(HDC (&states)[button::kStateCount], HDC normal, HDC hover, HDC c
 }
 
 }  // namespace
+
+// The two texts of a row in one look: the strip's (text style 61) or the selected row's (62). Both keep their
+// alignment in every language.
+struct CMacroWnd::RowPens {
+    explicit RowPens(int style) : action(style, kMiddleLeft), delay(style, kMiddleRight) {}
+    CStyledTextPen action, delay;
+};
 
 CMacroWnd::CMacroWnd() : m_pClock(&m_realClock), m_recorder(&m_realClock) {}
 
@@ -163,6 +176,18 @@ void CMacroWnd::LoadImages() {
     m_nBarHeight = m_selectedBar.Height();
     const wchar_t* switchNames[] = {L"OFF_NORMAL", L"OFF_HOVER", L"ON_NORMAL", L"ON_HOVER"};
     for (int i = 0; i < 4; ++i) LoadSkinImageToDC(module, switchNames[i], set, g_fDpiRateX, m_switchPictures[i]);
+    // The skin has no disabled switch: while recording the switch shows its normal picture dimmed.
+    for (int on = 0; on < 2; ++on) {
+        const CBitmapDC& normal = m_switchPictures[on * 2];
+        CBitmapDC& dimmed = m_switchDisabled[on];
+        PixelPlane from, to;
+        ::GdiFlush();
+        if (!normal || !CreateMemoryDC(normal.Width(), normal.Height(), dimmed, TRUE) ||
+            !DibPlaneOf(normal.Dc(), from) || !DibPlaneOf(dimmed.Dc(), to) ||
+            !BlendPictureOver(from, kDisabledSwitchAlpha, to)) {
+            dimmed.Reset();
+        }
+    }
     const wchar_t* recNames[] = {L"REC_BTN_NORMAL", L"REC_BTN_HOVER", L"REC_BTN_CLICK"};
     for (int i = 0; i < 3; ++i) LoadSkinImageToDC(module, recNames[i], set, g_fDpiRateX, m_recPictures[i]);
     const wchar_t* deleteNames[] = {L"DELETE_ALL_BTN_NORMAL", L"DELETE_ALL_BTN_HOVER", L"DELETE_ALL_BTN_CLICK",
@@ -274,12 +299,14 @@ void CMacroWnd::CreateControls() {
                                  std::min(ScaleLayout(138), std::max(1, m_deleteAllPictures[0].Width())),
                                  std::min(ScaleLayout(43), std::max(1, m_deleteAllPictures[0].Height())));
     const int deleteStyles[button::kStateCount] = {41, 41, 41, 41, 41, 41, 42};
-    const Gdiplus::Rect deleteCaption = Scaled(0, 1, 123, 38);
+    // Arabic letters drawn one by one run wider than the English caption and would reach the bin at the
+    // button's left: the caption's box ends a little further right, where the button still has room.
+    const Gdiplus::Rect deleteCaption = Scaled(0, 1, m_bRightToLeft ? 129 : 123, 38);
     m_DeleteAllButton.SetButtonText(LanguageText(L"IDS_DEL").c_str(), deleteCaption.X, deleteCaption.Y,
                                     deleteCaption.Width, deleteCaption.Height, Align(kMiddleRight, false),
                                     deleteStyles);
 
-    FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, nullptr);
+    FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, m_switchDisabled[0].Dc());
     m_FixDelayButton.m_nInstanceID = BUTTON_INSTANCEID_FIXDELAY;
     m_FixDelayButton.CreateByDC(m_hWnd, m_back.Dc(), states, 0, ScaleLayout(284),
                                 std::min(ScaleLayout(105), std::max(1, m_switchPictures[0].Width())),
@@ -300,6 +327,7 @@ void CMacroWnd::Destroy() {
     m_back.Reset();
     m_listBg.Reset();
     m_keyView.Reset();
+    m_staleRows.reset();
     m_counterBg.Reset();
     for (CBitmapDC& page : m_tutor) page.Reset();
     m_bCreated = FALSE;
@@ -329,6 +357,24 @@ void CMacroWnd::DrawIcon(HDC target, IconKind kind, bool selected, int x, int y)
     Blend(target, x, y, selected ? m_icons[kind].selected : m_icons[kind].normal);
 }
 
+// One row at y of target: the action text, the delay as "%d ms" and the event's icon, in the strip's look or
+// the selected row's.
+void CMacroWnd::DrawRow(HDC target, Gdiplus::Graphics& graphics, RowPens& pens, const KEY_RECORD& record, int y,
+                        bool selected) {
+    const auto box = [&](int x) {
+        return Gdiplus::RectF(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y),
+                              static_cast<Gdiplus::REAL>(m_layout.textWidth),
+                              static_cast<Gdiplus::REAL>(m_layout.rowHeight));
+    };
+    pens.action.Draw(graphics, record.szKeyAction.c_str(), box(m_layout.textX));
+    pens.delay.Draw(graphics, text::Format(L"%d ms", record.nDelay).c_str(), box(m_layout.delayTextX));
+    DrawIcon(target, KindOf(record), selected, m_layout.iconX, y + m_layout.iconOffsetY);
+}
+
+// Rows change in the strip at once (cleared and marked stale); their texts and icons are drawn for the view
+// and a page on either side now, and for the others a few at a time while the editor is idle (the strip
+// timer), nearest to the view first, or at once when the view reaches them before. Text is most of a row's
+// cost: a change of a long list costs three pages of rows, not all of them.
 void CMacroWnd::DrawVectorTapforge(int first, int last) {
     if (!m_keyView) return;
     const std::vector<KEY_RECORD>& records = m_list.Records();
@@ -336,6 +382,7 @@ void CMacroWnd::DrawVectorTapforge(int first, int last) {
     if (count == 0) {
         LogMessage(L"vector size = 0", kPlace, true);
         m_nStripRows = 0;
+        m_staleRows.reset();
         return;
     }
     if (count > static_cast<int>(MAX_KEY_COUNT)) {
@@ -350,30 +397,56 @@ void CMacroWnd::DrawVectorTapforge(int first, int last) {
     const int clearEnd =
         toEnd ? std::min(static_cast<int>(MAX_KEY_COUNT), std::max({m_nStripRows, count, macro::kVisibleRows})) : last;
     ::PatBlt(m_keyView.Dc(), 0, first * rowHeight, m_nStripWidth, (clearEnd - first) * rowHeight, BLACKNESS);
+    for (int i = first; i < clearEnd; ++i) m_staleRows[i] = i < last;
     if (toEnd) m_nStripRows = count;
-    {
-        Gdiplus::Graphics graphics(m_keyView.Dc());
-        PrepareText(graphics);
-        // Every row's texts share one style: the font, format and brush are made once for all rows rather
-        // than once per text as a single DrawStyledText call would.
-        CStyledTextPen action(61, Align(kMiddleLeft, false)), delay(61, Align(kMiddleRight, false));
-        for (int i = first; i < last; ++i) {
-            const KEY_RECORD& record = records[i];
-            const Gdiplus::REAL y = static_cast<Gdiplus::REAL>(i * rowHeight);
-            action.Draw(
-                graphics, record.szKeyAction.c_str(),
-                Gdiplus::RectF(static_cast<Gdiplus::REAL>(m_layout.textX), y,
-                               static_cast<Gdiplus::REAL>(m_layout.textWidth), static_cast<Gdiplus::REAL>(rowHeight)));
-            delay.Draw(
-                graphics, text::Format(L"%d ms", record.nDelay).c_str(),
-                Gdiplus::RectF(static_cast<Gdiplus::REAL>(m_layout.delayTextX), y,
-                               static_cast<Gdiplus::REAL>(m_layout.textWidth), static_cast<Gdiplus::REAL>(rowHeight)));
+    DrawStaleRows(m_list.ViewBegin() - macro::kVisibleRows, m_list.ViewBegin() + 2 * macro::kVisibleRows);
+    ScheduleStaleRows();
+    DrawCounter(count);
+}
+
+void CMacroWnd::ScheduleStaleRows() {
+    if (m_hWnd && m_staleRows.any()) ::SetTimer(m_hWnd, kStripTimer, kStripTimerMs, nullptr);
+}
+
+// A tick of the strip timer: the stale rows nearest to the view.
+void CMacroWnd::DrawStaleRowsWhileIdle() {
+    const int count = std::min(m_list.Count(), static_cast<int>(MAX_KEY_COUNT));
+    int drawn = 0;
+    for (int distance = 0; distance < count && drawn < kStaleRowsPerTick; ++distance) {
+        for (int row : {m_list.ViewBegin() + macro::kVisibleRows - 1 + distance, m_list.ViewBegin() - distance}) {
+            if (row >= 0 && row < count && m_staleRows[row] && drawn < kStaleRowsPerTick) {
+                DrawStaleRows(row, row + 1);
+                ++drawn;
+            }
         }
     }
-    for (int i = first; i < last; ++i) {
-        DrawIcon(m_keyView.Dc(), KindOf(records[i]), false, m_layout.iconX, i * rowHeight + m_layout.iconOffsetY);
+    if (drawn == 0 || !m_staleRows.any()) {
+        m_staleRows.reset();
+        ::KillTimer(m_hWnd, kStripTimer);
     }
-    DrawCounter(count);
+}
+
+void CMacroWnd::DrawStaleRows(int first, int last) {
+    const std::vector<KEY_RECORD>& records = m_list.Records();
+    first = std::max(first, 0);
+    last = std::min({last, static_cast<int>(records.size()), static_cast<int>(MAX_KEY_COUNT)});
+    int from = first;
+    while (from < last && !m_staleRows[from]) ++from;
+    if (from >= last || !m_keyView) return;
+    ::GdiFlush();
+    // The texts go straight into the strip's pixels: GDI+ drawing through the DC reads and writes the
+    // picture through the system for every text, several times slower.
+    std::unique_ptr<Gdiplus::Bitmap> pixels = WrapDibPixels(m_keyView);
+    if (!pixels) return;
+    Gdiplus::Graphics graphics(pixels.get());
+    PrepareText(graphics);
+    // One font, format and brush for all rows rather than one per text as DrawStyledText would make.
+    RowPens pens(61);
+    for (int i = from; i < last; ++i) {
+        if (!m_staleRows[i]) continue;
+        DrawRow(m_keyView.Dc(), graphics, pens, records[i], i * m_layout.rowHeight, false);
+        m_staleRows[i] = false;
+    }
 }
 
 void CMacroWnd::OverlapKeyViewToBak(bool present) {
@@ -382,6 +455,7 @@ void CMacroWnd::OverlapKeyViewToBak(bool present) {
     ::BitBlt(m_back.Dc(), m_layout.listLeft, m_layout.listTop, listWidth, m_layout.ListHeight(), m_listBg.Dc(),
              m_layout.listLeft, m_layout.listTop, SRCCOPY);
     if (m_list.Count() > 0 && m_keyView) {
+        DrawStaleRows(m_list.ViewBegin(), m_list.ViewBegin() + macro::kVisibleRows);
         ::BitBlt(m_back.Dc(), 0, m_layout.listTop, m_nStripWidth, m_layout.ListHeight(), m_keyView.Dc(), 0,
                  m_list.ViewBegin() * m_layout.rowHeight, SRCPAINT);
     }
@@ -410,11 +484,12 @@ void CMacroWnd::DrawSelectedBar(RowButton hover, RowButton pressed) {
     const int rowY = m_layout.RowTop(selection - m_list.ViewBegin());
     HDC dc = m_back.Dc();
     Blend(dc, m_layout.selectedBarX, rowY, m_selectedBar, m_layout.selectedBarWidth, m_nBarHeight);
-    DrawTextTo(dc, record.szKeyAction, Gdiplus::Rect(m_layout.textX, rowY, m_layout.textWidth, m_layout.rowHeight),
-               kMiddleLeft, 62);
-    DrawTextTo(dc, text::Format(L"%d ms", record.nDelay),
-               Gdiplus::Rect(m_layout.delayTextX, rowY, m_layout.textWidth, m_layout.rowHeight), kMiddleRight, 62);
-    DrawIcon(dc, KindOf(record), true, m_layout.iconX, rowY + m_layout.iconOffsetY);
+    {
+        Gdiplus::Graphics graphics(dc);
+        PrepareText(graphics);
+        RowPens pens(62);
+        DrawRow(dc, graphics, pens, record, rowY, true);
+    }
     auto stateOf = [&](RowButton which) { return which == pressed ? kClick : which == hover ? kHover : kNormal; };
     if (selection < m_list.Count() - 1) DrawRowButton(dc, RowButton::MoveDown, stateOf(RowButton::MoveDown), rowY);
     if (selection > 0) DrawRowButton(dc, RowButton::MoveUp, stateOf(RowButton::MoveUp), rowY);
@@ -470,7 +545,7 @@ void CMacroWnd::UpdateDeleteAll() {
 void CMacroWnd::ShowFixDelaySwitch() {
     const int base = m_bFixDelay ? 2 : 0;
     FillStates(m_FixDelayButton.m_hStateDC, m_switchPictures[base].Dc(), m_switchPictures[base + 1].Dc(), nullptr,
-               nullptr);
+               m_switchDisabled[m_bFixDelay ? 1 : 0].Dc());
     m_FixDelayButton.UpdateButton(FALSE, 0);
 }
 
@@ -681,7 +756,7 @@ void CMacroWnd::OpenDelayPopup(int screenRow) {
     m_PopupTimeWnd.SetOffset(m_layout.popupX, rowY + m_layout.popupOffsetY);
     m_PopupTimeWnd.SetText(text::Format(L"%d", m_list.Records()[index].nDelay));
     m_PopupTimeWnd.Show(TRUE);
-    DrawTextTo(m_back.Dc(), L"(10 ms - 1200 ms)",
+    DrawTextTo(m_back.Dc(), macro::RowDelayHint(),
                Gdiplus::Rect(m_layout.hintX, rowY + m_layout.hintOffsetY, m_layout.hintWidth, m_layout.rowHeight),
                kMiddleLeft, 63);
     PresentList();
@@ -900,6 +975,12 @@ LRESULT CMacroWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 DrawSelectedBar();
             }
             return 0;
+        case WM_TIMER:
+            if (wParam == kStripTimer) {
+                DrawStaleRowsWhileIdle();
+                return 0;
+            }
+            break;
         case WM_DESTROY:
             if (m_bRecording) StopRecording();
             break;

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <bitset>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,13 +72,16 @@ public:
     bool IsTutorialShown() const { return m_nShownTutorPage >= 0; }
     int ShownTutorPage() const { return m_nShownTutorPage; }
     int ShownCount() const { return m_nShownCount; }
+    // Every record's row is drawn in the strip (none left for the idle drawing).
+    bool IsStripComplete() const { return m_staleRows.none(); }
     HDC BackBufferDC() const { return m_back.Dc(); }
     CPopupWnd& DelayPopup() { return m_PopupTimeWnd; }
     // The row's delay pop-up opened as a click on its delay would (for pictures of the editor).
     void OpenDelayPopup(int screenRow);
 
     // Renders the rows first .. last - 1 into the strip (last -1: to the end of the list, clearing the rows
-    // below it); the whole strip by default.
+    // below it); the whole strip by default. Those near the view are drawn at once, the others when the view
+    // comes near them.
     void DrawVectorTapforge(int first = 0, int last = -1);
     // Composes the nine visible rows from the strip into the back buffer (and on screen when present).
     void OverlapKeyViewToBak(bool present = true);
@@ -120,6 +124,13 @@ private:
     void ShowFixDelaySwitch();
     static IconKind KindOf(const KEY_RECORD& record);
     void DrawIcon(HDC target, IconKind kind, bool selected, int x, int y);
+    struct RowPens;
+    void DrawRow(HDC target, Gdiplus::Graphics& graphics, RowPens& pens, const KEY_RECORD& record, int y,
+                 bool selected);
+    // Draws the stale rows among first .. last - 1 into the strip.
+    void DrawStaleRows(int first, int last);
+    void ScheduleStaleRows();
+    void DrawStaleRowsWhileIdle();
     void DrawRowButton(HDC target, macro::RowButton which, int state, int rowY);
 
     // After any change of the list: copy the records out, redraw, and follow the modified flag.
@@ -162,12 +173,14 @@ private:
     CBitmapDC m_tutor[2];   // the two tutorial pages, tutorial-area sized
     RECT m_rcCounter{}, m_rcTutor{};
     int m_nStripWidth = 0;
-    int m_nStripRows = 0;  // rows of the strip that may hold a drawn record
+    int m_nStripRows = 0;                    // rows of the strip that may hold a drawn record
+    std::bitset<MAX_KEY_COUNT> m_staleRows;  // rows cleared in the strip whose record is not drawn yet
 
     Icons m_icons[kIconKinds];
     CBitmapDC m_rowButtons[3][3];  // [move down, move up, delete][normal, hover, click]
     CBitmapDC m_selectedBar;
     CBitmapDC m_switchPictures[4];  // off normal, off hover, on normal, on hover
+    CBitmapDC m_switchDisabled[2];  // off and on normal, dimmed
     CBitmapDC m_recPictures[3];
     CBitmapDC m_deleteAllPictures[4];
     int m_nButtonWidth = 0, m_nButtonHeight = 0, m_nBarHeight = 0;

@@ -133,10 +133,7 @@ void CMenuWnd::PresentFrame(HDC frame) {
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::AlphaBlend(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, frame, 0, 0, m_nWidth, m_nHeight, blend);
     MakeDibOpaque(m_buffer);
-    if (HDC dc = ::GetDC(m_hWnd)) {
-        ::BitBlt(dc, 0, 0, m_nWidth, m_nHeight, m_buffer.Dc(), 0, 0, SRCCOPY);
-        ::ReleaseDC(m_hWnd, dc);
-    }
+    PresentOverlayFrame(m_hWnd, m_buffer, 255, L"CMenuWnd");
 }
 
 void CMenuWnd::Redraw() {

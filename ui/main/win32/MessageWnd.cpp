@@ -4,6 +4,8 @@
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/main/win32/Overlays.h"
+#include "ui/toolkit/PictureResample.h"
+#include "ui/toolkit/win32/BlurBackdrop.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/StyledText.h"
 
@@ -46,12 +48,22 @@ BOOL CMessageWnd::Show(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const
     if (key.empty() || !ReadLanguageText(key, &m_prompt, kLanguageTextUnits)) {
         LogMessage(L"no prompt text", kPlace, false);
     }
-    if (!CreateMemoryDC(width, height, m_buffer, TRUE)) return TRUE;  // the box shows nothing, but answers
-    if (!g_bLayeredChild && CreateMemoryDC(width, height, m_background, TRUE)) {
-        // Hidden still: this is what the dialog shows under the box.
-        CaptureScreenBehind(m_background.Dc(), m_hWnd);
-        MakeDibOpaque(m_background);
+    // The frame and the box's picture of the last question are used again when of the same size.
+    if (!KeepOrCreateDib(width, height, m_buffer)) return TRUE;  // the box shows nothing, but answers
+    m_hUnderDC = nullptr;
+    if (!g_bLayeredChild) {
+        // What the dialog shows under the box: the snapshot the backdrop was just made from, or, without one
+        // over this place, the screen read again (the box is hidden still).
+        if (BackdropSnapshotOffset(m_hWnd, m_underOffset)) {
+            m_hUnderDC = BackdropSnapshotDC();
+        } else if (CreateMemoryDC(width, height, m_background, TRUE)) {
+            CaptureScreenBehind(m_background.Dc(), m_hWnd);
+            MakeDibOpaque(m_background);
+            m_hUnderDC = m_background.Dc();
+            m_underOffset = POINT{0, 0};
+        }
     }
+    RenderBox();
     DrawFrame(m_fade.Start());
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     CreateButtons(buttonDCs);
@@ -87,59 +99,98 @@ void CMessageWnd::CreateButtons(const HDC buttonDCs[4]) {
         button->SetButtonText(text.c_str(), label.x, label.y, label.width, label.height, kLabelAlign, styles);
         m_buttons[i] = std::move(button);
     }
+    // The close button's pictures are decoded for the first question and kept for the next ones.
+    const wchar_t* const closeNames[3] = {L"CLOSE_NORMAL", L"CLOSE_HOVER", L"CLOSE_CLICK"};
+    if (m_fCloseRate != m_fRate) {
+        for (int i = 0; i < 3; ++i) {
+            if (!LoadSkinImageToDC(SkinModule(), closeNames[i], g_tszSkinSet.c_str(), m_fRate, m_closePictures[i])) {
+                LogMessage(std::wstring(L"no picture ") + closeNames[i], L"CMessageWnd::CreateButtons", false);
+            }
+        }
+        m_fCloseRate = m_fRate;
+    }
+    HDC closeStates[button::kStateCount] = {};
+    closeStates[button::kStateNormal] = m_closePictures[0].Dc();
+    closeStates[button::kStateHover] = m_closePictures[1].Dc();
+    closeStates[button::kStateClick] = m_closePictures[2].Dc();
     const OverlayRect close = MessageCloseRect();
-    const wchar_t* const closeNames[6] = {L"CLOSE_NORMAL", L"CLOSE_HOVER", L"CLOSE_CLICK", nullptr, nullptr, nullptr};
     auto button = std::make_unique<CTransparentButton>();
     button->m_nInstanceID = kMessageCloseId;
-    if (button->Create(m_hWnd, m_buffer.Dc(), closeNames, g_tszSkinSet.c_str(), TRUE, m_box.x + close.x,
-                       m_box.y + close.y, close.width, close.height, m_fRate)) {
+    if (closeStates[button::kStateNormal] && button->CreateByDC(m_hWnd, m_buffer.Dc(), closeStates, m_box.x + close.x,
+                                                                m_box.y + close.y, close.width, close.height)) {
         m_buttons[2] = std::move(button);
     }
 }
 
+// "MSGBOX_BG" with the prompt over it, drawn once per question: the fade's frames only blend pictures.
+void CMessageWnd::RenderBox() {
+    if (!KeepOrCreateDib(m_box.width, m_box.height, m_boxPicture)) return;
+    if (m_hBoxDC) {
+        ::BitBlt(m_boxPicture.Dc(), 0, 0, m_box.width, m_box.height, m_hBoxDC, 0, 0, SRCCOPY);
+    } else {
+        ClearDibPixels(m_boxPicture);
+    }
+    if (m_prompt.empty()) return;
+    if (std::unique_ptr<Gdiplus::Bitmap> pixels = WrapDibPixels(m_boxPicture)) {
+        Gdiplus::Graphics graphics(pixels.get());
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+        graphics.SetTextContrast(0);
+        const OverlayRect text = MessageTextRect();
+        DrawStyledText(graphics, m_prompt.c_str(), Gdiplus::Rect(text.x, text.y, text.width, text.height), kPromptAlign,
+                       kPromptStyle);
+    }
+}
+
+// A frame of the fade: the backdrop at the fade's opacity over what the dialog shows under the box (a
+// layered box: over nothing), and the box over it. Done on the pictures' pixels (GDI's blending is much
+// slower under Wine), through GDI for pictures that are not DIB sections.
 void CMessageWnd::DrawFrame(int alpha) {
     if (!m_buffer || alpha < 0) return;
     m_nShownAlpha = alpha;
+    const uint8_t amount = static_cast<uint8_t>(alpha);
     HDC buffer = m_buffer.Dc();
-    if (g_bLayeredChild) {
-        ClearDibPixels(m_buffer);
-    } else if (m_background) {
-        ::BitBlt(buffer, 0, 0, m_nWidth, m_nHeight, m_background.Dc(), 0, 0, SRCCOPY);
-    } else {
-        ::PatBlt(buffer, 0, 0, m_nWidth, m_nHeight, BLACKNESS);
-    }
-    if (m_hBackdropDC) {
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
-        ::AlphaBlend(buffer, 0, 0, m_nWidth, m_nHeight, m_hBackdropDC, 0, 0, m_nWidth, m_nHeight, blend);
-    }
-    if (m_hBoxDC) {
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::AlphaBlend(buffer, m_box.x, m_box.y, m_box.width, m_box.height, m_hBoxDC, 0, 0, m_box.width, m_box.height,
-                     blend);
-    }
-    if (!m_prompt.empty()) {
-        if (std::unique_ptr<Gdiplus::Bitmap> pixels = WrapDibPixels(m_buffer)) {
-            Gdiplus::Graphics graphics(pixels.get());
-            graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-            graphics.SetTextContrast(0);
-            const OverlayRect text = MessageTextRect();
-            DrawStyledText(graphics, m_prompt.c_str(),
-                           Gdiplus::Rect(m_box.x + text.x, m_box.y + text.y, text.width, text.height), kPromptAlign,
-                           kPromptStyle);
+    PixelPlane frame, backdrop, under;
+    ::GdiFlush();
+    const bool pixels = DibPlaneOf(buffer, frame);
+    const bool backdropPixels = m_hBackdropDC && DibPlaneOf(m_hBackdropDC, backdrop) && backdrop.width >= m_nWidth &&
+                                backdrop.height >= m_nHeight;
+    const bool mixed =
+        pixels && backdropPixels && !g_bLayeredChild && m_hUnderDC && DibPlaneOf(m_hUnderDC, under) &&
+        MixPictures(PlanePart(under, m_underOffset.x, m_underOffset.y, m_nWidth, m_nHeight), backdrop, amount, frame);
+    if (!mixed) {
+        if (g_bLayeredChild) {
+            ClearDibPixels(m_buffer);
+        } else if (m_hUnderDC) {
+            ::BitBlt(buffer, 0, 0, m_nWidth, m_nHeight, m_hUnderDC, m_underOffset.x, m_underOffset.y, SRCCOPY);
+        } else {
+            ::PatBlt(buffer, 0, 0, m_nWidth, m_nHeight, BLACKNESS);
+        }
+        ::GdiFlush();
+        if (!pixels || !backdropPixels ||
+            !BlendPictureOver(PlanePart(backdrop, 0, 0, m_nWidth, m_nHeight), amount, frame)) {
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, amount, AC_SRC_ALPHA};
+            if (m_hBackdropDC) {
+                ::AlphaBlend(buffer, 0, 0, m_nWidth, m_nHeight, m_hBackdropDC, 0, 0, m_nWidth, m_nHeight, blend);
+            }
         }
     }
-    if (!g_bLayeredChild) MakeDibOpaque(m_buffer);
+    // Two opaque pictures mixed and the box blended over them leave the frame opaque.
+    bool opaque = mixed;
+    PixelPlane box;
+    if (m_boxPicture && (!pixels || !DibPlaneOf(m_boxPicture.Dc(), box) ||
+                         !BlendPictureOver(box, 255, PlanePart(frame, m_box.x, m_box.y, m_box.width, m_box.height)))) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::AlphaBlend(buffer, m_box.x, m_box.y, m_box.width, m_box.height, m_boxPicture.Dc(), 0, 0, m_box.width,
+                     m_box.height, blend);
+        opaque = false;
+    }
+    if (!g_bLayeredChild && !opaque) MakeDibOpaque(m_buffer);
     Present();
 }
 
 void CMessageWnd::Present() {
-    if (!m_bCreated || !m_hWnd || !m_buffer) return;
-    if (g_bLayeredChild) {
-        PresentLayered(m_hWnd, m_buffer.Dc(), m_nWidth, m_nHeight, 255, L"CMessageWnd");
-        return;
-    }
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
+    if (!m_bCreated) return;
+    PresentOverlayFrame(m_hWnd, m_buffer, 255, L"CMessageWnd");
 }
 
 void CMessageWnd::Answer(int answer) {
@@ -172,8 +223,8 @@ void CMessageWnd::Close() {
         button.reset();
     }
     DestroyChild();
-    m_buffer.Reset();
     m_background.Reset();
+    m_hUnderDC = nullptr;
     m_hBackdropDC = nullptr;
     m_hBoxDC = nullptr;
     m_hOwner = nullptr;

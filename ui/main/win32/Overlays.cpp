@@ -25,6 +25,16 @@ bool PresentLayered(HWND window, HDC picture, int width, int height, BYTE alpha,
     return true;
 }
 
+void PresentOverlayFrame(HWND window, const CBitmapDC& frame, BYTE alpha, const wchar_t* place) {
+    if (!window || !frame) return;
+    if (g_bLayeredChild) {
+        PresentLayered(window, frame.Dc(), frame.Width(), frame.Height(), alpha, place);
+        return;
+    }
+    ::InvalidateRect(window, nullptr, FALSE);
+    ::UpdateWindow(window);
+}
+
 // Recording mask
 
 CMaskWnd::~CMaskWnd() {
@@ -79,7 +89,7 @@ void CMaskWnd::DrawFrame(int alpha) {
             ::AlphaBlend(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, picture, 0, 0, m_picture.Width(), m_picture.Height(),
                          blend);
         }
-        PresentLayered(m_hWnd, m_buffer.Dc(), m_nWidth, m_nHeight, static_cast<BYTE>(alpha), L"CMaskWnd");
+        PresentOverlayFrame(m_hWnd, m_buffer, static_cast<BYTE>(alpha), L"CMaskWnd");
         return;
     }
     if (m_snapshot) {
@@ -92,8 +102,7 @@ void CMaskWnd::DrawFrame(int alpha) {
                      blend);
     }
     MakeDibOpaque(m_buffer);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
+    PresentOverlayFrame(m_hWnd, m_buffer, 255, L"CMaskWnd");
 }
 
 LRESULT CMaskWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -29,6 +29,10 @@ inline constexpr UINT kMenuColourMs = 36;
 // Pushes a picture of width x height as a layered window's content with per-pixel alpha and the constant
 // alpha; false (logged with place) when the system refuses.
 bool PresentLayered(HWND window, HDC picture, int width, int height, BYTE alpha, const wchar_t* place);
+// Shows an overlay's frame (a DIB of the window's size) in the presentation mode in force: pushed as a
+// layered window's content at the constant alpha, or painted now from the window's back buffer (frame)
+// through WM_PAINT.
+void PresentOverlayFrame(HWND window, const CBitmapDC& frame, BYTE alpha, const wchar_t* place);
 
 // The veil over the editor while a macro is recorded: "BLACK_MASK_WHEN_RECORDING" fading in over five frames
 // 30 ms apart to full opacity. It does not fade out; the owner hides it at once.
@@ -135,7 +139,8 @@ public:
     // over (x, y, width, height) of dialog, shows it with the keyboard focus and starts the fade.
     BOOL Show(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const HDC buttonDCs[4], int promptNumber, int x,
               int y, int width, int height, float rate);
-    // Releases the buttons, the pictures and the window.
+    // Releases the buttons, the borrowed pictures and the window; the box's own frame pictures are kept for
+    // the next question.
     void Close();
     BOOL IsCreated() const { return m_bCreated; }
     HWND Owner() const { return m_hOwner; }
@@ -152,6 +157,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void RenderBox();
     void DrawFrame(int alpha);
     void CreateButtons(const HDC buttonDCs[4]);
     void Answer(int answer);
@@ -165,8 +171,15 @@ private:
     OverlayRect m_box;
     HDC m_hBackdropDC = nullptr;
     HDC m_hBoxDC = nullptr;
-    CBitmapDC m_background;  // what the buttons stand on: the last frame without them
+    HDC m_hUnderDC = nullptr;  // plain windows: what the dialog shows under the box, from m_underOffset
+    POINT m_underOffset{};
+    CBitmapDC m_background;  // that picture when the backdrop's snapshot does not hold it
+    // Kept from one question to the next: the box with its prompt (premultiplied) and the frame, while their
+    // sizes fit, and the close button's pictures.
+    CBitmapDC m_boxPicture;
     CBitmapDC m_buffer;
+    CBitmapDC m_closePictures[3];  // "CLOSE_NORMAL", "CLOSE_HOVER", "CLOSE_CLICK" at m_fCloseRate
+    float m_fCloseRate = 0.0f;
     std::unique_ptr<CTransparentButton> m_buttons[3];  // yes, no, close
     COverlayFade m_fade;
     int m_nShownAlpha = 0;

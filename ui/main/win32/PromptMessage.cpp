@@ -62,7 +62,8 @@ BOOL CPromptHost::ShowPromptMessage(HWND owner, int number) {
         return FALSE;
     }
     ::RedrawWindow(m_message.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    m_message.Present();
+    // A plain box has just painted its frame; a layered one shows it only when it is pushed again.
+    if (g_bLayeredChild) m_message.Present();
     return TRUE;
 }
 

@@ -1,16 +1,32 @@
 #include "ui/toolkit/win32/BlurBackdrop.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/log/Log.h"
 #include "ui/toolkit/BitmapEx.h"
 #include "platform/win32/Win32Owners.h"
+#include "ui/toolkit/BitmapEx.h"
+#include "ui/toolkit/PictureResample.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/TransparentButton.h"
 
 namespace {
 
+// The small copy that is blurred, and the blur's own buffers.
+struct BlurWork {
+    std::vector<uint8_t> small;
+    CBitmapEx picture;
+};
+
+// The process-wide pictures and the backdrop's blur work, kept from one capture to the next while the
+// window keeps its size (KeepOrCreateDib): their contents are replaced.
 CBitmapDC g_snapshot;
+RECT g_snapshotRect{};  // where on the screen the snapshot was taken
 CBitmapDC g_backdrop;
+std::unique_ptr<BlurWork> g_backdropWork;
 
 SIZE PictureSize(HDC dc) {
     BITMAP bitmap{};
@@ -19,87 +35,146 @@ SIZE PictureSize(HDC dc) {
     return SIZE{bitmap.bmWidth, bitmap.bmHeight};
 }
 
-bool WindowSize(HWND window, int& width, int& height) {
-    RECT rect{};
-    if (!window || !::GetWindowRect(window, &rect)) return false;
-    width = rect.right - rect.left;
-    height = rect.bottom - rect.top;
-    return width > 0 && height > 0;
+// A plane of width x height at the top-left corner of dc's picture: its own pixels when it is a 32-bit DIB
+// section at least that large, otherwise those of a copy made in copy.
+bool PlaneOfAtLeast(HDC dc, int width, int height, CBitmapDC& copy, PixelPlane& plane) {
+    if (!DibPlaneOf(dc, plane) || plane.width < width || plane.height < height) {
+        if (!CreateMemoryDC(width, height, copy, TRUE)) return false;
+        ::BitBlt(copy.Dc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        if (!DibPlaneOf(copy.Dc(), plane)) return false;
+    }
+    plane.width = width;
+    plane.height = height;
+    return true;
+}
+
+// source shrunk to smallWidth x smallHeight, blurred in passes and enlarged into target (both of one size).
+bool BlurPlane(const ConstPixelPlane& source, int smallWidth, int smallHeight, int passes, const PixelPlane& target,
+               BlurWork& work) {
+    const ptrdiff_t smallStride = static_cast<ptrdiff_t>(smallWidth) * 4;
+    work.small.resize(static_cast<size_t>(smallStride) * smallHeight);
+    if (!ShrinkByAreaMean(source, PixelPlane{work.small.data(), smallWidth, smallHeight, smallStride}) ||
+        !work.picture.Assign(smallWidth, smallHeight, 32, work.small.data(), static_cast<size_t>(smallStride))) {
+        return false;
+    }
+    for (int pass = 0; pass < passes; ++pass) work.picture.BoxBlur();
+    const ConstPixelPlane blurred(work.picture.Pixels(), smallWidth, smallHeight,
+                                  static_cast<ptrdiff_t>(work.picture.Stride()));
+    return EnlargeBilinear(blurred, target);
+}
+
+int SmallSide(int side, float rate) { return std::clamp(static_cast<int>(side * rate), 1, side); }
+
+// What the screen shows in the window's rectangle (screen coordinates), to (0, 0) of dest. Where no child
+// window is layered the window's own picture holds all of it, its children included, and reading it costs
+// a copy in memory (under Wine the screen is read back from the display server instead: about 300 ms for
+// a window of the 4k size). Layered child windows are composed by the system outside the window's
+// picture; then the screen is read, layered windows included.
+bool CaptureWindowPicture(HDC dest, HWND window, const RECT& rect) {
+    if (g_bLayeredChild) return CaptureScreenBehind(dest, window) != FALSE;
+    HDC own = ::GetWindowDC(window);
+    if (!own) {
+        LogMessage(L"GetWindowDC failed", L"CaptureWindowPicture", false, ::GetLastError());
+        return CaptureScreenBehind(dest, window) != FALSE;
+    }
+    const BOOL copied = ::BitBlt(dest, 0, 0, rect.right - rect.left, rect.bottom - rect.top, own, 0, 0, SRCCOPY);
+    ::ReleaseDC(window, own);
+    if (!copied) LogMessage(L"BitBlt failed", L"CaptureWindowPicture", false);
+    return copied != FALSE;
 }
 
 }  // namespace
 
 BOOL BlurPictureInto(HDC source, int width, int height, float rate, int passes, HDC target) {
     if (!source || !target || width <= 0 || height <= 0) return FALSE;
-    const int smallWidth = std::max(1, static_cast<int>(width * rate));
-    const int smallHeight = std::max(1, static_cast<int>(height * rate));
-    CBitmapDC small;
-    if (!CreateMemoryDC(smallWidth, smallHeight, small, TRUE)) return FALSE;
-    ::SetStretchBltMode(small.Dc(), HALFTONE);
-    ::SetBrushOrgEx(small.Dc(), 0, 0, nullptr);
-    ::StretchBlt(small.Dc(), 0, 0, smallWidth, smallHeight, source, 0, 0, width, height, SRCCOPY);
-    CBitmapHandle blurred = BlurBitmap(small.Bitmap(), passes);
-    if (!blurred) return FALSE;
-    HDC blurredDC = ::CreateCompatibleDC(target);
-    if (!blurredDC) return FALSE;
-    BOOL drawn = FALSE;
-    {
-        CSelectedObject selected(blurredDC, blurred.Get());
-        ::SetStretchBltMode(target, HALFTONE);
-        ::SetBrushOrgEx(target, 0, 0, nullptr);
-        drawn = ::StretchBlt(target, 0, 0, width, height, blurredDC, 0, 0, smallWidth, smallHeight, SRCCOPY);
+    ::GdiFlush();
+    CBitmapDC sourceCopy;
+    PixelPlane from;
+    if (!PlaneOfAtLeast(source, width, height, sourceCopy, from)) return FALSE;
+    // Straight into the target's pixels when it is a DIB section large enough, else through a copy.
+    PixelPlane to;
+    CBitmapDC targetCopy;
+    const bool direct = DibPlaneOf(target, to) && to.width >= width && to.height >= height;
+    if (!direct && (!CreateMemoryDC(width, height, targetCopy, TRUE) || !DibPlaneOf(targetCopy.Dc(), to))) {
+        return FALSE;
     }
-    ::DeleteDC(blurredDC);
-    return drawn;
+    to.width = width;
+    to.height = height;
+    BlurWork work;
+    if (!BlurPlane(from, SmallSide(width, rate), SmallSide(height, rate), passes, to, work)) return FALSE;
+    if (!direct) return ::BitBlt(target, 0, 0, width, height, targetCopy.Dc(), 0, 0, SRCCOPY);
+    return TRUE;
 }
 
 BOOL CaptureBackdropSnapshot(HWND window) {
     constexpr const wchar_t* kPlace = L"CaptureBackdropSnapshot";
-    int width = 0, height = 0;
-    if (!WindowSize(window, width, height)) {
+    RECT rect{};
+    if (!window || !::GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) {
         LogMessage(L"no window to capture", kPlace, false);
         return FALSE;
     }
-    CBitmapDC snapshot;
-    if (!CreateMemoryDC(width, height, snapshot, TRUE)) return FALSE;
-    if (!CaptureScreenBehind(snapshot.Dc(), window)) {
+    if (!KeepOrCreateDib(rect.right - rect.left, rect.bottom - rect.top, g_snapshot)) return FALSE;
+    if (!CaptureWindowPicture(g_snapshot.Dc(), window, rect)) {
         g_snapshot = CBitmapDC();
         return FALSE;
     }
-    MakeDibOpaque(snapshot);
-    g_snapshot = std::move(snapshot);
+    MakeDibOpaque(g_snapshot);
+    g_snapshotRect = rect;
     return TRUE;
+}
+
+bool BackdropSnapshotOffset(HWND window, POINT& offset) {
+    RECT rect{};
+    if (!g_snapshot || !window || !::GetWindowRect(window, &rect)) return false;
+    RECT inside{};
+    if (!::IntersectRect(&inside, &rect, &g_snapshotRect) || !::EqualRect(&inside, &rect)) return false;
+    offset = POINT{rect.left - g_snapshotRect.left, rect.top - g_snapshotRect.top};
+    return true;
 }
 
 BOOL ShowBlurBackdrop(HWND window, float rate, HDC veilDC) {
     constexpr const wchar_t* kPlace = L"ShowBlurBackdrop";
     const BOOL captured = CaptureBackdropSnapshot(window);
-    int width = 0, height = 0;
-    if (!WindowSize(window, width, height)) return FALSE;
-    CBitmapDC backdrop;
-    if (!CreateMemoryDC(width, height, backdrop, TRUE)) {
+    RECT rect{};
+    if (!window || !::GetWindowRect(window, &rect)) return FALSE;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0 || !KeepOrCreateDib(width, height, g_backdrop)) {
         g_backdrop = CBitmapDC();
         return FALSE;
     }
+    PixelPlane backdrop;
+    ::GdiFlush();
+    const bool pixels = DibPlaneOf(g_backdrop.Dc(), backdrop);
+    // The pixel work leaves the backdrop opaque; the system's drawing (a fallback) does not.
+    bool opaque = false;
     BOOL blurred = FALSE;
     if (captured) {
-        blurred = BlurPictureInto(g_snapshot.Dc(), width, height, rate, kBackdropBlurPasses, backdrop.Dc());
+        PixelPlane snapshot;
+        if (!g_backdropWork) g_backdropWork = std::make_unique<BlurWork>();
+        blurred = pixels && DibPlaneOf(g_snapshot.Dc(), snapshot) &&
+                  BlurPlane(snapshot, SmallSide(width, rate), SmallSide(height, rate), kBackdropBlurPasses, backdrop,
+                            *g_backdropWork);
+        opaque = blurred != FALSE;
         if (!blurred) {
             LogMessage(L"blur failed", kPlace, false);
-            ::BitBlt(backdrop.Dc(), 0, 0, width, height, g_snapshot.Dc(), 0, 0, SRCCOPY);
+            ::BitBlt(g_backdrop.Dc(), 0, 0, width, height, g_snapshot.Dc(), 0, 0, SRCCOPY);
         }
     } else {
-        ::PatBlt(backdrop.Dc(), 0, 0, width, height, BLACKNESS);
+        ::PatBlt(g_backdrop.Dc(), 0, 0, width, height, BLACKNESS);
     }
-    MakeDibOpaque(backdrop);
     const SIZE veil = PictureSize(veilDC);
     if (veil.cx > 0 && veil.cy > 0) {
         // The veil is stretched over the whole window when its picture is of another size.
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, kBackdropVeilAlpha, AC_SRC_ALPHA};
-        ::AlphaBlend(backdrop.Dc(), 0, 0, width, height, veilDC, 0, 0, veil.cx, veil.cy, blend);
-        MakeDibOpaque(backdrop);
+        PixelPlane veilPixels;
+        ::GdiFlush();
+        if (!pixels || !DibPlaneOf(veilDC, veilPixels) || !BlendPictureOver(veilPixels, kBackdropVeilAlpha, backdrop)) {
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, kBackdropVeilAlpha, AC_SRC_ALPHA};
+            ::AlphaBlend(g_backdrop.Dc(), 0, 0, width, height, veilDC, 0, 0, veil.cx, veil.cy, blend);
+            opaque = false;
+        }
     }
-    g_backdrop = std::move(backdrop);
+    if (!opaque) MakeDibOpaque(g_backdrop);
     return blurred;
 }
 
@@ -110,6 +185,7 @@ SIZE BackdropSize() { return SIZE{g_backdrop.Width(), g_backdrop.Height()}; }
 void ReleaseBlurBackdrop() {
     g_snapshot = CBitmapDC();
     g_backdrop = CBitmapDC();
+    g_backdropWork.reset();
 }
 
 bool CaptureBlurredWindow(HWND window, HDC target, int width, int height) {

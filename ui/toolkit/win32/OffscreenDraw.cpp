@@ -1,6 +1,7 @@
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <shlwapi.h>
@@ -59,11 +60,30 @@ BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32) {
     return TRUE;
 }
 
+BOOL KeepOrCreateDib(int width, int height, CBitmapDC& dib) {
+    if (dib && dib.Bits() && dib.Width() == width && dib.Height() == height) return TRUE;
+    return CreateMemoryDC(width, height, dib, TRUE);
+}
+
 std::unique_ptr<Gdiplus::Bitmap> WrapDibPixels(const CBitmapDC& dib) {
     if (!dib || !dib.Bits()) return nullptr;
     const INT stride = dib.Width() * 4;
     BYTE* top = static_cast<BYTE*>(dib.Bits()) + static_cast<size_t>(stride) * (dib.Height() - 1);
     return std::make_unique<Gdiplus::Bitmap>(dib.Width(), dib.Height(), -stride, PixelFormat32bppPARGB, top);
+}
+
+bool DibPlaneOf(HDC dc, PixelPlane& plane) {
+    HGDIOBJ bitmap = dc ? ::GetCurrentObject(dc, OBJ_BITMAP) : nullptr;
+    DIBSECTION section{};
+    if (!bitmap || ::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return false;
+    if (section.dsBm.bmBitsPixel != 32 || !section.dsBm.bmBits || section.dsBm.bmWidth <= 0) return false;
+    const int height = std::abs(section.dsBmih.biHeight);
+    const ptrdiff_t stride = section.dsBm.bmWidthBytes;
+    auto* bits = static_cast<uint8_t*>(section.dsBm.bmBits);
+    const bool bottomUp = section.dsBmih.biHeight > 0;
+    plane = PixelPlane{bottomUp ? bits + (height - 1) * stride : bits, section.dsBm.bmWidth, height,
+                       bottomUp ? -stride : stride};
+    return height > 0;
 }
 
 void MakeDibOpaque(const CBitmapDC& dib) {

@@ -10,14 +10,22 @@
 #include <memory>
 
 #include "platform/win32/Win32Owners.h"
+#include "ui/toolkit/PictureResample.h"
 
 // A memory DC compatible with the screen holding a width x height bitmap: a 32-bit bottom-up DIB section
 // when bDib32 (its pixels in outDC.Bits()), otherwise a screen-compatible bitmap. outDC owns both. FALSE
 // (outDC empty) when the size is not positive or a system call fails; the failure is logged.
 BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32);
+// Keeps dib when it already holds a 32-bit DIB section of width x height (its pixels as they are), else
+// makes one as CreateMemoryDC does. For pictures redrawn whole each time: a large picture costs more to get
+// from the system than to draw (at the 4k size a window-sized one about as much as a blur of it).
+BOOL KeepOrCreateDib(int width, int height, CBitmapDC& dib);
 
 // A GDI+ view of a 32-bit DIB section's pixels (premultiplied, top row first); null for other bitmaps.
 std::unique_ptr<Gdiplus::Bitmap> WrapDibPixels(const CBitmapDC& dib);
+// The pixels of the 32-bit DIB section selected into dc as a plane read from its top row (GDI keeps most
+// DIB sections bottom-up); false for other bitmaps. Call GdiFlush before touching them after GDI drawing.
+bool DibPlaneOf(HDC dc, PixelPlane& plane);
 // Sets every alpha byte of a DIB section to 255 (GDI drawing leaves them 0; such a picture is opaque).
 void MakeDibOpaque(const CBitmapDC& dib);
 // Sets every pixel of a DIB section to transparent black.
