@@ -96,6 +96,7 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
         return LineWidth(graphics, part, length);
     };
     std::vector<CaptionLine> lines;
+    Gdiplus::RectF area = layout;  // where the lines go
     if (oneLine) {
         // One line as the plain drawing lays it out: drawn so.
         Gdiplus::RectF box;
@@ -120,7 +121,10 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
             Draw(graphics, text, layout);
             return;
         }
-        lines = BreakCaption(caption, layout.Width, maxLines, measure, smallestScale);
+        // The lines keep that padding too, clear of a picture beside the box.
+        area.X += (layout.Width - padded) / 2;
+        area.Width = padded;
+        lines = BreakCaption(caption, area.Width, maxLines, measure, smallestScale);
     }
     if (lines.empty()) return;
 
@@ -137,7 +141,7 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
     const Gdiplus::GraphicsState saved = graphics.Save();
     graphics.IntersectClip(layout);
     for (size_t k = 0; k < lines.size(); ++k) {
-        const Gdiplus::RectF line(layout.X, top + lineHeight * static_cast<float>(k), layout.Width, lineHeight);
+        const Gdiplus::RectF line(area.X, top + lineHeight * static_cast<float>(k), area.Width, lineHeight);
         if (lines[k].scale >= 1.0f) {
             DrawLine(graphics, lines[k].text.c_str(), line);
             continue;
