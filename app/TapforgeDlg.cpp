@@ -86,6 +86,13 @@ const wchar_t* KeyTypeName(int type) {
     }
 }
 
+// The type under a key tab's name, right of the name ("m1", up to x 72) and left of the menu arrow: one
+// line, drawn smaller or cut when too wide, so that a long type never runs under the name.
+void SetKeyTypeLabel(CTransparentButton& tab, int type) {
+    tab.SetLabel(KeyTypeName(type), ScaleLayout(72), ScaleLayout(45), ScaleLayout(119), ScaleLayout(24), 5,
+                 kKeyTypeStyles, true);
+}
+
 // The thread of one apply: its own copy of the profile, the shared state, and the window to tell.
 struct ApplyWorkerStart {
     std::vector<PROFILE_RECORD> profile;  // one record, the worker's own
@@ -566,8 +573,7 @@ void CTapforgeDlg::CreateKeyTab(int k) {
                      SubPictures::Lent);
     tab.SetButtonText(text::Format(L"m%d", k + 1).c_str(), ScaleLayout(20), ScaleLayout(14), ScaleLayout(64),
                       ScaleLayout(32), 3, kKeyLabelStyles);
-    tab.SetLabel(KeyTypeName(m_nKeyType[k]), ScaleLayout(21), ScaleLayout(45), ScaleLayout(170), ScaleLayout(24), 5,
-                 kKeyTypeStyles);
+    SetKeyTypeLabel(tab, m_nKeyType[k]);
     SetAccessibleName(tab, text::Format(L"M%d", k + 1));
     tab.UpdateButton(FALSE, 0);
 }
@@ -717,14 +723,12 @@ void CTapforgeDlg::UpdateKeyTabLabels() {
     for (int k = 0; k < m_nKeyCount; ++k) {
         m_nKeyType[k] = m_ProfileBak.stKey[k].nKeyType;
         m_tabKey[k].m_bFocus = FALSE;
-        m_tabKey[k].SetLabel(KeyTypeName(m_nKeyType[k]), ScaleLayout(21), ScaleLayout(45), ScaleLayout(170),
-                             ScaleLayout(24), 5, kKeyTypeStyles);
+        SetKeyTypeLabel(m_tabKey[k], m_nKeyType[k]);
     }
 }
 
 void CTapforgeDlg::SetKeyTabType(unsigned k, int type) {
-    m_tabKey[k].SetLabel(KeyTypeName(type), ScaleLayout(21), ScaleLayout(45), ScaleLayout(170), ScaleLayout(24), 5,
-                         kKeyTypeStyles);
+    SetKeyTypeLabel(m_tabKey[k], type);
     m_tabKey[k].UpdateButton(FALSE, 0);
 }
 

@@ -76,6 +76,16 @@ TEST(CaptionLayoutTest, ALoneWordShrinksToFitBeforeItIsCut) {
     EXPECT_EQ(BreakCaption(L"Notepad2", 7.0f, 2, Units, 0.85f), (Lines{{L"Notepad2", 7.0f / 8.0f}}));
 }
 
+// A caption kept on one line shrinks as a whole, words and all, down to the smallest scale; past that it is
+// cut with an ellipsis at that scale.
+TEST(CaptionLayoutTest, AOneLineCaptionShrinksThenIsCut) {
+    EXPECT_EQ(FitCaptionLine(L"Alle l\u00F6schen", 12.0f, Units, 0.8f), (CaptionLine{L"Alle l\u00F6schen", 1.0f}));
+    EXPECT_EQ(FitCaptionLine(L"Alle l\u00F6schen", 10.0f, Units, 0.8f),
+              (CaptionLine{L"Alle l\u00F6schen", 10.0f / 12.0f}));
+    EXPECT_EQ(FitCaptionLine(L"Alle l\u00F6schen", 8.0f, Units, 0.8f), (CaptionLine{L"Alle l\u00F6sc\u2026", 0.8f}));
+    EXPECT_EQ(FitCaptionLine(L"Aufnehmen", 8.0f, Units, 1.0f), (CaptionLine{L"Aufnehm\u2026", 1.0f}));
+}
+
 // A cut never splits a surrogate pair (characters outside the basic plane take two units).
 TEST(CaptionLayoutTest, EllipsisNeverSplitsASurrogatePair) {
     const std::wstring wide = L"\U0001D400\U0001D401\U0001D402\U0001D403";  // four characters, eight units

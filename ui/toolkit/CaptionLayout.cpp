@@ -75,6 +75,14 @@ std::wstring FitWithEllipsis(const std::wstring& text, float width, const Captio
     return result;
 }
 
+CaptionLine FitCaptionLine(const std::wstring& text, float width, const CaptionMeasure& measure, float minScale) {
+    const float full = measure(text.c_str(), text.size());
+    if (full <= width) return {text, 1.0f};
+    const float smallest = std::clamp(minScale, 0.01f, 1.0f);
+    if (full * smallest <= width) return {text, width / full};
+    return {FitWithEllipsis(text, width / smallest, measure), smallest};
+}
+
 std::vector<CaptionLine> BreakCaption(const std::wstring& text, float width, int maxLines,
                                       const CaptionMeasure& measure, float minScale) {
     std::vector<CaptionLine> lines;

@@ -31,6 +31,10 @@ struct CaptionLine {
 std::vector<CaptionLine> BreakCaption(const std::wstring& text, float width, int maxLines,
                                       const CaptionMeasure& measure, float minScale = 1.0f);
 
+// A caption kept on one line: as it is when it fits; else drawn smaller, down to minScale of its size, to
+// fit; else at minScale and cut with an ellipsis.
+CaptionLine FitCaptionLine(const std::wstring& text, float width, const CaptionMeasure& measure, float minScale);
+
 // The longest start of text that fits width with an ellipsis after it (text itself when it fits whole);
 // never splits a surrogate pair; just the ellipsis when not even one character fits.
 std::wstring FitWithEllipsis(const std::wstring& text, float width, const CaptionMeasure& measure);

@@ -221,7 +221,14 @@ bool CMacroWnd::BuildSurfaces() {
     const int W = kDesignWidth;
     DrawTextTo(m_back.Dc(), LanguageText(L"IDS_INST"), Scaled(47, 1, 214, 38), Align(kMiddleLeft, false), 41);
     DrawTextTo(m_back.Dc(), LanguageText(L"IDS_DELAY"), Scaled(W - 440, 1, 214, 38), Align(kMiddleRight, false), 41);
-    DrawTextTo(m_back.Dc(), LanguageText(L"IDS_FIXDELAY"), Scaled(106, 284, 290, 32), Align(kMiddleLeft, true), 44);
+    {
+        // One line between the switch and the counter (at x 405), drawn smaller when too wide, down to 70 % (the
+        // longest translation needs it): a second line would reach the delay box below.
+        Gdiplus::Graphics graphics(m_back.Dc());
+        PrepareText(graphics);
+        DrawStyledCaption(graphics, LanguageText(L"IDS_FIXDELAY").c_str(), Scaled(106, 284, 298, 32),
+                          Align(kMiddleLeft, true), 44, true, 0.7f);
+    }
     DrawTextTo(m_back.Dc(), L"ms (400~1200ms)", Scaled(206, 316, 190, 32), Align(kTopLeft, true), 44);
 
     const Gdiplus::Rect counter = Scaled(405, 282, 91, 36);
@@ -299,12 +306,13 @@ void CMacroWnd::CreateControls() {
                                  std::min(ScaleLayout(138), std::max(1, m_deleteAllPictures[0].Width())),
                                  std::min(ScaleLayout(43), std::max(1, m_deleteAllPictures[0].Height())));
     const int deleteStyles[button::kStateCount] = {41, 41, 41, 41, 41, 41, 42};
-    // Arabic letters drawn one by one run wider than the English caption and would reach the bin at the
-    // button's left: the caption's box ends a little further right, where the button still has room.
-    const Gdiplus::Rect deleteCaption = Scaled(0, 1, m_bRightToLeft ? 129 : 123, 38);
+    // The caption's box starts right of the bin at the button's left (it ends at x 24) and holds one line,
+    // drawn smaller or cut when too wide. Arabic letters drawn one by one run wider than the English caption:
+    // for them the box ends a little further right, where the button still has room.
+    const Gdiplus::Rect deleteCaption = Scaled(28, 1, m_bRightToLeft ? 101 : 95, 38);
     m_DeleteAllButton.SetButtonText(LanguageText(L"IDS_DEL").c_str(), deleteCaption.X, deleteCaption.Y,
-                                    deleteCaption.Width, deleteCaption.Height, Align(kMiddleRight, false),
-                                    deleteStyles);
+                                    deleteCaption.Width, deleteCaption.Height, Align(kMiddleRight, false), deleteStyles,
+                                    true);
 
     FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, m_switchDisabled[0].Dc());
     m_FixDelayButton.m_nInstanceID = BUTTON_INSTANCEID_FIXDELAY;

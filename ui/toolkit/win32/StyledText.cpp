@@ -1,6 +1,11 @@
 #include "ui/toolkit/win32/StyledText.h"
 
+#include "ui/toolkit/CaptionLayout.h"
 #include "ui/toolkit/TextStyles.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +86,82 @@ void CStyledTextPen::DrawLine(Gdiplus::Graphics& graphics, const wchar_t* text, 
     graphics.DrawString(text, -1, m_font.get(), layout, &m_lineFormat, m_brush.get());
 }
 
+void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
+                                 bool oneLine, float smallestScale) const {
+    if (!m_font || !text || !*text) return;
+    const float lineHeight = LineHeight(graphics);
+    if (lineHeight <= 0.0f || layout.Width <= 0.0f) return;
+    const std::wstring caption(text);
+    const CaptionMeasure measure = [&](const wchar_t* part, size_t length) {
+        return LineWidth(graphics, part, length);
+    };
+    std::vector<CaptionLine> lines;
+    Gdiplus::RectF area = layout;  // where the lines go
+    if (oneLine) {
+        // One line as the plain drawing lays it out: drawn so.
+        Gdiplus::RectF box;
+        INT fitted = 0, filled = 0;
+        graphics.MeasureString(text, -1, m_font.get(), layout, &m_format, &box, &fitted, &filled);
+        if (filled <= 1 && static_cast<size_t>(fitted) >= caption.size()) {
+            Draw(graphics, text, layout);
+            return;
+        }
+        lines.push_back(FitCaptionLine(caption, layout.Width, measure, smallestScale));
+    } else {
+        const int maxLines = std::max(1, static_cast<int>((layout.Height + lineHeight / 4) / lineHeight));
+        // The plain drawing wraps inside the padding it keeps at both ends (a sixth of the font size each):
+        // when every word fits that narrower line, it breaks between words only and is drawn so.
+        const float padded = std::max(1.0f, layout.Width - m_font->GetSize() / 3);
+        const bool hasEllipsis = caption.find(kCaptionEllipsis) != std::wstring::npos;
+        const auto changed = [&](const CaptionLine& line) {
+            return line.scale < 1.0f || (!hasEllipsis && !line.text.empty() && line.text.back() == kCaptionEllipsis);
+        };
+        const std::vector<CaptionLine> plain = BreakCaption(caption, padded, 1 << 16, measure);
+        if (std::none_of(plain.begin(), plain.end(), changed)) {
+            Draw(graphics, text, layout);
+            return;
+        }
+        // The lines keep that padding too, clear of a picture beside the box.
+        area.X += (layout.Width - padded) / 2;
+        area.Width = padded;
+        lines = BreakCaption(caption, area.Width, maxLines, measure, smallestScale);
+    }
+    if (lines.empty()) return;
+
+    // The lines as one block, placed in the box as the style's alignment places a text.
+    const float block = lineHeight * static_cast<float>(lines.size());
+    float top = layout.Y;
+    if (m_lineFormat.GetLineAlignment() == Gdiplus::StringAlignmentCenter) top += (layout.Height - block) / 2;
+    if (m_lineFormat.GetLineAlignment() == Gdiplus::StringAlignmentFar) top += layout.Height - block;
+    const Gdiplus::StringAlignment horizontal = m_lineFormat.GetAlignment();
+    const bool rightToLeft = (m_lineFormat.GetFormatFlags() & Gdiplus::StringFormatFlagsDirectionRightToLeft) != 0;
+    // Where a smaller line stays put: the side the text is aligned to, or the middle.
+    const bool anchorLeft = horizontal == (rightToLeft ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentNear);
+    const bool anchorRight = horizontal == (rightToLeft ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentFar);
+    const Gdiplus::GraphicsState saved = graphics.Save();
+    graphics.IntersectClip(layout);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const Gdiplus::RectF line(area.X, top + lineHeight * static_cast<float>(k), area.Width, lineHeight);
+        if (lines[k].scale >= 1.0f) {
+            DrawLine(graphics, lines[k].text.c_str(), line);
+            continue;
+        }
+        const float anchorX = anchorLeft ? line.X : anchorRight ? line.X + line.Width : line.X + line.Width / 2;
+        const float centreY = line.Y + line.Height / 2;
+        const Gdiplus::GraphicsState unscaled = graphics.Save();
+        graphics.TranslateTransform(anchorX, centreY);
+        graphics.ScaleTransform(lines[k].scale, lines[k].scale);
+        graphics.TranslateTransform(-anchorX, -centreY);
+        // The box is left a little wider than the text on its open side(s): at exactly its measured width
+        // GDI+ may still cut the last letter.
+        const float widened = line.Width / lines[k].scale + 2 * lineHeight;
+        const float left = anchorLeft ? line.X : anchorRight ? line.X + line.Width - widened : anchorX - widened / 2;
+        DrawLine(graphics, lines[k].text.c_str(), Gdiplus::RectF(left, line.Y, widened, line.Height));
+        graphics.Restore(unscaled);
+    }
+    graphics.Restore(saved);
+}
+
 float CStyledTextPen::LineWidth(Gdiplus::Graphics& graphics, const wchar_t* text, size_t length) const {
     if (!m_font || !text || length == 0) return 0.0f;
     Gdiplus::RectF box;
@@ -97,6 +178,15 @@ void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdip
                     int style, Gdiplus::RectF* measured, std::optional<Gdiplus::ARGB> colour) {
     const CStyledTextPen pen(style, align, colour);
     pen.Draw(graphics, text, layout, measured);
+}
+
+void DrawStyledCaption(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align,
+                       int style, bool oneLine, float smallestScale) {
+    const CStyledTextPen pen(style, align);
+    pen.DrawCaption(graphics, text,
+                    Gdiplus::RectF(static_cast<Gdiplus::REAL>(layout.X), static_cast<Gdiplus::REAL>(layout.Y),
+                                   static_cast<Gdiplus::REAL>(layout.Width), static_cast<Gdiplus::REAL>(layout.Height)),
+                    oneLine, smallestScale);
 }
 
 void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align, int style,

@@ -18,6 +18,13 @@ void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdip
 void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align, int style,
                     Gdiplus::RectF* measured = nullptr, std::optional<Gdiplus::ARGB> colour = std::nullopt);
 
+// How much smaller than its style a caption is drawn at the least before it is cut.
+inline constexpr float kSmallestCaptionScale = 0.8f;
+
+// DrawStyledText for the caption of a button: CStyledTextPen::DrawCaption in a numbered style.
+void DrawStyledCaption(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align,
+                       int style, bool oneLine = false, float smallestScale = kSmallestCaptionScale);
+
 struct TextLook;
 
 // One text style in one alignment, ready to draw many texts the way DrawStyledText draws one: the font
@@ -35,6 +42,11 @@ public:
               Gdiplus::RectF* measured = nullptr) const;
     // Draws one line that never wraps (a line too wide is cut with an ellipsis).
     void DrawLine(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout) const;
+    // Draws a caption that never breaks inside a word (../CaptionLayout.h): in as many lines as the box holds,
+    // or on one line when oneLine; a word, or the one line, too wide is drawn smaller down to smallestScale
+    // and cut with an ellipsis past that. A caption that needs none of that is drawn exactly as Draw draws it.
+    void DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
+                     bool oneLine = false, float smallestScale = kSmallestCaptionScale) const;
     // The width of a text as one line, in pixels; 0 without a font.
     float LineWidth(Gdiplus::Graphics& graphics, const wchar_t* text, size_t length) const;
     // The distance between two lines, in pixels; 0 without a font.

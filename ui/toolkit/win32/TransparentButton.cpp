@@ -224,10 +224,11 @@ BOOL CTransparentButton::CreateByDC(HWND hParent, HDC hBackDC, const HDC stateDC
 // Texts, sub-buttons, hit areas, icon
 
 void CTransparentButton::SetButtonText(const wchar_t* text, int x, int y, int width, int height, int align,
-                                       const int styles[button::kStateCount]) {
+                                       const int styles[button::kStateCount], bool oneLine) {
     CopyText(m_szCaption, text);
     m_rcCaption = Gdiplus::Rect(x, y, width, height);
     m_nCaptionAlign = align;
+    m_bCaptionOneLine = oneLine;
     for (int i = 0; i < button::kStateCount; ++i) m_nCaptionStyle[i] = styles ? styles[i] : 0;
     if (m_bSharedImages) {
         m_bShowCaption = TRUE;
@@ -247,17 +248,19 @@ void CTransparentButton::DrawCaptionIntoPictures() {
             if (!pixels) break;
             Gdiplus::Graphics graphics(pixels.get());
             PrepareTextGraphics(graphics);
-            DrawStyledText(graphics, m_szCaption, m_rcCaption, m_nCaptionAlign, m_nCaptionStyle[i]);
+            DrawStyledCaption(graphics, m_szCaption, m_rcCaption, m_nCaptionAlign, m_nCaptionStyle[i],
+                              m_bCaptionOneLine);
             break;
         }
     }
 }
 
 void CTransparentButton::SetLabel(const wchar_t* text, int x, int y, int width, int height, int align,
-                                  const int styles[button::kStateCount]) {
+                                  const int styles[button::kStateCount], bool oneLine) {
     CopyText(m_szLabel, text);
     m_rcLabel = Gdiplus::Rect(x, y, width, height);
     m_nLabelAlign = align;
+    m_bLabelOneLine = oneLine;
     for (int i = 0; i < button::kStateCount; ++i) m_nLabelStyle[i] = styles ? styles[i] : 0;
     m_bShowLabel = TRUE;
 }
@@ -372,9 +375,12 @@ void CTransparentButton::DrawExtras(Gdiplus::Graphics& graphics, HDC hdc, int st
     if (m_bShowCaption || m_bShowLabel) {
         PrepareTextGraphics(graphics);
         if (m_bShowCaption) {
-            DrawStyledText(graphics, m_szCaption, m_rcCaption, m_nCaptionAlign, m_nCaptionStyle[state]);
+            DrawStyledCaption(graphics, m_szCaption, m_rcCaption, m_nCaptionAlign, m_nCaptionStyle[state],
+                              m_bCaptionOneLine);
         }
-        if (m_bShowLabel) DrawStyledText(graphics, m_szLabel, m_rcLabel, m_nLabelAlign, m_nLabelStyle[state]);
+        if (m_bShowLabel) {
+            DrawStyledCaption(graphics, m_szLabel, m_rcLabel, m_nLabelAlign, m_nLabelStyle[state], m_bLabelOneLine);
+        }
     }
     graphics.Flush(Gdiplus::FlushIntentionSync);
 }

@@ -68,10 +68,12 @@ public:
     BOOL CreateByDC(HWND hParent, HDC hBackDC, const HDC stateDCs[button::kStateCount], int x, int y, int width,
                     int height);
 
+    // The caption never breaks inside a word: a word too wide is drawn smaller or cut (StyledText.h); with
+    // oneLine it stays on one line, drawn smaller or cut when too wide.
     void SetButtonText(const wchar_t* text, int x, int y, int width, int height, int align,
-                       const int styles[button::kStateCount]);
+                       const int styles[button::kStateCount], bool oneLine = false);
     void SetLabel(const wchar_t* text, int x, int y, int width, int height, int align,
-                  const int styles[button::kStateCount]);
+                  const int styles[button::kStateCount], bool oneLine = false);
     // Fills sub-button slot 0 or 1 (slot 0 first). Adopted pictures (a picture may stand in several
     // places) belong to the button from then on; lent ones stay the caller's and must outlive the slot.
     void SetSubButton(BOOL bHoverOnly, int slot, Gdiplus::Image* const images[button::kSubPictureCount], int x, int y,
@@ -120,11 +122,13 @@ public:
     BOOL m_bShowLabel = FALSE;
     wchar_t m_szLabel[kTextUnits] = {};
     int m_nLabelAlign = 0;
+    bool m_bLabelOneLine = false;
     int m_nLabelStyle[button::kStateCount] = {};
     Gdiplus::Rect m_rcCaption;
     BOOL m_bShowCaption = FALSE;
     wchar_t m_szCaption[kTextUnits] = {};
     int m_nCaptionAlign = 0;
+    bool m_bCaptionOneLine = false;
     int m_nCaptionStyle[button::kStateCount] = {};
     BOOL m_bDragEnable = FALSE;
     int m_nDragState = 0;  // 0 idle, 1 pressed and armed, 2 dragging
