@@ -218,11 +218,13 @@ protected:
         ::ReleaseDC(nullptr, screen);
         return pixels;
     }
-    // Whether a row's rename box (a pop-up edit box of the main window) shows.
+    // Whether a row's rename box (a pop-up of the main window holding an edit box) shows.
     bool RenameBoxShown() const {
-        for (HWND box = ::FindWindowExW(nullptr, nullptr, L"Edit", nullptr); box;
-             box = ::FindWindowExW(nullptr, box, L"Edit", nullptr)) {
-            if (::IsWindowVisible(box) && ::GetAncestor(box, GA_ROOTOWNER) == m_window) return true;
+        for (HWND popup = ::FindWindowExW(nullptr, nullptr, nullptr, nullptr); popup;
+             popup = ::FindWindowExW(nullptr, popup, nullptr, nullptr)) {
+            if (::IsWindowVisible(popup) && ::GetAncestor(popup, GA_ROOTOWNER) == m_window && popup != m_window &&
+                ::FindWindowExW(popup, nullptr, L"Edit", nullptr))
+                return true;
         }
         return false;
     }
@@ -478,7 +480,10 @@ TEST_F(ProfileWndTest, AltF4AndCloseCommitTheWindowsChangesBeforeTheProgramExits
         } else {
             ::PostMessageW(m_window, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
-        ASSERT_EQ(m_editor->Wait(kStartTimeoutMs), platform::WaitOutcome::Ended);
+        const bool ended = m_editor->Wait(kStartTimeoutMs) == platform::WaitOutcome::Ended;
+        const std::wstring log = wine_support::ReadLog(wine_support::ProgramLogPath());
+        const size_t refusal = log.rfind(L"RequestClose");
+        ASSERT_TRUE(ended) << (refusal == std::wstring::npos ? "" : text::EncodeUtf8(log.substr(refusal, 80)));
         EXPECT_TRUE(LogHas(L"profile list committed", 0));
         EXPECT_TRUE(LogHas(L"@ CancelProgram", 0));
         std::vector<std::wstring> names = Lettered(L"ABC");
@@ -502,6 +507,10 @@ TEST_F(ProfileWndTest, TheDeleteQuestionTakesEscTabAndEnter) {
         return WaitUntil([&] { return messageBox() != nullptr; }, kStepTimeoutMs);
     };
 
+    // The window takes input: a click on the applied row and a page key handled after it ("size <= 7").
+    ClickRowIcon(0, pw::kDeleteX);
+    ASSERT_TRUE(wine_support::PressKeys({VK_NEXT}));
+    ASSERT_TRUE(LogHas(L"size <= 7"));
     ASSERT_TRUE(ask());
     ASSERT_TRUE(wine_support::PressKeys({VK_ESCAPE}));
     ASSERT_TRUE(WaitUntil([&] { return !messageBox() && ProfileWindow(); }, kStepTimeoutMs));
