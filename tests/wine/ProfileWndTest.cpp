@@ -503,6 +503,8 @@ TEST_F(ProfileWndTest, TheDeleteQuestionTakesEscTabAndEnter) {
         return box && ::IsWindowVisible(box) ? box : nullptr;
     };
     auto ask = [&] {
+        // The last box has gone and the window shows still before the click.
+        if (!WaitUntil([&] { return !messageBox() && ScreenIsStill(); }, kStepTimeoutMs)) return false;
         ClickRowIcon(2, pw::kDeleteX);
         return WaitUntil([&] { return messageBox() != nullptr; }, kStepTimeoutMs);
     };
