@@ -32,6 +32,7 @@
 #include "ui/macro/win32/MacroWnd.h"
 #include "ui/main/win32/DialogStartup.h"
 #include "ui/main/win32/MenuWndSwipeAnimation.h"
+#include "ui/main/win32/ProfileWnd.h"
 #include "ui/toolkit/win32/UIAnimationTimer.h"
 
 namespace {
@@ -911,6 +912,7 @@ void CTapforgeDlg::OnBnClickedDownArrow() {
 }
 
 void CTapforgeDlg::OnBnClickedClose() {
+    if (CloseProfileManagementFirst(kExitClose)) return;
     if (m_bProfileModified) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedClose", true);
         AskToSaveFirst(kPromptExit);
@@ -1050,11 +1052,13 @@ void CTapforgeDlg::OnRecordStateChange(bool started) {
 
 // Keyboard
 
-// The key-type menu and the message box take every key while they are open (Enter, Esc, the arrows and Tab
-// are theirs, not the dialog's).
+// The key-type menu and the message boxes (the dialog's and the profile window's) take every key while they
+// are open (Enter, Esc, the arrows and Tab are theirs, not the dialog's).
 bool CTapforgeDlg::OwnsKeyboard(HWND window) {
+    CPromptHost* profilePrompt = m_pProfileWnd ? &m_pProfileWnd->m_Prompt : nullptr;
     for (HWND overlay : {m_MenuWnd.IsShown() ? m_MenuWnd.GetSafeHwnd() : nullptr,
-                         m_PromptHost.IsOpen() ? m_PromptHost.Message().GetSafeHwnd() : nullptr}) {
+                         m_PromptHost.IsOpen() ? m_PromptHost.Message().GetSafeHwnd() : nullptr,
+                         profilePrompt && profilePrompt->IsOpen() ? profilePrompt->Message().GetSafeHwnd() : nullptr}) {
         if (overlay && (window == overlay || ::IsChild(overlay, window))) return true;
     }
     return false;
@@ -1134,6 +1138,7 @@ bool CTapforgeDlg::PostEditKey(LPARAM key) {
 void CTapforgeDlg::OnPressEsc() {
     LogMessage(L"I am called!", L"OnPressEsc", true);
     if (PostEditKey(0)) return;
+    if (CloseProfileManagementFirst(kExitNone)) return;  // Esc closes the profile window only
     OnBnClickedClose();
 }
 
@@ -1141,6 +1146,7 @@ void CTapforgeDlg::OnPressEnter() { PostEditKey(1); }
 
 void CTapforgeDlg::OnPressAltF4() {
     LogMessage(L"I am called!", L"OnPressAltF4", true);
+    if (CloseProfileManagementFirst(kExitAltF4)) return;
     CancelProgram();
 }
 
@@ -1150,7 +1156,7 @@ void CTapforgeDlg::CancelProgram() {
     // The exit waits while something covers the window (the progress of an apply, above all): a close then
     // does nothing at all, rather than close the device and the copy event under a window that stays open.
     const bool masked = m_MaskWnd.GetSafeHwnd() && ::IsWindowVisible(m_MaskWnd.GetSafeHwnd());
-    if (m_bProgressActive || m_FadeEffect.m_hWnd || m_PromptHost.IsOpen() || masked) {
+    if (m_bProgressActive || m_FadeEffect.m_hWnd || m_PromptHost.IsOpen() || masked || ProfileManagementWindow()) {
         LogMessage(L"an overlay is shown, not closing", L"CancelProgram", true);
         return;
     }

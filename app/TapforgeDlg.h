@@ -104,6 +104,12 @@ private:
     void OpenProfileManagement();
     HWND ProfileManagementWindow() const;  // null while it is not shown
     void ActionCloseProfileManagement(bool commit);
+    // Esc, Alt+F4 and the close while the profile management window is open: the window closes first the
+    // way its up arrow closes it (its edits are committed). exit: what follows its closing (kExitNone for
+    // Esc). False when no profile management window is open.
+    enum ExitAfterProfiles { kExitNone, kExitAltF4, kExitClose };
+    bool CloseProfileManagementFirst(ExitAfterProfiles exit);
+    void ExitAfterProfileManagement(ExitAfterProfiles exit);
     void UpdateProfile2(unsigned n);
     void OnBnClickedClose();
     void AskToSaveFirst(int action);
@@ -216,5 +222,6 @@ private:
     bool m_bProgressShown = false;   // its display exists
     ApplyOutcome m_lastFailure = ApplyOutcome::Applied;
     bool m_bShowFailure = false;
-    int m_nActionAfterApply = kPromptNone;  // a prompt's action waiting for the apply it started
+    int m_nActionAfterApply = kPromptNone;              // a prompt's action waiting for the apply it started
+    ExitAfterProfiles m_exitAfterProfiles = kExitNone;  // an exit waiting for the profile window's closing
 };

@@ -2,6 +2,7 @@
 // profile list's items, and on its closing committing the edited list (or discarding the files it imported),
 // showing the new order on the tabs and telling other programs.
 #include <algorithm>
+#include <utility>
 
 #include "app/TapforgeDlg.h"
 #include "app/UnattendedHandlers.h"
@@ -45,7 +46,16 @@ HWND CTapforgeDlg::ProfileManagementWindow() const {
     return window && ::IsWindowVisible(window) ? window : nullptr;
 }
 
+bool CTapforgeDlg::CloseProfileManagementFirst(ExitAfterProfiles exit) {
+    if (!ProfileManagementWindow()) return false;
+    // While the window cannot close (its own question or a rename box is open, an animation plays) the key
+    // does nothing: the user finishes there first.
+    if (m_pProfileWnd->RequestClose() && exit != kExitNone) m_exitAfterProfiles = exit;
+    return true;
+}
+
 void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
+    const ExitAfterProfiles exit = std::exchange(m_exitAfterProfiles, kExitNone);
     if (!m_pProfileWnd) return;
     CProfileWnd& window = *m_pProfileWnd;
     // Hidden in one step: the dialog composes off screen meanwhile.
@@ -59,6 +69,7 @@ void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
     if (!commit) {
         DiscardProfileItems(m_store, window.m_vtProfileItemList);
         LogMessage(L"closed without changes", L"ActionCloseProfileManagement", true);
+        ExitAfterProfileManagement(exit);
         return;
     }
     const ProfileCommitResult result = CommitProfileItems(m_store, window.m_vtProfileItemList, window.m_nSelected,
@@ -74,6 +85,17 @@ void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
     if (m_uiMTabSelected != 4) ArrangeMTabOrder(m_uiMTabSelected);
     platform::SystemWindowMessages().BroadcastRegistered(WM_PROFILEMODIFY_MESSAGE_NAME, kProfileListChanged, 0);
     LogMessage(L"profile list committed", L"ActionCloseProfileManagement", true);
+    // After a failed save the program stays open: the user was told and may try again.
+    if (result.indexWritten) ExitAfterProfileManagement(exit);
+}
+
+// The exit asked for while the window was open, now that it has closed.
+void CTapforgeDlg::ExitAfterProfileManagement(ExitAfterProfiles exit) {
+    if (exit == kExitAltF4) {
+        CancelProgram();
+    } else if (exit == kExitClose) {
+        OnBnClickedClose();
+    }
 }
 
 // The tabs over the new list with tab n selected and its profile loaded.

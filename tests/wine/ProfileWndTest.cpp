@@ -218,6 +218,22 @@ protected:
         ::ReleaseDC(nullptr, screen);
         return pixels;
     }
+    // Whether a row's rename box (a pop-up of the main window holding an edit box) shows.
+    bool RenameBoxShown() const {
+        for (HWND popup = ::FindWindowExW(nullptr, nullptr, nullptr, nullptr); popup;
+             popup = ::FindWindowExW(nullptr, popup, nullptr, nullptr)) {
+            if (::IsWindowVisible(popup) && ::GetAncestor(popup, GA_ROOTOWNER) == m_window && popup != m_window &&
+                ::FindWindowExW(popup, nullptr, L"Edit", nullptr))
+                return true;
+        }
+        return false;
+    }
+    // Whether the window's pixels stay the same over a moment (no animation plays).
+    bool ScreenIsStill() const {
+        const std::vector<uint32_t> before = WindowPixels();
+        ::Sleep(150);
+        return WindowPixels() == before;
+    }
     int Px(double design) const { return static_cast<int>(design * m_scale + 0.5); }
     POINT Screen(double x, double y) const {
         POINT point{Px(x), Px(y)};
@@ -408,6 +424,115 @@ TEST_F(ProfileWndTest, DeleteAsksAndTheAppliedRowHasNoDeleteIcon) {
     EXPECT_EQ(IndexNames(), Lettered(L"ABD"));
     EXPECT_FALSE(platform::PathExists(UserIni(LetteredProfile(3).tszIni + L".ini")));
     EXPECT_EQ(TabNames(), Lettered(L"ABD"));
+}
+
+// Esc closes the window as its up arrow does: the change is committed and the program goes on (it opens the
+// window again with the committed rows); it never reaches the program's exit.
+TEST_F(ProfileWndTest, EscClosesTheWindowLikeItsUpArrowAndTheProgramGoesOn) {
+    WriteProfiles(3, 1);
+    BroadcastListener listener;
+    ASSERT_TRUE(StartEditor());
+    ASSERT_TRUE(OpenWindow());
+    Click(pw::kAddX + 11, pw::kIconButtonY + 9);
+    ASSERT_TRUE(WaitUntil([&] { return !RowNames().empty() && RowNames().back() == L"Profile 1"; }, kStepTimeoutMs));
+    ASSERT_TRUE(wine_support::PressKeys({VK_RETURN}));  // ends the rename box, keeping the name
+    ASSERT_TRUE(WaitUntil([&] { return RowNames().size() == 4u && !RenameBoxShown(); }, kStepTimeoutMs));
+
+    ASSERT_TRUE(wine_support::PressKeys({VK_ESCAPE}));
+    ASSERT_TRUE(WaitUntil([&] { return !ProfileWindow() && DownArrowShown(); }, kStepTimeoutMs));
+    ASSERT_TRUE(LogHas(L"profile list committed"));
+    std::vector<std::wstring> names = Lettered(L"ABC");
+    names.push_back(L"Profile 1");
+    EXPECT_EQ(IndexNames(), names);
+    EXPECT_TRUE(WaitUntil([&] { return listener.ListChanges() == 1; }, kStepTimeoutMs));
+
+    // The profile shown anew switches its editor in with an animation that holds the input off meanwhile.
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(m_window) && ScreenIsStill(); }, kStepTimeoutMs));
+    ASSERT_TRUE(OpenWindow()) << "the program is still there";
+    EXPECT_EQ(RowNames(), names);
+    EXPECT_EQ(m_editor->ExitCode(), platform::kStillActiveExitCode);
+    EXPECT_EQ(LogCount(L"@ CancelProgram"), 0u);
+}
+
+// Alt+F4 and the taskbar's close with the window open: it closes first through the same path (the change
+// is committed), then the program exits as usual.
+TEST_F(ProfileWndTest, AltF4AndCloseCommitTheWindowsChangesBeforeTheProgramExits) {
+    struct Case {
+        const char* name;
+        bool altF4;
+    };
+    for (const Case& c : {Case{"Alt+F4", true}, Case{"close", false}}) {
+        SCOPED_TRACE(c.name);
+        CloseEditors();
+        platform::DeleteFileAt(wine_support::ProgramLogPath());
+        WriteProfiles(3, 1);
+        ASSERT_TRUE(StartEditor());
+        ASSERT_TRUE(OpenWindow());
+        Click(pw::kAddX + 11, pw::kIconButtonY + 9);
+        ASSERT_TRUE(
+            WaitUntil([&] { return !RowNames().empty() && RowNames().back() == L"Profile 1"; }, kStepTimeoutMs));
+        ASSERT_TRUE(wine_support::PressKeys({VK_RETURN}));
+        ASSERT_TRUE(WaitUntil([&] { return RowNames().size() == 4u && !RenameBoxShown(); }, kStepTimeoutMs));
+
+        if (c.altF4) {
+            ::SetForegroundWindow(m_window);
+            ASSERT_TRUE(wine_support::PressKeys({VK_MENU, VK_F4}));
+        } else {
+            ::PostMessageW(m_window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        const bool ended = m_editor->Wait(kStartTimeoutMs) == platform::WaitOutcome::Ended;
+        const std::wstring log = wine_support::ReadLog(wine_support::ProgramLogPath());
+        const size_t refusal = log.rfind(L"RequestClose");
+        ASSERT_TRUE(ended) << (refusal == std::wstring::npos ? "" : text::EncodeUtf8(log.substr(refusal, 80)));
+        EXPECT_TRUE(LogHas(L"profile list committed", 0));
+        EXPECT_TRUE(LogHas(L"@ CancelProgram", 0));
+        std::vector<std::wstring> names = Lettered(L"ABC");
+        names.push_back(L"Profile 1");
+        EXPECT_EQ(IndexNames(), names);
+    }
+}
+
+// The window's own question takes the keys as the dialog's box does: Esc closes it without an answer, Tab
+// moves to "No", Enter answers the button that has the focus ("Yes" first).
+TEST_F(ProfileWndTest, TheDeleteQuestionTakesEscTabAndEnter) {
+    WriteProfiles(4, 1);
+    ASSERT_TRUE(StartEditor());
+    ASSERT_TRUE(OpenWindow());
+    auto messageBox = [&] {
+        HWND box = ::FindWindowExW(m_window, nullptr, L"Tapforge Message", nullptr);
+        return box && ::IsWindowVisible(box) ? box : nullptr;
+    };
+    auto ask = [&] {
+        // The last box has gone and the window shows still before the click.
+        if (!WaitUntil([&] { return !messageBox() && ScreenIsStill(); }, kStepTimeoutMs)) return false;
+        ClickRowIcon(2, pw::kDeleteX);
+        return WaitUntil([&] { return messageBox() != nullptr; }, kStepTimeoutMs);
+    };
+
+    // The window takes input: a click on the applied row and a page key handled after it ("size <= 7").
+    ClickRowIcon(0, pw::kDeleteX);
+    ASSERT_TRUE(wine_support::PressKeys({VK_NEXT}));
+    ASSERT_TRUE(LogHas(L"size <= 7"));
+    ASSERT_TRUE(ask());
+    ASSERT_TRUE(wine_support::PressKeys({VK_ESCAPE}));
+    ASSERT_TRUE(WaitUntil([&] { return !messageBox() && ProfileWindow(); }, kStepTimeoutMs));
+    EXPECT_EQ(RowNames(), Lettered(L"ABCD"));
+
+    ASSERT_TRUE(ask());
+    ASSERT_TRUE(wine_support::PressKeys({VK_TAB}));
+    ASSERT_TRUE(wine_support::PressKeys({VK_RETURN}));
+    ASSERT_TRUE(WaitUntil([&] { return !messageBox() && ProfileWindow(); }, kStepTimeoutMs));
+    EXPECT_EQ(RowNames(), Lettered(L"ABCD"));
+
+    ASSERT_TRUE(ask());
+    ASSERT_TRUE(wine_support::PressKeys({VK_RETURN}));
+    ASSERT_TRUE(LogHas(L"delete handling, nSize 1"));
+    ASSERT_TRUE(WaitUntil([&] { return RowNames() == Lettered(L"ABD"); }, kStepTimeoutMs));
+    EXPECT_EQ(m_editor->ExitCode(), platform::kStillActiveExitCode);
+
+    ASSERT_TRUE(CloseWindow());
+    ASSERT_TRUE(LogHas(L"profile list committed"));
+    EXPECT_EQ(IndexNames(), Lettered(L"ABD"));
 }
 
 // A dialog box of the editor (the system's message box or file dialog) and its texts; null when none shows.

@@ -303,6 +303,7 @@ void CProfileWnd::SetItems(std::vector<PROFILE_MANAGEMENT_ITEM> items, int selec
     m_nLine = -1;
     m_removedImports.clear();
     m_bModified = FALSE;
+    m_bClosing = false;
     // The selected row is on the first page shown.
     m_nViewBegin = m_nSelected >= kRows ? m_nSelected - kRows + 1 : 0;
     if (m_pStore) m_tszIniDir = m_pStore->m_tszIniDir;
@@ -672,7 +673,31 @@ bool CProfileWnd::IfHandleScrollMessage(bool up) {
 
 // Closing
 
-void CProfileWnd::OnBnClickedUpArrow() { PlayProfileWndEnding(*this); }
+void CProfileWnd::OnBnClickedUpArrow() {
+    if (m_bClosing) return;
+    m_bClosing = true;
+    PlayProfileWndEnding(*this);
+}
+
+bool CProfileWnd::RequestClose() {
+    if (!m_hWnd || !::IsWindowVisible(m_hWnd)) return false;
+    if (m_bClosing) return true;
+    // Bits of what holds the closing: 1 the question, 2 a rename box, 4 the window or 8 the dialog disabled.
+    // A rename box counts while it shows (the up arrow's click would end it; a key does not).
+    bool renaming = false;
+    for (const CTransparentButton& tab : m_btnTab) {
+        if (tab.m_pRenameEdit && tab.m_pRenameEdit->IsShown() && ::IsWindowVisible(tab.m_pRenameEdit->GetSafeHwnd()))
+            renaming = true;
+    }
+    const uint32_t busy = (m_Prompt.IsOpen() ? 1u : 0u) | (renaming ? 2u : 0u) | (::IsWindowEnabled(m_hWnd) ? 0u : 4u) |
+                          (::IsWindowEnabled(m_hDialog) ? 0u : 8u);
+    if (busy) {
+        LogMessage(L"busy, not closing", L"RequestClose", false, busy);
+        return false;
+    }
+    OnBnClickedUpArrow();
+    return true;
+}
 
 LRESULT CProfileWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g_uiTBtnClickMessage && g_uiTBtnClickMessage != 0) {

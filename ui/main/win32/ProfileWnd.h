@@ -111,6 +111,10 @@ public:
     void RemoveKeySelectedItem();
     // Whether a row's rename box is open.
     bool IsRenaming() const;
+    // Closes the window as its up arrow does (the dialog then commits a changed list). True when the window
+    // is closing now or was already; false while it cannot close: its own question or a rename box is open,
+    // or an animation plays.
+    bool RequestClose();
     // The auto-scroll state of a drag (0 none, 1 up, 2 down).
     int AutoScrollState() const { return static_cast<int>(m_autoScroll); }
 
@@ -172,4 +176,5 @@ private:
     profile_wnd::AutoScroll m_autoScroll = profile_wnd::AutoScroll::None;
     std::vector<PROFILE_MANAGEMENT_ITEM> m_removedImports;
     bool m_bCreated = false;
+    bool m_bClosing = false;  // the closing has started (until the next opening)
 };
