@@ -18,41 +18,40 @@ constexpr wchar_t kAnswersVariable[] = L"TAPFORGE_FILE_DIALOG_ANSWERS";
 // The filter "INI File(*.ini)|*.ini|All Files(*.*)|*.*||" in the dialogs' own form.
 constexpr wchar_t kFilter[] = L"INI File(*.ini)\0*.ini\0All Files(*.*)\0*.*\0";
 
+// Runs the standard open or save dialog over an INI filter, starting in folder with fileName filled in. A
+// cancel returns false quietly; a dialog that could not be shown is logged as well.
+bool RunFileDialog(BOOL(WINAPI* dialog)(LPOPENFILENAMEW), DWORD flags, HWND owner, const std::wstring& folder,
+                   const std::wstring& fileName, std::wstring* path) {
+    std::vector<wchar_t> buffer(32768, L'\0');
+    fileName.copy(buffer.data(), std::min(fileName.size(), buffer.size() - 1));
+    OPENFILENAMEW request{};
+    request.lStructSize = sizeof(request);
+    request.hwndOwner = owner;
+    request.lpstrFilter = kFilter;
+    request.nFilterIndex = 1;
+    request.lpstrFile = buffer.data();
+    request.nMaxFile = static_cast<DWORD>(buffer.size());
+    request.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    request.lpstrDefExt = L"ini";
+    request.Flags = flags | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
+    if (!dialog(&request)) {
+        if (const DWORD error = ::CommDlgExtendedError()) {
+            LogMessage(text::Format(L"file dialog failed, error 0x%lX", error), L"RunFileDialog", true);
+        }
+        return false;
+    }
+    *path = buffer.data();
+    return true;
+}
+
 class CStandardDialogs : public IProfileFileDialogs {
 public:
     bool ChooseImportFile(HWND owner, const std::wstring& folder, std::wstring* path) override {
-        std::vector<wchar_t> buffer(32768, L'\0');
-        OPENFILENAMEW open{};
-        open.lStructSize = sizeof(open);
-        open.hwndOwner = owner;
-        open.lpstrFilter = kFilter;
-        open.nFilterIndex = 1;
-        open.lpstrFile = buffer.data();
-        open.nMaxFile = static_cast<DWORD>(buffer.size());
-        open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-        open.lpstrDefExt = L"ini";
-        open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
-        if (!::GetOpenFileNameW(&open)) return false;
-        *path = buffer.data();
-        return true;
+        return RunFileDialog(::GetOpenFileNameW, OFN_FILEMUSTEXIST, owner, folder, std::wstring(), path);
     }
     bool ChooseExportFile(HWND owner, const std::wstring& folder, const std::wstring& fileName,
                           std::wstring* path) override {
-        std::vector<wchar_t> buffer(32768, L'\0');
-        fileName.copy(buffer.data(), std::min(fileName.size(), buffer.size() - 1));
-        OPENFILENAMEW save{};
-        save.lStructSize = sizeof(save);
-        save.hwndOwner = owner;
-        save.lpstrFilter = kFilter;
-        save.nFilterIndex = 1;
-        save.lpstrFile = buffer.data();
-        save.nMaxFile = static_cast<DWORD>(buffer.size());
-        save.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-        save.lpstrDefExt = L"ini";
-        save.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
-        if (!::GetSaveFileNameW(&save)) return false;
-        *path = buffer.data();
-        return true;
+        return RunFileDialog(::GetSaveFileNameW, OFN_OVERWRITEPROMPT, owner, folder, fileName, path);
     }
 };
 
