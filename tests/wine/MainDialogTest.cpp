@@ -22,25 +22,12 @@
 
 namespace {
 
+using wine_support::CloseEditors;
 using wine_support::StartTapforge;
 using wine_support::WaitUntil;
 
 constexpr DWORD kStartTimeoutMs = 30000;
 constexpr DWORD kApplyTimeoutMs = 30000;
-constexpr UINT kActionUninstall = WM_USER + 633;  // ends an editor at once, without its exit steps
-
-void CloseEditors() {
-    while (HWND window = ::FindWindowW(kAppWindowClass, nullptr)) {
-        DWORD processId = 0;
-        ::GetWindowThreadProcessId(window, &processId);
-        ::PostMessageW(window, kActionUninstall, 0, 0);
-        HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
-        if (process) {
-            if (::WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) ::TerminateProcess(process, 1);
-            ::CloseHandle(process);
-        }
-    }
-}
 
 // A profile whose M1 macro is different for every number, so that the keyboard's reports tell which
 // profile was applied.
@@ -121,46 +108,12 @@ protected:
         testing_support::WriteBytes(m_keyboard.folder / L"keyboard.ini", settings);
     }
 
-    bool StartEditor() {
-        m_editor = StartTapforge(L"");
-        if (!m_editor) return false;
-        m_window = wine_support::WaitForWindow(kAppWindowClass, kStartTimeoutMs);
-        if (!m_window) return false;
-        if (!WaitUntil([&] { return ::IsWindowVisible(m_window) != FALSE; }, kStartTimeoutMs)) return false;
-        // The window shows itself inside its initialisation, before its start-up animation takes it: only
-        // once the initialisation has returned (its thread answers) does "enabled" mean the animation is over.
-        DWORD_PTR answer = 0;
-        if (!::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kStartTimeoutMs, &answer)) return false;
-        RECT client{};
-        ::GetClientRect(m_window, &client);
-        m_scale = static_cast<double>(client.right) / 1100.0;
-        // The start-up animation is over when the window is enabled again, no longer layered, and its last
-        // button (the down arrow) is shown; the tabs are drawn once their pictures no longer change.
-        const bool settled = WaitUntil(
-            [&] {
-                return ::IsWindowEnabled(m_window) && !(::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) &&
-                       ChildAt(1027, 107) != nullptr;
-            },
-            kStartTimeoutMs);
-        EXPECT_TRUE(settled) << "enabled " << ::IsWindowEnabled(m_window) << ", layered "
-                             << ((::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0) << ", down arrow "
-                             << (ChildAt(1027, 107) != nullptr) << ", scale " << m_scale;
-        return settled && WaitForStillPixels();
-    }
+    bool StartEditor() { return wine_support::StartEditor(m_editor, m_window, m_scale, kStartTimeoutMs); }
 
     int Px(int design) const { return static_cast<int>(design * m_scale + 0.5); }
 
     // The visible child windows whose rectangle starts at the design point.
-    HWND ChildAt(int x, int y) const {
-        for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(child)) continue;
-            RECT rect{};
-            ::GetWindowRect(child, &rect);
-            ::MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&rect), 2);
-            if (std::abs(rect.left - Px(x)) <= 1 && std::abs(rect.top - Px(y)) <= 1) return child;
-        }
-        return nullptr;
-    }
+    HWND ChildAt(int x, int y) const { return wine_support::ChildAtDesignPoint(m_window, m_window, m_scale, x, y); }
     std::vector<std::wstring> ProfileTabNames() const {
         std::vector<std::wstring> names;
         for (int i = 0; i < 5; ++i) {
@@ -182,20 +135,8 @@ protected:
     std::vector<uint32_t> Pixels(int x, int y, int width, int height) const {
         POINT origin{Px(x), Px(y)};
         ::ClientToScreen(m_window, &origin);
-        const int w = Px(width), h = Px(height);
-        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        HDC screen = ::GetDC(nullptr);
-        HDC memory = ::CreateCompatibleDC(screen);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-        ::SelectObject(memory, old);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-        ::GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
-        ::ReleaseDC(nullptr, screen);
+        std::vector<uint32_t> pixels =
+            wine_support::ScreenPixels({origin.x, origin.y, origin.x + Px(width), origin.y + Px(height)});
         for (uint32_t& p : pixels) p &= 0xFFFFFF;
         return pixels;
     }
