@@ -595,7 +595,9 @@ TEST_F(MainDialogEditorsTest, LeavingUnsavedChangesAsksAndEachAnswerDoesWhatItSa
             EXPECT_EQ(TabName(c.tab), (c.left ? L"" : L"* ") + NumberedProfile(number).tszName);
         }
         EXPECT_EQ(StoredProfile(number).stKey[3].nKeyType, c.saved ? KEYTYPE_LAUNCHWEBSITE : KEYTYPE_MACRO);
-        if (c.tab != 0) EXPECT_TRUE(SetReports(m_keyboard.folder.Path()).empty()) << "nothing is applied";
+        if (c.tab != 0) {
+            EXPECT_TRUE(SetReports(m_keyboard.folder.Path()).empty()) << "nothing is applied";
+        }
         if (!EditorEnded(0)) {
             PressKeys({VK_MENU, VK_F4});
             EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
