@@ -78,7 +78,40 @@ public:
     }
     RECT ContentRect() const override {
         const macro::MacroLayout& layout = m_wnd.Layout();
-        return RECT{layout.listLeft, layout.listTop, layout.listRight, layout.listTop + layout.ListHeight()};
+        return RECT{layout.listLeft, layout.listTop, layout.listLeft + layout.listAreaWidth,
+                    layout.listTop + layout.ListHeight()};
+    }
+    // The visible records, each row its own fade, read from the strip as the list will show them; the scroll
+    // bar and the counter fade in with them. An empty list (the tutorial) fades in with the editor.
+    bool TakeFadeRows(KeyEditorFadeRows& fade) override {
+        const macro::CMacroList& list = m_wnd.List();
+        const std::vector<macro::FadeInRow> rows =
+            macro::KeyRecordFadeInRows(m_wnd.Layout(), list.Count(), list.ViewBegin());
+        fade.rows.clear();
+        fade.companions.clear();
+        if (rows.empty()) return true;
+        // The editor may stand collapsed while its picture is taken: the list background has its size.
+        const CBitmapDC& listBackground = m_wnd.ListBackground();
+        const int width = listBackground.Width(), height = listBackground.Height();
+        if (!listBackground.Dc() || !CreateMemoryDC(width, height, fade.background, TRUE) ||
+            !CreateMemoryDC(width, height, fade.rowsPicture, TRUE)) {
+            return false;
+        }
+        ::BitBlt(fade.background.Dc(), 0, 0, width, height, listBackground.Dc(), 0, 0, SRCCOPY);
+        ::BitBlt(fade.rowsPicture.Dc(), 0, 0, width, height, listBackground.Dc(), 0, 0, SRCCOPY);
+        m_wnd.DrawRowsTo(fade.rowsPicture.Dc(), rows.front().stripY);
+        ::GdiFlush();
+        MakeDibOpaque(fade.background);
+        MakeDibOpaque(fade.rowsPicture);
+        for (const macro::FadeInRow& row : rows) {
+            fade.rows.push_back({RECT{row.x, row.y, row.x + row.width, row.y + row.height}, row.delay});
+        }
+        const CScrollWnd& bar = m_wnd.m_ScrollWnd;
+        if (Shows(bar.GetSafeHwnd())) {
+            fade.companions.push_back(RECT{bar.m_nX, bar.m_nY, bar.m_nX + bar.m_nWidth, bar.m_nY + bar.m_nHeight});
+        }
+        fade.companions.push_back(m_wnd.CounterRect());
+        return true;
     }
 
 private:
