@@ -209,7 +209,6 @@ TEST_F(EditorSwitchTest, TwentyRecordsFadeInNineRowsTopFirstAndEndAsTheEditorDra
     EXPECT_LT(opacity[1], 0.9) << "the rows are not half-way";
     EXPECT_GT(opacity[1], opacity[8] + 0.08) << "the top rows are not ahead of the last visible row";
     for (int i = 2; i < macro::kVisibleRows; ++i) EXPECT_GE(opacity[i - 1] + 0.02, opacity[i]) << i;
-    for (int i = 0; i < macro::kVisibleRows; ++i) RecordProperty("row" + std::to_string(i), std::to_string(opacity[i]));
 }
 
 }  // namespace
