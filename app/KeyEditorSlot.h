@@ -19,8 +19,10 @@ struct KeyEditorFadeRows {
     };
     std::vector<Row> rows;         // top to bottom; none: the content fades in with the rest of the editor
     std::vector<RECT> companions;  // parts that fade in with the rows (a scroll bar, a counter)
-    CBitmapDC background;          // editor-sized, opaque: what lies under the content and the companions
-    CBitmapDC rowsPicture;         // editor-sized, opaque: the rows as the editor shows them
+    // Editor-sized opaque pictures that belong to the editor, valid until its next TakeFadeRows: what lies under
+    // the content and the companions, and the rows and the companions as the editor shows them.
+    HDC background = nullptr;
+    HDC rowsPicture = nullptr;
 };
 
 class IKeyEditor {

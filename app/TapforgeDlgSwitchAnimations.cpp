@@ -138,7 +138,7 @@ public:
             // the content too.
             m_content = RECT{0, 0, 0, 0};
             if (m_rows.rows.empty()) return;
-            MakeBase(whole);
+            MakeBase();
             m_records = std::make_unique<CKeyRecordsAlphaFadeInAnimation>(*this, contentFade);
             AddAnimation(m_records.get());
             AddDependency(m_records.get(), m_background.get(), 1);
@@ -163,19 +163,17 @@ protected:
     }
 
 private:
-    // The editor's picture with the rows' area and their companions as they are before the rows come in.
-    void MakeBase(const RECT& whole) {
-        if (!CreateMemoryDC(Width(whole), Height(whole), m_base, TRUE) || !m_picture.Dc()) return;
-        ::BitBlt(m_base.Dc(), 0, 0, Width(whole), Height(whole), m_picture.Dc(), 0, 0, SRCCOPY);
+    // The editor's picture becomes what the background fade brings in: the rows' area and their companions as
+    // they are before the rows come in.
+    void MakeBase() {
+        if (!m_picture.Dc() || !m_rows.background) return;
         std::vector<RECT> parts = m_rows.companions;
         parts.push_back(m_editor.ContentRect());
         for (const RECT& part : parts) {
-            ::BitBlt(m_base.Dc(), part.left, part.top, Width(part), Height(part), m_rows.background.Dc(), part.left,
+            ::BitBlt(m_picture.Dc(), part.left, part.top, Width(part), Height(part), m_rows.background, part.left,
                      part.top, SRCCOPY);
         }
     }
-    // What the background fade brings in: the whole editor but what comes later.
-    HDC BasePicture() const { return m_base.Dc() ? m_base.Dc() : m_picture.Dc(); }
 
     class CBackgroundAlphaFadeInAnimation : public CTapforgeAlphaAnimationBase {
     public:
@@ -190,7 +188,7 @@ private:
             const RECT& rect = set.m_view.editorRect;
             const RECT whole{0, 0, Width(rect), Height(rect)};
             HDC frame = set.m_frame.Dc();
-            BlendPart(frame, set.m_view.background, rect, m_owner.BasePicture(), whole, current);
+            BlendPart(frame, set.m_view.background, rect, m_owner.m_picture.Dc(), whole, current);
             BlendPart(frame, set.m_view.background, rect, nullptr, m_owner.m_content, 0);
             CEditorFrameTarget(m_owner.m_set.m_animated, set.m_frame).Present(whole);
         }
@@ -243,14 +241,14 @@ private:
                 if (alpha == m_drawn[static_cast<size_t>(row)]) continue;
                 m_drawn[static_cast<size_t>(row)] = alpha;
                 const RECT& rect = rows.rows[static_cast<size_t>(row)].rect;
-                FadePart(frame, rows.background.Dc(), rows.rowsPicture.Dc(), rect, alpha);
+                FadePart(frame, rows.background, rows.rowsPicture, rect, alpha);
                 changed.push_back(rect);
             }
             if (changed.empty()) return;
             if (m_drawn.front() != m_companionAlpha) {
                 m_companionAlpha = m_drawn.front();
                 for (const RECT& part : rows.companions) {
-                    FadePart(frame, rows.background.Dc(), m_owner.m_picture.Dc(), part, m_companionAlpha);
+                    FadePart(frame, rows.background, rows.rowsPicture, part, m_companionAlpha);
                     changed.push_back(part);
                 }
             }
@@ -266,7 +264,6 @@ private:
     CTapforgeDlgWndSwitchAnimationSet& m_set;
     IKeyEditor& m_editor;
     CBitmapDC m_picture;
-    CBitmapDC m_base;
     RECT m_content{};
     KeyEditorFadeRows m_rows;
     std::unique_ptr<CBackgroundAlphaFadeInAnimation> m_background;
