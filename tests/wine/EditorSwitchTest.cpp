@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kHostWidth = 760, kHostHeight = 400;
-constexpr RECT kEditorRect{20, 20, 20 + 701, 20 + 348};
 constexpr double kStep = 0.005;  // one frame of the manual clock
 
 KEY_ASSIGNMENT MacroKey(int records) {
@@ -85,11 +83,16 @@ int64_t Difference(const Screen& a, const Screen& b, const RECT& area) {
     return sum;
 }
 
-class EditorSwitchTest : public ::testing::Test {
+// The parameter is the DPI rate (the 1920 x 1080 skin set).
+class EditorSwitchTest : public ::testing::TestWithParam<float> {
 protected:
     void SetUp() override {
         ApplySkinSetChoice(ChooseSkinSet(0, 0, false));
-        ApplyDpiRate(1.0f);
+        ApplyDpiRate(GetParam());
+        m_hostWidth = ScaleLayout(760);
+        m_hostHeight = ScaleLayout(400);
+        m_editorRect = RECT{ScaleLayout(20), ScaleLayout(20), ScaleLayout(20) + ScaleLayout(701),
+                            ScaleLayout(20) + ScaleLayout(348)};
         g_wLangID = 0x409;
         g_nLanguageIndex = 1;
         wchar_t path[MAX_PATH] = {};
@@ -101,15 +104,15 @@ protected:
         ASSERT_TRUE(m_skin) << "Tapforge.exe is built beside the tests";
         SetSkinModule(m_skin);
 
-        m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, kHostWidth,
-                                   kHostHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, m_hostWidth,
+                                   m_hostHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         ASSERT_TRUE(m_host);
         // The main window's picture: one dark colour.
-        ASSERT_TRUE(CreateMemoryDC(kHostWidth, kHostHeight, m_background, TRUE));
+        ASSERT_TRUE(CreateMemoryDC(m_hostWidth, m_hostHeight, m_background, TRUE));
         auto* pixels = static_cast<uint32_t*>(m_background.Bits());
-        for (int i = 0; i < kHostWidth * kHostHeight; ++i) pixels[i] = 0xFF303036;
+        for (int i = 0; i < m_hostWidth * m_hostHeight; ++i) pixels[i] = 0xFF303036;
         m_editor = MakeMacroEditor();
-        ASSERT_TRUE(m_editor->Create(m_host, m_background.Dc(), kEditorRect));
+        ASSERT_TRUE(m_editor->Create(m_host, m_background.Dc(), m_editorRect));
         m_layout = macro::MacroLayout::Make(ScaleLayout);
         Pump();
     }
@@ -127,7 +130,7 @@ protected:
         EditorSwitchView view;
         view.dialog = m_host;
         view.background = m_background.Dc();
-        view.editorRect = kEditorRect;
+        view.editorRect = m_editorRect;
         view.editors[0] = m_editor.get();
         view.type = 0;
         view.loadKey = [this, key] { m_editor->Load(key); };
@@ -142,11 +145,13 @@ protected:
     }
     // Screen row i of the list, in the host's coordinates.
     RECT Row(int i) const {
-        return RECT{kEditorRect.left + m_layout.listLeft, kEditorRect.top + m_layout.RowTop(i),
-                    kEditorRect.left + m_layout.listLeft + m_layout.listAreaWidth,
-                    kEditorRect.top + m_layout.RowTop(i + 1)};
+        return RECT{m_editorRect.left + m_layout.listLeft, m_editorRect.top + m_layout.RowTop(i),
+                    m_editorRect.left + m_layout.listLeft + m_layout.listAreaWidth,
+                    m_editorRect.top + m_layout.RowTop(i + 1)};
     }
 
+    int m_hostWidth = 0, m_hostHeight = 0;
+    RECT m_editorRect{};
     HMODULE m_skin = nullptr;
     HWND m_host = nullptr;
     CBitmapDC m_background;
@@ -156,7 +161,7 @@ protected:
     CAnimationHeartbeatScope m_scope{m_clock};
 };
 
-TEST_F(EditorSwitchTest, TwentyRecordsFadeInNineRowsTopFirstAndEndAsTheEditorDrawsThem) {
+TEST_P(EditorSwitchTest, TwentyRecordsFadeInNineRowsTopFirstAndEndAsTheEditorDrawsThem) {
     m_editor->Load(MacroKey(2));
     Pump();
     PlaySwitch(MacroKey(20));
@@ -179,7 +184,7 @@ TEST_F(EditorSwitchTest, TwentyRecordsFadeInNineRowsTopFirstAndEndAsTheEditorDra
     EXPECT_EQ(::ChildWindowFromPointEx(m_host, inList, CWP_SKIPINVISIBLE), m_editor->Window());
     CBitmapDC drawn;
     ASSERT_TRUE(
-        CreateMemoryDC(kEditorRect.right - kEditorRect.left, kEditorRect.bottom - kEditorRect.top, drawn, TRUE));
+        CreateMemoryDC(m_editorRect.right - m_editorRect.left, m_editorRect.bottom - m_editorRect.top, drawn, TRUE));
     m_editor->DrawPicture(drawn.Dc());
     ::GdiFlush();
     const auto* bits = static_cast<const uint32_t*>(drawn.Bits());
@@ -187,7 +192,7 @@ TEST_F(EditorSwitchTest, TwentyRecordsFadeInNineRowsTopFirstAndEndAsTheEditorDra
     const RECT list{Row(0).left, Row(0).top, Row(0).right, Row(8).bottom};
     for (int y = list.top; y < list.bottom; ++y) {
         for (int x = list.left; x < list.right; ++x) {
-            const int ex = x - kEditorRect.left, ey = y - kEditorRect.top;
+            const int ex = x - m_editorRect.left, ey = y - m_editorRect.top;
             const uint32_t own = bits[static_cast<size_t>(drawn.Height() - 1 - ey) * drawn.Width() + ex] & 0xFFFFFF;
             wrong += after.At(x, y) != own;
         }
@@ -210,5 +215,7 @@ TEST_F(EditorSwitchTest, TwentyRecordsFadeInNineRowsTopFirstAndEndAsTheEditorDra
     EXPECT_GT(opacity[1], opacity[8] + 0.08) << "the top rows are not ahead of the last visible row";
     for (int i = 2; i < macro::kVisibleRows; ++i) EXPECT_GE(opacity[i - 1] + 0.02, opacity[i]) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(DpiRates, EditorSwitchTest, ::testing::Values(1.0f, 1.25f));
 
 }  // namespace
