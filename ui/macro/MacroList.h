@@ -70,6 +70,7 @@ struct FadeInRow {
 // one as the list will show it (held inside the list, so a stale first row never reads above the strip or
 // below the last record).
 std::vector<FadeInRow> KeyRecordFadeInRows(const MacroLayout& layout, int count, int firstVisible);
+
 // The delay a typed value stores: 10 at or below 10, 32768 at or above, the value otherwise.
 int ClampRowDelay(int typed);
 // The hint beside the delay pop-up, the clamp's bounds: "(10 ms - 32768 ms)". Digits and "ms" read the same
