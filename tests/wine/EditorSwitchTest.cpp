@@ -83,16 +83,21 @@ int64_t Difference(const Screen& a, const Screen& b, const RECT& area) {
     return sum;
 }
 
-// The parameter is the DPI rate (the 1920 x 1080 skin set).
-class EditorSwitchTest : public ::testing::TestWithParam<float> {
+struct SkinCase {
+    bool force4K;  // the "4K" skin set, else "1920_1080"
+    float dpiRate;
+};
+
+class EditorSwitchTest : public ::testing::TestWithParam<SkinCase> {
 protected:
     void SetUp() override {
-        ApplySkinSetChoice(ChooseSkinSet(0, 0, false));
-        ApplyDpiRate(GetParam());
-        m_hostWidth = ScaleLayout(760);
-        m_hostHeight = ScaleLayout(400);
-        m_editorRect = RECT{ScaleLayout(20), ScaleLayout(20), ScaleLayout(20) + ScaleLayout(701),
-                            ScaleLayout(20) + ScaleLayout(348)};
+        ApplySkinSetChoice(ChooseSkinSet(0, 0, GetParam().force4K));
+        ApplyDpiRate(GetParam().dpiRate);
+        // Small enough for the tests' 1920 x 1080 display with the 4K set.
+        m_hostWidth = ScaleLayout(720);
+        m_hostHeight = ScaleLayout(368);
+        m_editorRect = RECT{ScaleLayout(10), ScaleLayout(10), ScaleLayout(10) + ScaleLayout(701),
+                            ScaleLayout(10) + ScaleLayout(348)};
         g_wLangID = 0x409;
         g_nLanguageIndex = 1;
         wchar_t path[MAX_PATH] = {};
@@ -104,7 +109,7 @@ protected:
         ASSERT_TRUE(m_skin) << "Tapforge.exe is built beside the tests";
         SetSkinModule(m_skin);
 
-        m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, m_hostWidth,
+        m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, m_hostWidth,
                                    m_hostHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         ASSERT_TRUE(m_host);
         // The main window's picture: one dark colour.
@@ -216,6 +221,7 @@ TEST_P(EditorSwitchTest, TwentyRecordsFadeInNineRowsTopFirstAndEndAsTheEditorDra
     for (int i = 2; i < macro::kVisibleRows; ++i) EXPECT_GE(opacity[i - 1] + 0.02, opacity[i]) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(DpiRates, EditorSwitchTest, ::testing::Values(1.0f, 1.25f));
+INSTANTIATE_TEST_SUITE_P(SkinSets, EditorSwitchTest,
+                         ::testing::Values(SkinCase{false, 1.0f}, SkinCase{false, 1.25f}, SkinCase{true, 1.0f}));
 
 }  // namespace
