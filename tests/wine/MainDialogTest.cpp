@@ -671,4 +671,52 @@ TEST_F(MainDialogEditorsTest, TheKeyTypeMenuAndTheMessageBoxTakeTheKeysWhileOpen
     EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
 }
 
+TEST_F(MainDialogEditorsTest, AMacroKeyOfTwentyRecordsEndsItsSwitchAsTheEditorDrawsIt) {
+    WriteProfiles(3, 1);
+    // M4 of profile A holds twenty records, more than the list's nine rows.
+    PROFILE_RECORD profile = NumberedProfile(1);
+    for (int i = 0; i < 20; ++i) {
+        KEY_RECORD record;
+        record.nUsbKeyId = 0x04 + i % 26;
+        record.nVirtualKey = 'A' + i % 26;
+        record.nDelay = 10 + i;
+        record.bPress = i % 2 == 0;
+        profile.stKey[3].vtKeyRecord.push_back(record);
+    }
+    for (const std::wstring& folder : {SystemIniFolders().user, SystemIniFolders().global}) {
+        ASSERT_TRUE(SaveProfileIniTo(profile, folder + L"\\" + profile.tszIni + L".ini"));
+    }
+    ASSERT_TRUE(StartEditor());
+    ClickKeyTab(3);
+    Settle();
+    ASSERT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    // Nothing of the switch is left over the list: the editor itself is there, and what the screen shows
+    // is what the editor paints when asked to paint itself again.
+    const int listX = 352 + 3, listY = 173 + 44;
+    HWND editor = ChildAt(352, 173);
+    POINT inList{Px(listX + 300), Px(listY + 200)};
+    EXPECT_EQ(::ChildWindowFromPointEx(m_window, inList, CWP_SKIPINVISIBLE), editor);
+    const std::vector<uint32_t> shown = Pixels(listX, listY, 674, 225);
+    ::RedrawWindow(editor, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    Settle();
+    EXPECT_TRUE(Pixels(listX, listY, 674, 225) == shown) << "the list after the switch is not the editor's drawing";
+    // Each of the nine rows shows a record (its delay text and icon stand out from the row's background).
+    for (int k = 0; k < 9; ++k) {
+        const std::vector<uint32_t> row = Pixels(listX + 40, listY + 25 * k + 4, 440, 17);
+        const uint32_t corner = row.front();
+        int standing = 0;
+        for (uint32_t p : row) {
+            for (int shift : {0, 8, 16}) {
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((corner >> shift) & 0xFF)) > 48) {
+                    ++standing;
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(standing, 20) << "row " << k << " shows no record";
+    }
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
 }  // namespace
