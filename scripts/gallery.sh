@@ -64,8 +64,8 @@ for page in "${pages[@]}"; do
   [[ "$page" == macro* || "$page" == launch ]] && shoot "arabic-$page" 1920 1080 /langid 0x401 /page "$page"
 done
 # The overlays in a stand-in dialog: the menu mid-swipe, the mask, the drag picture, and the message box with
-# each question in English, German, Japanese and Arabic (every question at 1920_1080; the longest at the
-# other two sizes). Shot with every page, or when "overlays" is named.
+# each question and a told failure in English, German, Japanese and Arabic (every question at 1920_1080; the
+# longest at the other two sizes). Shot with every page, or when "overlays" is named.
 if [ $# -eq 0 ] || [[ " $* " == *" overlays "* ]]; then
   for set in "1920_1080" "4k" "dpirate125"; do
     case "$set" in
@@ -83,6 +83,8 @@ if [ $# -eq 0 ] || [[ " $* " == *" overlays "* ]]; then
         shoot "$set-overlays-prompt$prompt-$lang" "${size[@]}" "${switches[@]}" /page overlays /scene prompt \
           /prompt "$prompt" /lang "$lang"
       done
+      # A failure told with one button: the longest text, wrapped and fitted.
+      shoot "$set-overlays-tell-$lang" "${size[@]}" "${switches[@]}" /page overlays /scene tell /lang "$lang"
     done
   done
 fi

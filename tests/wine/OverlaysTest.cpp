@@ -6,7 +6,9 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "WineTestSupport.h"
@@ -22,6 +24,7 @@
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/win32/BlurBackdrop.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/CaptionLayout.h"
 #include "ui/toolkit/win32/StyledText.h"
 #include "ui/toolkit/win32/UIAnimationTimer.h"
 
@@ -591,6 +594,7 @@ TEST(PromptTexts, FitTheirBoxesInEveryLanguage) {
                 texts.push_back({PromptTextKey(number), MessageTextRect(), 49, 0});
             texts.push_back({L"IDS_YES", MessageLabelRect(), 38, 4});
             texts.push_back({L"IDS_NO", MessageLabelRect(), 38, 4});
+            texts.push_back({L"IDS_OK", MessageLabelRect(), 38, 4});
             for (const Text& t : texts) {
                 SCOPED_TRACE(testing::Message() << "language 0x" << std::hex << language.id << std::dec
                                                 << (scaling.force4k ? " 4k" : " 1920_1080") << " dpi " << scaling.dpi);
@@ -618,7 +622,62 @@ TEST(PromptTexts, FitTheirBoxesInEveryLanguage) {
             }
         }
     }
-    EXPECT_EQ(checked, 3 * 12 * 6);
+    EXPECT_EQ(checked, 3 * 12 * 7);
+}
+
+// Every failure the editor tells fits the message box whole in every language: wrapped between words and,
+// where it must be, drawn smaller, but never cut (at both skin sets and at DPI rate 1.25).
+TEST(PromptTexts, FailureMessagesFitTheBoxWhole) {
+    CGdiplusSession gdiplus;
+    ASSERT_TRUE(gdiplus.IsRunning());
+    UiGlobalsGuard guard;
+    g_tszINIPath = ProgramIniPathFor(testing_support::ProgramBesideTests(L"Tapforge"));
+    const uint16_t languages[] = {0x409, 0x404, 0x804, 0x401, 0x407, 0x40A, 0x40C, 0x410, 0x411, 0x412, 0x416, 0x419};
+    const wchar_t* keys[] = {L"IDS_APPLY_FAIL_1",     L"IDS_APPLY_FAIL_2",     L"IDS_APPLY_FAIL_3",
+                             L"IDS_APPLY_FAIL_4",     L"IDS_SAVE_FAIL",        L"IDS_SAVE_LIST_FAIL",
+                             L"IDS_RECORD_FAIL",      L"IDS_IMPORT_FAIL",      L"IDS_IMPORT_REFUSED_1",
+                             L"IDS_IMPORT_REFUSED_2", L"IDS_IMPORT_REFUSED_3", L"IDS_IMPORT_REFUSED_4",
+                             L"IDS_EXPORT_FAIL"};
+    CBitmapDC canvas;
+    ASSERT_TRUE(CreateMemoryDC(64, 64, canvas, TRUE));
+    Gdiplus::Graphics graphics(canvas.Dc());
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    float smallest = 1.0f;
+    for (const auto& [force4k, dpi] : {std::pair{false, 1.0f}, std::pair{true, 1.0f}, std::pair{false, 1.25f}}) {
+        ApplySkinSetChoice(ChooseSkinSet(0, 0, force4k));
+        ApplyDpiRate(dpi);
+        const OverlayRect box = MessageTextRect();
+        for (int index = 0; index < 12; ++index) {
+            g_wLangID = languages[index];
+            g_tszLangID = FormatLanguageId(languages[index]);
+            g_nLanguageIndex = index + 1;
+            const CStyledTextPen pen(49, 0);
+            ASSERT_TRUE(pen);
+            const std::optional<TextLook> look = CurrentTextLook(49, 0, std::nullopt);
+            ASSERT_TRUE(look);
+            const CaptionMeasure measure = [&](const wchar_t* part, size_t length) {
+                return pen.LineWidth(graphics, part, length);
+            };
+            for (const wchar_t* key : keys) {
+                SCOPED_TRACE(testing::Message() << "language 0x" << std::hex << languages[index] << std::dec << " "
+                                                << (force4k ? "4k" : "1920_1080") << " dpi " << dpi << " "
+                                                << testing::PrintToString(std::wstring(key)));
+                std::wstring text;
+                ASSERT_TRUE(ReadLanguageText(key, &text, kLanguageTextUnits));
+                // The width the drawing breaks lines at: the box less the plain drawing's padding.
+                const float width = static_cast<float>(box.width) - look->pixelSize / 3;
+                const CaptionBlock block = FitCaptionBlock(text, width, static_cast<float>(box.height),
+                                                           pen.LineHeight(graphics), measure, kSmallestMessageScale);
+                ASSERT_FALSE(block.lines.empty());
+                for (const CaptionLine& line : block.lines) {
+                    EXPECT_NE(line.text.back(), kCaptionEllipsis) << "cut: " << testing::PrintToString(line.text);
+                }
+                smallest = std::min(smallest, block.scale);
+            }
+        }
+    }
+    // Reported so that a translation that needs a much smaller size is noticed.
+    RecordProperty("smallest_scale", testing::PrintToString(smallest));
 }
 
 }  // namespace
