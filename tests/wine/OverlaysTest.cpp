@@ -314,7 +314,7 @@ TEST_P(OverlaysTest, SwipeRevealsTheMenuFromTheLeftAndEndsFullyDrawn) {
 
 // Message box
 
-enum class Input { Yes, No, Close, Enter, Esc, TabEnter, TabTabEnter, ShiftTabEnter, Space };
+enum class Input { Yes, No, Close, Enter, Esc, TabEnter, TabTabEnter, ShiftTabEnter, Space, Ok };
 
 struct AnswerCase {
     Input input;
@@ -331,6 +331,13 @@ protected:
         ASSERT_TRUE(m_prompts->ShowPromptMessage(owner, number));
         ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_prompts->Message().GetSafeHwnd(); }));
     }
+    void OpenTell(HWND owner, const std::wstring& text) {
+        m_prompts = std::make_unique<CPromptHost>();
+        m_prompts->Attach(m_dialog);
+        m_prompts->ShowBlurBackdrop(kBackdropRate, TRUE);
+        ASSERT_TRUE(m_prompts->ShowTellMessage(owner, text));
+        ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_prompts->Message().GetSafeHwnd(); }));
+    }
     POINT OnBox(const OverlayRect& button) const {
         const OverlayRect box = MessageBoxRect(m_width, m_height);
         return OnDialog(box.x + button.x + button.width / 2, box.y + button.y + button.height / 2);
@@ -339,6 +346,7 @@ protected:
         switch (input) {
             case Input::Yes: ClickAt(OnBox(MessageYesRect())); break;
             case Input::No: ClickAt(OnBox(MessageNoRect())); break;
+            case Input::Ok: ClickAt(OnBox(MessageOkRect())); break;
             case Input::Close: ClickAt(OnBox(MessageCloseRect())); break;
             case Input::Enter: SendKey(VK_RETURN); break;
             case Input::Esc: SendKey(VK_ESCAPE); break;
@@ -394,6 +402,50 @@ TEST_P(MessageBoxTest, EachButtonAndKeyAnswersOnceToTheOwnerAndTheDialog) {
         m_prompts->HidePromptMessage();
         m_prompts->CloseMessage();
         EXPECT_FALSE(m_prompts->IsOpen());
+        m_prompts.reset();
+    }
+}
+
+// A told message: its one button, the close button, Enter, Space, Esc, and Tab then Enter all acknowledge,
+// once, to the owner and the dialog; where a question has its "no" button there is nothing to click. The
+// box's window text is the message.
+TEST_P(MessageBoxTest, ATellOnlyBoxAcknowledgesEveryWayOutOnce) {
+    const std::wstring told =
+        L"The profile could not be applied: the keyboard's macro keys were not found. Check that the macro keys are "
+        L"turned on (Fn key settings or BIOS), then click Apply again.";
+    bool first = true;
+    for (Input input : {Input::Ok, Input::Close, Input::Enter, Input::Space, Input::Esc, Input::TabEnter}) {
+        SCOPED_TRACE(testing::Message() << "input " << static_cast<int>(input));
+        m_dialogRecord = Record{};
+        m_profileRecord = Record{};
+        OpenTell(m_profile, told);
+        CMessageWnd& box = m_prompts->Message();
+        EXPECT_EQ(box.Kind(), MessageKind::Tell);
+        EXPECT_EQ(box.PromptNumber(), -1);
+        EXPECT_EQ(box.PromptText(), told);
+        wchar_t text[512] = {};
+        ::GetWindowTextW(box.GetSafeHwnd(), text, 512);
+        EXPECT_EQ(std::wstring(text), told);
+        if (first) {
+            // A Tab after the click moves the keyboard to the close button: handled, so was the click.
+            Give(Input::No);
+            SendKey(VK_TAB);
+            ASSERT_TRUE(PumpUntil([&] { return box.KeyboardButton() == 2; }));
+            EXPECT_FALSE(box.Answered()) << "a click where a question has \"no\" answers nothing";
+            first = false;
+        }
+        Give(input);
+        ASSERT_TRUE(PumpUntil([&] { return !m_dialogRecord.answers.empty(); }));
+        SendKey(VK_RETURN);
+        Drain(m_dialog, m_dialogRecord);
+        Drain(m_profile, m_profileRecord);
+        ASSERT_EQ(m_dialogRecord.answers.size(), 1u);
+        EXPECT_EQ(m_dialogRecord.answers[0].first, reinterpret_cast<WPARAM>(m_profile));
+        EXPECT_EQ(m_dialogRecord.answers[0].second, kAnswerAcknowledged);
+        ASSERT_EQ(m_profileRecord.answers.size(), 1u);
+        EXPECT_EQ(m_profileRecord.answers[0].second, kAnswerAcknowledged);
+        m_prompts->HidePromptMessage();
+        m_prompts->CloseMessage();
         m_prompts.reset();
     }
 }
