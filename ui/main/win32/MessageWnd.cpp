@@ -156,14 +156,15 @@ void CMessageWnd::RenderBox() {
         Gdiplus::Graphics graphics(pixels.get());
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
         graphics.SetTextContrast(0);
-        // A long text (a failure's reason, a language with long words) wraps and, when it must, is drawn
-        // smaller so that it is read whole; a text that fits is drawn as it always was.
+        // A long text (a failure's reason, a language with long words) wraps between words and, when it must,
+        // is drawn smaller so that it is read whole, each line in the language's direction; a question that
+        // fits is drawn as it always was.
         const OverlayRect text = MessageTextRect();
         const CStyledTextPen pen(kPromptStyle, kPromptAlign);
-        pen.DrawMessage(
-            graphics, m_prompt.c_str(),
-            Gdiplus::RectF(static_cast<Gdiplus::REAL>(text.x), static_cast<Gdiplus::REAL>(text.y),
-                           static_cast<Gdiplus::REAL>(text.width), static_cast<Gdiplus::REAL>(text.height)));
+        pen.DrawMessage(graphics, m_prompt.c_str(),
+                        Gdiplus::RectF(static_cast<Gdiplus::REAL>(text.x), static_cast<Gdiplus::REAL>(text.y),
+                                       static_cast<Gdiplus::REAL>(text.width), static_cast<Gdiplus::REAL>(text.height)),
+                        m_kind == MessageKind::Question);
     }
 }
 

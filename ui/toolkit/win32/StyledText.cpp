@@ -130,17 +130,19 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
 }
 
 void CStyledTextPen::DrawMessage(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
-                                 float smallestScale) const {
+                                 bool plainWhenItFits, float smallestScale) const {
     if (!m_font || !text || !*text) return;
     const float lineHeight = LineHeight(graphics);
     if (lineHeight <= 0.0f || layout.Width <= 0.0f) return;
     const std::wstring message(text);
-    Gdiplus::RectF box;
-    INT fitted = 0, filled = 0;
-    graphics.MeasureString(text, -1, m_font.get(), layout, &m_format, &box, &fitted, &filled);
-    if (static_cast<size_t>(fitted) >= message.size() && box.Height <= layout.Height + 0.5f) {
-        Draw(graphics, text, layout);
-        return;
+    if (plainWhenItFits) {
+        Gdiplus::RectF box;
+        INT fitted = 0, filled = 0;
+        graphics.MeasureString(text, -1, m_font.get(), layout, &m_format, &box, &fitted, &filled);
+        if (static_cast<size_t>(fitted) >= message.size() && box.Height <= layout.Height + 0.5f) {
+            Draw(graphics, text, layout);
+            return;
+        }
     }
     const CaptionMeasure measure = [&](const wchar_t* part, size_t length) {
         return LineWidth(graphics, part, length);
@@ -174,8 +176,9 @@ void CStyledTextPen::DrawLines(Gdiplus::Graphics& graphics, const std::vector<Ca
     for (size_t k = 0; k < lines.size(); ++k) {
         const Gdiplus::RectF line(area.X, top + step * static_cast<float>(k), area.Width, step);
         const float scale = blockScale * lines[k].scale;
+        const std::wstring& text = lines[k].text;
         if (scale >= 1.0f) {
-            DrawLine(graphics, lines[k].text.c_str(), line);
+            DrawLine(graphics, text.c_str(), line);
             continue;
         }
         const float anchorX = anchorLeft ? line.X : anchorRight ? line.X + line.Width : line.X + line.Width / 2;
@@ -188,7 +191,7 @@ void CStyledTextPen::DrawLines(Gdiplus::Graphics& graphics, const std::vector<Ca
         // GDI+ may still cut the last letter.
         const float widened = line.Width / scale + 2 * lineHeight;
         const float left = anchorLeft ? line.X : anchorRight ? line.X + line.Width - widened : anchorX - widened / 2;
-        DrawLine(graphics, lines[k].text.c_str(), Gdiplus::RectF(left, centreY - lineHeight / 2, widened, lineHeight));
+        DrawLine(graphics, text.c_str(), Gdiplus::RectF(left, centreY - lineHeight / 2, widened, lineHeight));
         graphics.Restore(unscaled);
     }
     graphics.Restore(saved);

@@ -52,11 +52,13 @@ public:
     // and cut with an ellipsis past that. A caption that needs none of that is drawn exactly as Draw draws it.
     void DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
                      bool oneLine = false, float smallestScale = kSmallestCaptionScale) const;
-    // Draws a message that wraps between words and must be read whole: exactly as Draw draws it when that
-    // lays out every character inside the box; else the whole text smaller, down to smallestScale, until its
-    // lines fit (../CaptionLayout.h FitCaptionBlock), cut with an ellipsis only past that.
+    // Draws a message that wraps between words and must be read whole: in lines broken between words (and
+    // around Chinese and Japanese characters), each laid out in the style's direction, the whole text smaller,
+    // down to smallestScale, when that is needed to fit the box (../CaptionLayout.h FitCaptionBlock), cut with
+    // an ellipsis only past that. With plainWhenItFits a text that Draw lays out whole inside the box is drawn
+    // exactly as Draw draws it.
     void DrawMessage(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
-                     float smallestScale = kSmallestMessageScale) const;
+                     bool plainWhenItFits, float smallestScale = kSmallestMessageScale) const;
     // The width of a text as one line, in pixels; 0 without a font.
     float LineWidth(Gdiplus::Graphics& graphics, const wchar_t* text, size_t length) const;
     // The distance between two lines, in pixels; 0 without a font.
