@@ -683,6 +683,44 @@ TEST_F(MainDialogEditorsTest, LeavingUnsavedChangesAsksAndEachAnswerDoesWhatItSa
     }
 }
 
+// "Yes, save first" when the profile cannot be written: the question goes, the failure is told in the same
+// skinned box, and once it is acknowledged the changes are still there and the other tab was not shown.
+TEST_F(MainDialogEditorsTest, ASaveThatFailsAfterTheQuestionIsToldAndKeepsTheChanges) {
+    WriteProfiles(3, 1);
+    ASSERT_TRUE(StartEditor());
+    SelectProfileTab(1);
+    ChooseKeyType(3, KEYTYPE_LAUNCHWEBSITE);
+    ASSERT_EQ(TabName(1), L"* Profile B");
+    // Profile B's file becomes a folder of that name: it cannot be written.
+    const std::wstring file = SystemIniFolders().user + L"\\" + NumberedProfile(2).tszIni + L".ini";
+    ASSERT_TRUE(platform::DeleteFileAt(file));
+    ASSERT_TRUE(platform::CreateFolderChain(file));
+    const std::vector<uint32_t> otherTab = TabPixels(2);
+    ClickProfileTab(2);
+    ASSERT_TRUE(WaitForQuestion());
+    Answer(1);
+    auto toldText = [&] {
+        HWND box = VisibleChildOfClass(L"Tapforge Message");
+        wchar_t text[1024] = {};
+        if (box) ::GetWindowTextW(box, text, 1024);
+        return std::wstring(text);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return toldText().find(L"could not be saved") != std::wstring::npos; }, 10000))
+        << text::EncodeUtf8(toldText());
+    EXPECT_FALSE(SystemBoxShown());
+    ASSERT_TRUE(WaitForStillPixels());
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(QuestionGone());
+    Settle();
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    EXPECT_EQ(TabPixels(2), otherTab) << "the other tab was not shown";
+    EXPECT_FALSE(EditorEnded(0));
+    platform::RemoveFolder(file);
+    // Alt+F4 ends the editor without asking, unless a box is still open: the told box was released.
+    PressKeys({VK_MENU, VK_F4});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
 TEST_F(MainDialogEditorsTest, RecordingCoversTheWindowAboveTheEditorAndTheRecordedKeysAreSaved) {
     WriteProfiles(3, 1);
     ASSERT_TRUE(StartEditor());

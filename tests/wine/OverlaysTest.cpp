@@ -595,6 +595,7 @@ TEST(OverlayCreation, FailsCleanlyAndIsLogged) {
     CPromptHost prompts;
     prompts.Attach(gone);
     EXPECT_FALSE(prompts.ShowPromptMessage(gone, 0));
+    EXPECT_FALSE(prompts.ShowTellMessage(gone, L"The profile could not be saved."));
     EXPECT_FALSE(prompts.IsOpen());
     EXPECT_TRUE(log.Contains(L"CreateWindowEx failed")) << testing::PrintToString(log.Text());
 }
