@@ -961,6 +961,11 @@ void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
         LogMessage(L"m_uiTabApply is", kPlace, false, m_uiTabApply);
         LogMessage(L"m_uiTabSelected is", kPlace, false, m_uiTabSelected);
     }
+    if (answer == kAnswerAcknowledged) {
+        // A failure the dialog told: nothing to decide.
+        HidePromptMessage();
+        return;
+    }
     const bool selectedIsApplied = m_uiTabSelected == m_uiTabApply && SelectedIsValid();
     const PromptDecision decision =
         DecidePromptAnswer(own, answer, m_bProfileModified, m_nPromptAction, selectedIsApplied);
@@ -969,12 +974,10 @@ void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
         return;
     }
     if (decision.save) {
-        if (!OnBnClickedSave()) {
-            // Nothing is lost: the changes stay, the user was told, and the pending action is dropped.
-            HidePromptMessage();
-            return;
-        }
+        // The question goes first, so that a save that fails tells why in the same box.
         HidePromptMessage();
+        // Nothing is lost when it fails: the changes stay, the user is told, and the pending action is dropped.
+        if (!OnBnClickedSave()) return;
         if (decision.applyThenAct) {
             // The applied profile's changes go to the keyboard through the worker and the progress display,
             // like Apply; the pending action runs when the display has closed.
@@ -1430,9 +1433,15 @@ void CTapforgeDlg::ApplyCompletionSteps() {
                          ::GetTickCount(), {platform::SystemWindowMessages(), platform::SystemProcessStarter()});
 }
 
+// Tells a failure in the skinned box over the blurred backdrop, as the questions are asked; the
+// acknowledgement arrives as WM_ACTION_CLOSEMESSAGE. When that box cannot be shown (or another one is open)
+// the system's box tells instead, so that the user is always told.
 void CTapforgeDlg::ShowUserMessage(const wchar_t* textKey, const wchar_t* fallback) {
     const std::wstring text = LanguageText(textKey ? textKey : L"", fallback);
     LogMessage(text, L"CTapforgeDlg message", true);
-    // The skinned message box replaces this standard one once it joins the dialog.
+    if (!m_PromptHost.IsOpen()) {
+        ShowBlurBackdrop(0.3f, m_veilDC.Dc());
+        if (m_PromptHost.ShowTellMessage(m_hWnd, text)) return;
+    }
     ::MessageBoxW(m_hWnd, text.c_str(), kAppWindowTitle, MB_OK | MB_ICONWARNING);
 }

@@ -75,8 +75,10 @@ void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
     const ProfileCommitResult result = CommitProfileItems(m_store, window.m_vtProfileItemList, window.m_nSelected,
                                                           DefaultApplicationForNewProfiles(), ::GetTickCount());
     if (!result.indexWritten) {
-        ShowUserMessage(L"IDS_SAVE_FAIL",
-                        L"The profile list could not be saved. Check that the profile folder can be written to.");
+        // The old list stays, matching the old index; the user makes the changes again once it can be written.
+        ShowUserMessage(L"IDS_SAVE_LIST_FAIL",
+                        L"The changes to the profile list could not be saved, so the list stays as it was. Check "
+                        L"that the profile folder can be written to, then make the changes again.");
     }
     const int count = static_cast<int>(m_store.m_vtProfileList.size());
     const int selected = std::clamp(result.nSelected, 0, std::max(count - 1, 0));

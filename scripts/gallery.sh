@@ -86,8 +86,8 @@ shoot_scenes() {  # set page scene...: each scene of the page at the set's size
   done
 }
 # The overlays in a stand-in dialog: the menu mid-swipe, the mask, the drag picture, and the message box with
-# each question in English, German, Japanese and Arabic (every question at 1920_1080; the longest at the
-# other two sizes).
+# each question and a told failure in English, German, Japanese and Arabic (every question at 1920_1080; the
+# longest at the other two sizes).
 if wanted overlays; then
   for set in "${sets[@]}"; do
     shoot_scenes "$set" overlays menu mask drag
@@ -98,6 +98,8 @@ if wanted overlays; then
         shoot "$set-overlays-prompt$prompt-$lang" "${size[@]}" "${switches[@]}" /page overlays /scene prompt \
           /prompt "$prompt" /lang "$lang"
       done
+      # A failure told with one button: the longest text, wrapped and fitted.
+      shoot "$set-overlays-tell-$lang" "${size[@]}" "${switches[@]}" /page overlays /scene tell /lang "$lang"
     done
   done
 fi

@@ -3,6 +3,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <iterator>
 #include <memory>
 
 #include "text/WideText.h"
@@ -50,6 +51,18 @@ struct Page {
 };
 
 Page* g_page = nullptr;
+
+// The failures the editor tells, for the "tell" scene (chosen by the prompt number); the first is the
+// longest in most languages.
+constexpr const wchar_t* kToldTexts[] = {L"IDS_APPLY_FAIL_1",     L"IDS_APPLY_FAIL_2",     L"IDS_APPLY_FAIL_3",
+                                         L"IDS_APPLY_FAIL_4",     L"IDS_SAVE_FAIL",        L"IDS_SAVE_LIST_FAIL",
+                                         L"IDS_RECORD_FAIL",      L"IDS_IMPORT_FAIL",      L"IDS_IMPORT_REFUSED_1",
+                                         L"IDS_IMPORT_REFUSED_2", L"IDS_IMPORT_REFUSED_3", L"IDS_IMPORT_REFUSED_4",
+                                         L"IDS_EXPORT_FAIL"};
+
+const wchar_t* ToldTextKey(int number) {
+    return kToldTexts[number >= 0 && number < static_cast<int>(std::size(kToldTexts)) ? number : 0];
+}
 
 void WriteStatus(Page& page) {
     const float unit = static_cast<float>(page.options.height) / 1080.0f;
@@ -118,6 +131,10 @@ void CheckReady(Page& page) {
                 L"passes, veil at %d",
                 page.options.prompt, PromptTextKey(page.options.prompt).c_str(), page.options.languageId,
                 kBackdropBlurPasses, kBackdropVeilAlpha);
+            page.readyPending = true;
+        } else if (scene == L"tell" && page.prompts.IsOpen() && page.prompts.Message().ShownAlpha() == 255) {
+            page.status = text::Format(L"CMessageWnd telling %ls in 0x%X (one acknowledging button, IDS_OK)",
+                                       ToldTextKey(page.options.prompt), page.options.languageId);
             page.readyPending = true;
         } else if (scene == L"mask" && page.mask.ShownAlpha() == 255) {
             page.status = L"CMaskWnd at full opacity (BLACK_MASK_WHEN_RECORDING after its five-frame fade)";
@@ -239,6 +256,12 @@ int RunOverlaysPage(const OverlaysPageOptions& options) {
         page.prompts.Attach(page.dialog);
         page.prompts.ShowBlurBackdrop(kBackdropRate, TRUE);
         page.prompts.ShowPromptMessage(page.dialog, options.prompt);
+    } else if (options.scene == L"tell") {
+        std::wstring told;
+        ReadLanguageText(ToldTextKey(options.prompt), &told, kLanguageTextUnits);
+        page.prompts.Attach(page.dialog);
+        page.prompts.ShowBlurBackdrop(kBackdropRate, TRUE);
+        page.prompts.ShowTellMessage(page.dialog, told);
     } else if (options.scene == L"mask") {
         page.mask.Create(page.dialog, 0, 0, page.dialogWidth, page.dialogHeight, g_fDpiRateX);
         page.mask.Show();

@@ -16,8 +16,8 @@ struct OverlaysPageOptions {
     std::wstring readyFile;
     int seconds = 60;
     std::wstring heading;
-    std::wstring scene;  // "menu", "prompt", "mask" or "drag"
-    int prompt = 0;      // the prompt number for "prompt"
+    std::wstring scene;  // "menu", "prompt", "tell", "mask" or "drag"
+    int prompt = 0;      // the prompt number for "prompt", the told text for "tell"
     uint16_t languageId = 0x409;
 };
 

@@ -86,6 +86,37 @@ TEST(CaptionLayoutTest, AOneLineCaptionShrinksThenIsCut) {
     EXPECT_EQ(FitCaptionLine(L"Aufnehmen", 8.0f, Units, 1.0f), (CaptionLine{L"Aufnehm\u2026", 1.0f}));
 }
 
+// A message fills its box at full size when it can; else it is drawn smaller, a twentieth at a time, until
+// its lines (broken at the wider width the smaller size leaves) fit whole; past the smallest size the lines
+// that fit are kept and the last is cut.
+TEST(CaptionLayoutTest, AMessageBlockShrinksUntilItsLinesFitTheBox) {
+    using Lines = std::vector<CaptionLine>;
+    struct Case {
+        const wchar_t* text;
+        float width, height, minScale;
+        CaptionBlock expected;
+    };
+    const Case cases[] = {
+        {L"aaa bbb ccc ddd", 8, 2, 0.5f, {Lines{{L"aaa bbb", 1}, {L"ccc ddd", 1}}, 1.0f}},
+        {L"aaa bbb ccc ddd", 8, 1.9f, 0.5f, {Lines{{L"aaa bbb", 1}, {L"ccc ddd", 1}}, 0.95f}},
+        {L"aaa bbb ccc ddd", 8, 1, 0.5f, {Lines{{L"aaa bbb ccc ddd", 1}}, 0.5f}},  // one line of 15 at 16 wide
+        {L"aaa bbb ccc ddd", 8, 1, 0.8f, {Lines{{L"aaa bbb c\u2026", 1}}, 0.8f}},  // 10 wide, cut
+        // A word wider than the line shrinks the whole block, never only itself; past the smallest size it is cut.
+        {L"Schreibgesch\u00FCtzt ok", 10, 3, 0.5f, {Lines{{L"Schreibgesch\u00FCtzt", 1}, {L"ok", 1}}, 0.6f}},
+        {L"Profilverwaltungsfenster ok", 10, 3, 0.5f, {Lines{{L"Profilverwaltungsfe\u2026", 1}, {L"ok", 1}}, 0.5f}},
+        {L"", 8, 2, 0.5f, {Lines{}, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        const CaptionBlock block = FitCaptionBlock(c.text, c.width, c.height, 1.0f, Units, c.minScale);
+        EXPECT_EQ(block.lines, c.expected.lines) << testing::PrintToString(std::wstring(c.text)) << " " << c.height;
+        EXPECT_NEAR(block.scale, c.expected.scale, 1e-4f) << testing::PrintToString(std::wstring(c.text));
+        EXPECT_LE(block.scale * static_cast<float>(block.lines.size()), c.height + 0.01f);
+        for (const CaptionLine& line : block.lines) {
+            EXPECT_LE(Units(line.text.c_str(), line.text.size()) * block.scale, c.width + 0.01f) << "a line too wide";
+        }
+    }
+}
+
 // A cut never splits a surrogate pair (characters outside the basic plane take two units).
 TEST(CaptionLayoutTest, EllipsisNeverSplitsASurrogatePair) {
     const std::wstring wide = L"\U0001D400\U0001D401\U0001D402\U0001D403";  // four characters, eight units

@@ -219,29 +219,39 @@ protected:
             [&] { return wine_support::ReadLog(wine_support::ProgramLogPath()).find(line) != std::wstring::npos; },
             timeoutMs);
     }
-    // The standard message box the editor shows, with its text; null when none appears in time.
-    HWND WaitForMessageBox(std::wstring& text, DWORD timeoutMs) const {
-        HWND found = nullptr;
-        WaitUntil(
-            [&] {
-                for (HWND box = ::FindWindowW(L"#32770", nullptr); box;
-                     box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) {
-                    DWORD owner = 0;
-                    ::GetWindowThreadProcessId(box, &owner);
-                    if (owner != m_editor->Id() || !::IsWindowVisible(box)) continue;
-                    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-                        wchar_t part[512] = {};
-                        ::GetWindowTextW(child, part, 512);
-                        text += part;
-                        text += L"\n";
-                    }
-                    found = box;
-                    return true;
+    HWND VisibleChildOfClass(const wchar_t* type) const {
+        for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t name[64] = {};
+            ::GetClassNameW(child, name, 64);
+            if (::IsWindowVisible(child) && std::wstring(name) == type) return child;
+        }
+        return nullptr;
+    }
+    // Whether the editor shows a system dialog box (a standard message box).
+    bool SystemBoxShown() const {
+        for (HWND box = ::FindWindowW(L"#32770", nullptr); box;
+             box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(box, &owner);
+            if (owner == m_editor->Id() && ::IsWindowVisible(box)) return true;
+        }
+        return false;
+    }
+    // The share (per cent) of a design rectangle's pixels that stand out from its first pixel.
+    int StandingOutPercent(int x, int y, int width, int height) const {
+        const std::vector<uint32_t> pixels = Pixels(x, y, width, height);
+        if (pixels.empty()) return 0;
+        auto channel = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+        size_t standing = 0;
+        for (uint32_t p : pixels) {
+            for (int shift : {0, 8, 16}) {
+                if (std::abs(channel(p, shift) - channel(pixels.front(), shift)) > 48) {
+                    ++standing;
+                    break;
                 }
-                return false;
-            },
-            timeoutMs);
-        return found;
+            }
+        }
+        return static_cast<int>(standing * 100 / pixels.size());
     }
 
     wine_support::SimulatedKeyboardSelected m_keyboard;
@@ -340,14 +350,18 @@ TEST_F(MainDialogTest, ApplyWritesExactlyTheSelectedProfileAndRecordsIt) {
     EXPECT_EQ(MarkedTabs(4), std::vector<int>{2});
 }
 
+// The reason is told in the skinned message box over the blurred window, as the questions are asked, and
+// acknowledged with Enter or with a click on its one button.
 TEST_F(MainDialogTest, AFailedApplyTellsWhyAndRecordsNothing) {
     struct Case {
         const char* keyboard;
         const wchar_t* why;
+        bool click;  // acknowledged with a click on the box's button, else with Enter
     } cases[] = {
-        {"[Keyboard]\r\nPresent=0\r\n[Acpi]\r\nStatus=0\r\n", L"macro keys were not found"},
-        {"[Faults]\r\nNoAcknowledgement=FF\r\n", L"did not confirm"},
+        {"[Keyboard]\r\nPresent=0\r\n[Acpi]\r\nStatus=0\r\n", L"macro keys were not found", false},
+        {"[Faults]\r\nNoAcknowledgement=FF\r\n", L"did not confirm", true},
     };
+    const int boxLeft = (1100 - 553) / 2, boxTop = (619 - 218) / 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyboard);
         WriteProfiles(3, 1);
@@ -357,17 +371,32 @@ TEST_F(MainDialogTest, AFailedApplyTellsWhyAndRecordsNothing) {
         MoveMouseAway();
         ASSERT_TRUE(WaitForStillPixels());
         ClickApply();
-        std::wstring text;
-        HWND box = WaitForMessageBox(text, kApplyTimeoutMs);
-        ASSERT_TRUE(box) << "no message after the failed apply";
-        EXPECT_NE(text.find(c.why), std::wstring::npos) << text::EncodeUtf8(text);
+        HWND box = nullptr;
+        ASSERT_TRUE(
+            WaitUntil([&] { return (box = VisibleChildOfClass(L"Tapforge Message")) != nullptr; }, kApplyTimeoutMs))
+            << "no message after the failed apply";
+        wchar_t told[1024] = {};
+        ::GetWindowTextW(box, told, 1024);
+        EXPECT_NE(std::wstring(told).find(c.why), std::wstring::npos) << text::EncodeUtf8(told);
+        EXPECT_TRUE(LogHas(told, 10000)) << "the message is logged";
+        EXPECT_FALSE(SystemBoxShown());
+        ASSERT_TRUE(WaitForStillPixels());
+        // The box shows its text and its one button (the button's picture stands out from the box).
+        EXPECT_GT(StandingOutPercent(boxLeft + 40, boxTop + 42, 475, 95), 2) << "no text in the box";
+        EXPECT_GT(StandingOutPercent(boxLeft + 186, boxTop + 155, 180, 50), 10) << "no button in the box";
         EXPECT_EQ(AppliedNumber(), L"1");
-        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 10000));
-        // The mark stayed on the first profile.
+        if (c.click) {
+            Click(boxLeft + 186 + 90, boxTop + 155 + 25);
+        } else {
+            PressKeys({VK_RETURN});
+        }
+        ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Message") == nullptr; }, 10000));
+        // Nothing was recorded and the mark stayed on the first profile.
         MoveMouseAway();
         ASSERT_TRUE(WaitForStillPixels());
         EXPECT_EQ(MarkedTabs(3), std::vector<int>{0});
+        EXPECT_EQ(AppliedNumber(), L"1");
+        EXPECT_FALSE(EditorEnded(0)) << "the acknowledgement went no further than the box";
         PressKeys({VK_ESCAPE});
         EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
     }
@@ -417,14 +446,6 @@ protected:
     }
     bool EditorShown(const std::wstring& type) const {
         return WaitUntil([&] { return ShownEditor() == type; }, 10000);
-    }
-    HWND VisibleChildOfClass(const wchar_t* type) const {
-        for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-            wchar_t name[64] = {};
-            ::GetClassNameW(child, name, 64);
-            if (::IsWindowVisible(child) && std::wstring(name) == type) return child;
-        }
-        return nullptr;
     }
     void Settle() const {
         MoveMouseAway();
@@ -603,6 +624,44 @@ TEST_F(MainDialogEditorsTest, LeavingUnsavedChangesAsksAndEachAnswerDoesWhatItSa
             EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
         }
     }
+}
+
+// "Yes, save first" when the profile cannot be written: the question goes, the failure is told in the same
+// skinned box, and once it is acknowledged the changes are still there and the other tab was not shown.
+TEST_F(MainDialogEditorsTest, ASaveThatFailsAfterTheQuestionIsToldAndKeepsTheChanges) {
+    WriteProfiles(3, 1);
+    ASSERT_TRUE(StartEditor());
+    SelectProfileTab(1);
+    ChooseKeyType(3, KEYTYPE_LAUNCHWEBSITE);
+    ASSERT_EQ(TabName(1), L"* Profile B");
+    // Profile B's file becomes a folder of that name: it cannot be written.
+    const std::wstring file = SystemIniFolders().user + L"\\" + NumberedProfile(2).tszIni + L".ini";
+    ASSERT_TRUE(platform::DeleteFileAt(file));
+    ASSERT_TRUE(platform::CreateFolderChain(file));
+    const std::vector<uint32_t> otherTab = TabPixels(2);
+    ClickProfileTab(2);
+    ASSERT_TRUE(WaitForQuestion());
+    Answer(1);
+    auto toldText = [&] {
+        HWND box = VisibleChildOfClass(L"Tapforge Message");
+        wchar_t text[1024] = {};
+        if (box) ::GetWindowTextW(box, text, 1024);
+        return std::wstring(text);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return toldText().find(L"could not be saved") != std::wstring::npos; }, 10000))
+        << text::EncodeUtf8(toldText());
+    EXPECT_FALSE(SystemBoxShown());
+    ASSERT_TRUE(WaitForStillPixels());
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(QuestionGone());
+    Settle();
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    EXPECT_EQ(TabPixels(2), otherTab) << "the other tab was not shown";
+    EXPECT_FALSE(EditorEnded(0));
+    platform::RemoveFolder(file);
+    // Alt+F4 ends the editor without asking, unless a box is still open: the told box was released.
+    PressKeys({VK_MENU, VK_F4});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
 }
 
 TEST_F(MainDialogEditorsTest, RecordingCoversTheWindowAboveTheEditorAndTheRecordedKeysAreSaved) {

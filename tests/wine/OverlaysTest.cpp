@@ -6,7 +6,9 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "WineTestSupport.h"
@@ -22,6 +24,7 @@
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/win32/BlurBackdrop.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/CaptionLayout.h"
 #include "ui/toolkit/win32/StyledText.h"
 #include "ui/toolkit/win32/UIAnimationTimer.h"
 
@@ -311,7 +314,7 @@ TEST_P(OverlaysTest, SwipeRevealsTheMenuFromTheLeftAndEndsFullyDrawn) {
 
 // Message box
 
-enum class Input { Yes, No, Close, Enter, Esc, TabEnter, TabTabEnter, ShiftTabEnter, Space };
+enum class Input { Yes, No, Close, Enter, Esc, TabEnter, TabTabEnter, ShiftTabEnter, Space, Ok };
 
 struct AnswerCase {
     Input input;
@@ -328,6 +331,13 @@ protected:
         ASSERT_TRUE(m_prompts->ShowPromptMessage(owner, number));
         ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_prompts->Message().GetSafeHwnd(); }));
     }
+    void OpenTell(HWND owner, const std::wstring& text) {
+        m_prompts = std::make_unique<CPromptHost>();
+        m_prompts->Attach(m_dialog);
+        m_prompts->ShowBlurBackdrop(kBackdropRate, TRUE);
+        ASSERT_TRUE(m_prompts->ShowTellMessage(owner, text));
+        ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_prompts->Message().GetSafeHwnd(); }));
+    }
     POINT OnBox(const OverlayRect& button) const {
         const OverlayRect box = MessageBoxRect(m_width, m_height);
         return OnDialog(box.x + button.x + button.width / 2, box.y + button.y + button.height / 2);
@@ -336,6 +346,7 @@ protected:
         switch (input) {
             case Input::Yes: ClickAt(OnBox(MessageYesRect())); break;
             case Input::No: ClickAt(OnBox(MessageNoRect())); break;
+            case Input::Ok: ClickAt(OnBox(MessageOkRect())); break;
             case Input::Close: ClickAt(OnBox(MessageCloseRect())); break;
             case Input::Enter: SendKey(VK_RETURN); break;
             case Input::Esc: SendKey(VK_ESCAPE); break;
@@ -391,6 +402,50 @@ TEST_P(MessageBoxTest, EachButtonAndKeyAnswersOnceToTheOwnerAndTheDialog) {
         m_prompts->HidePromptMessage();
         m_prompts->CloseMessage();
         EXPECT_FALSE(m_prompts->IsOpen());
+        m_prompts.reset();
+    }
+}
+
+// A told message: its one button, the close button, Enter, Space, Esc, and Tab then Enter all acknowledge,
+// once, to the owner and the dialog; where a question has its "no" button there is nothing to click. The
+// box's window text is the message.
+TEST_P(MessageBoxTest, ATellOnlyBoxAcknowledgesEveryWayOutOnce) {
+    const std::wstring told =
+        L"The profile could not be applied: the keyboard's macro keys were not found. Check that the macro keys are "
+        L"turned on (Fn key settings or BIOS), then click Apply again.";
+    bool first = true;
+    for (Input input : {Input::Ok, Input::Close, Input::Enter, Input::Space, Input::Esc, Input::TabEnter}) {
+        SCOPED_TRACE(testing::Message() << "input " << static_cast<int>(input));
+        m_dialogRecord = Record{};
+        m_profileRecord = Record{};
+        OpenTell(m_profile, told);
+        CMessageWnd& box = m_prompts->Message();
+        EXPECT_EQ(box.Kind(), MessageKind::Tell);
+        EXPECT_EQ(box.PromptNumber(), -1);
+        EXPECT_EQ(box.PromptText(), told);
+        wchar_t text[512] = {};
+        ::GetWindowTextW(box.GetSafeHwnd(), text, 512);
+        EXPECT_EQ(std::wstring(text), told);
+        if (first) {
+            // A Tab after the click moves the keyboard to the close button: handled, so was the click.
+            Give(Input::No);
+            SendKey(VK_TAB);
+            ASSERT_TRUE(PumpUntil([&] { return box.KeyboardButton() == 2; }));
+            EXPECT_FALSE(box.Answered()) << "a click where a question has \"no\" answers nothing";
+            first = false;
+        }
+        Give(input);
+        ASSERT_TRUE(PumpUntil([&] { return !m_dialogRecord.answers.empty(); }));
+        SendKey(VK_RETURN);
+        Drain(m_dialog, m_dialogRecord);
+        Drain(m_profile, m_profileRecord);
+        ASSERT_EQ(m_dialogRecord.answers.size(), 1u);
+        EXPECT_EQ(m_dialogRecord.answers[0].first, reinterpret_cast<WPARAM>(m_profile));
+        EXPECT_EQ(m_dialogRecord.answers[0].second, kAnswerAcknowledged);
+        ASSERT_EQ(m_profileRecord.answers.size(), 1u);
+        EXPECT_EQ(m_profileRecord.answers[0].second, kAnswerAcknowledged);
+        m_prompts->HidePromptMessage();
+        m_prompts->CloseMessage();
         m_prompts.reset();
     }
 }
@@ -540,6 +595,7 @@ TEST(OverlayCreation, FailsCleanlyAndIsLogged) {
     CPromptHost prompts;
     prompts.Attach(gone);
     EXPECT_FALSE(prompts.ShowPromptMessage(gone, 0));
+    EXPECT_FALSE(prompts.ShowTellMessage(gone, L"The profile could not be saved."));
     EXPECT_FALSE(prompts.IsOpen());
     EXPECT_TRUE(log.Contains(L"CreateWindowEx failed")) << testing::PrintToString(log.Text());
 }
@@ -591,6 +647,7 @@ TEST(PromptTexts, FitTheirBoxesInEveryLanguage) {
                 texts.push_back({PromptTextKey(number), MessageTextRect(), 49, 0});
             texts.push_back({L"IDS_YES", MessageLabelRect(), 38, 4});
             texts.push_back({L"IDS_NO", MessageLabelRect(), 38, 4});
+            texts.push_back({L"IDS_OK", MessageLabelRect(), 38, 4});
             for (const Text& t : texts) {
                 SCOPED_TRACE(testing::Message() << "language 0x" << std::hex << language.id << std::dec
                                                 << (scaling.force4k ? " 4k" : " 1920_1080") << " dpi " << scaling.dpi);
@@ -618,7 +675,62 @@ TEST(PromptTexts, FitTheirBoxesInEveryLanguage) {
             }
         }
     }
-    EXPECT_EQ(checked, 3 * 12 * 6);
+    EXPECT_EQ(checked, 3 * 12 * 7);
+}
+
+// Every failure the editor tells fits the message box whole in every language: wrapped between words and,
+// where it must be, drawn smaller, but never cut (at both skin sets and at DPI rate 1.25).
+TEST(PromptTexts, FailureMessagesFitTheBoxWhole) {
+    CGdiplusSession gdiplus;
+    ASSERT_TRUE(gdiplus.IsRunning());
+    UiGlobalsGuard guard;
+    g_tszINIPath = ProgramIniPathFor(testing_support::ProgramBesideTests(L"Tapforge"));
+    const uint16_t languages[] = {0x409, 0x404, 0x804, 0x401, 0x407, 0x40A, 0x40C, 0x410, 0x411, 0x412, 0x416, 0x419};
+    const wchar_t* keys[] = {L"IDS_APPLY_FAIL_1",     L"IDS_APPLY_FAIL_2",     L"IDS_APPLY_FAIL_3",
+                             L"IDS_APPLY_FAIL_4",     L"IDS_SAVE_FAIL",        L"IDS_SAVE_LIST_FAIL",
+                             L"IDS_RECORD_FAIL",      L"IDS_IMPORT_FAIL",      L"IDS_IMPORT_REFUSED_1",
+                             L"IDS_IMPORT_REFUSED_2", L"IDS_IMPORT_REFUSED_3", L"IDS_IMPORT_REFUSED_4",
+                             L"IDS_EXPORT_FAIL"};
+    CBitmapDC canvas;
+    ASSERT_TRUE(CreateMemoryDC(64, 64, canvas, TRUE));
+    Gdiplus::Graphics graphics(canvas.Dc());
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    float smallest = 1.0f;
+    for (const auto& [force4k, dpi] : {std::pair{false, 1.0f}, std::pair{true, 1.0f}, std::pair{false, 1.25f}}) {
+        ApplySkinSetChoice(ChooseSkinSet(0, 0, force4k));
+        ApplyDpiRate(dpi);
+        const OverlayRect box = MessageTextRect();
+        for (int index = 0; index < 12; ++index) {
+            g_wLangID = languages[index];
+            g_tszLangID = FormatLanguageId(languages[index]);
+            g_nLanguageIndex = index + 1;
+            const CStyledTextPen pen(49, 0);
+            ASSERT_TRUE(pen);
+            const std::optional<TextLook> look = CurrentTextLook(49, 0, std::nullopt);
+            ASSERT_TRUE(look);
+            const CaptionMeasure measure = [&](const wchar_t* part, size_t length) {
+                return pen.LineWidth(graphics, part, length);
+            };
+            for (const wchar_t* key : keys) {
+                SCOPED_TRACE(testing::Message() << "language 0x" << std::hex << languages[index] << std::dec << " "
+                                                << (force4k ? "4k" : "1920_1080") << " dpi " << dpi << " "
+                                                << testing::PrintToString(std::wstring(key)));
+                std::wstring text;
+                ASSERT_TRUE(ReadLanguageText(key, &text, kLanguageTextUnits));
+                // The width the drawing breaks lines at: the box less the plain drawing's padding.
+                const float width = static_cast<float>(box.width) - look->pixelSize / 3;
+                const CaptionBlock block = FitCaptionBlock(text, width, static_cast<float>(box.height),
+                                                           pen.LineHeight(graphics), measure, kSmallestMessageScale);
+                ASSERT_FALSE(block.lines.empty());
+                for (const CaptionLine& line : block.lines) {
+                    EXPECT_NE(line.text.back(), kCaptionEllipsis) << "cut: " << testing::PrintToString(line.text);
+                }
+                smallest = std::min(smallest, block.scale);
+            }
+        }
+    }
+    // Reported so that a translation that needs a much smaller size is noticed.
+    RecordProperty("smallest_scale", testing::PrintToString(smallest));
 }
 
 }  // namespace

@@ -511,15 +511,23 @@ TEST_F(ProfileWndTest, ImportTakesAProfileRefusesAnotherFileAndExportWritesTheRo
     ASSERT_TRUE(WaitUntil([&] { return RowNames() == rows; }, kStepTimeoutMs));
     ASSERT_TRUE(wine_support::PressKeys({VK_ESCAPE}));
 
-    // The other file is refused, and the user is told why.
+    // The other file is refused, and the user is told why in the window's skinned message box; Enter
+    // acknowledges it.
+    auto messageBox = [&] {
+        HWND box = ::FindWindowExW(m_window, nullptr, L"Tapforge Message", nullptr);
+        return box && ::IsWindowVisible(box) ? box : nullptr;
+    };
     Click(pw::kImportX + 11, pw::kIconButtonY + 9);
-    std::wstring told;
     HWND refusal = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (refusal = EditorDialog(m_editor->Id(), &told)) != nullptr; }, kStepTimeoutMs));
-    EXPECT_NE(told.find(L"not a profile"), std::wstring::npos) << text::EncodeUtf8(told);
-    ::SetForegroundWindow(refusal);
+    ASSERT_TRUE(WaitUntil([&] { return (refusal = messageBox()) != nullptr; }, kStepTimeoutMs));
+    wchar_t told[1024] = {};
+    ::GetWindowTextW(refusal, told, 1024);
+    EXPECT_NE(std::wstring(told).find(L"not a profile"), std::wstring::npos) << text::EncodeUtf8(told);
+    EXPECT_FALSE(EditorDialog(m_editor->Id(), nullptr)) << "no system box";
+    ASSERT_TRUE(LogHas(told));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenIsStill(); }, kStepTimeoutMs));
     ASSERT_TRUE(wine_support::PressKeys({VK_RETURN}));
-    ASSERT_TRUE(WaitUntil([&] { return !EditorDialog(m_editor->Id(), nullptr); }, kStepTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return !messageBox() && ProfileWindow(); }, kStepTimeoutMs));
     EXPECT_EQ(RowNames(), rows);
 
     // Export of the imported row: its own file, under its name without the characters a file name cannot hold.

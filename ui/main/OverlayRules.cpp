@@ -110,7 +110,10 @@ MenuKeyResult MenuKey(unsigned int virtualKey, int highlighted) {
     }
 }
 
-int AnswerForButton(int buttonId) {
+int AnswerForButton(int buttonId, MessageKind kind) {
+    if (kind == MessageKind::Tell) {
+        return buttonId == kMessageYesId || buttonId == kMessageCloseId ? kAnswerAcknowledged : -1;
+    }
     switch (buttonId) {
         case kMessageYesId: return kAnswerYes;
         case kMessageNoId: return kAnswerNo;
@@ -127,6 +130,7 @@ OverlayRect MessageBoxRect(int coveredWidth, int coveredHeight) {
 
 OverlayRect MessageYesRect() { return Scaled(195, 155, 180, 50); }
 OverlayRect MessageNoRect() { return Scaled(355, 155, 180, 50); }
+OverlayRect MessageOkRect() { return Scaled((kMessageBoxDesignWidth - 180) / 2, 155, 180, 50); }
 OverlayRect MessageCloseRect() {
     return OverlayRect{ScaleLayout(kMessageBoxDesignWidth) - ScaleLayout(44), ScaleLayout(11), ScaleLayout(25),
                        ScaleLayout(25)};
@@ -134,8 +138,18 @@ OverlayRect MessageCloseRect() {
 OverlayRect MessageLabelRect() { return Scaled(19, 1, 141, 40); }
 OverlayRect MessageTextRect() { return Scaled(40, 42, 475, 95); }
 
-MessageKeyResult MessageKey(unsigned int virtualKey, bool shift, int focus) {
+MessageKeyResult MessageKey(unsigned int virtualKey, bool shift, int focus, MessageKind kind) {
     focus = std::clamp(focus, 0, kFocusCount - 1);
+    if (kind == MessageKind::Tell) {
+        focus = focus == 0 ? 0 : 2;  // there is no "no" button
+        switch (virtualKey) {
+            case kKeyTab: return {MessageKeyAction::MoveFocus, 2 - focus, -1};
+            case kKeyEnter:
+            case kKeySpace:
+            case kKeyEscape: return {MessageKeyAction::Answer, focus, kAnswerAcknowledged};
+            default: return {MessageKeyAction::None, focus, -1};
+        }
+    }
     switch (virtualKey) {
         case kKeyTab: {
             const int next = (focus + (shift ? kFocusCount - 1 : 1)) % kFocusCount;

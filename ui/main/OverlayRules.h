@@ -98,8 +98,13 @@ inline constexpr int kMessageCloseId = 32896;
 inline constexpr int kAnswerNo = 0;
 inline constexpr int kAnswerYes = 1;
 inline constexpr int kAnswerClosed = 2;
-// The answer of a button id; -1 for another id.
-int AnswerForButton(int buttonId);
+// What a box is for: a question (yes, no and close) or a message it only tells (one button captioned
+// "IDS_OK" in the middle, and close). Every way out of a told message answers kAnswerAcknowledged.
+enum class MessageKind { Question, Tell };
+inline constexpr int kAnswerAcknowledged = 3;
+// The answer of a button id; -1 for an id the box of that kind does not have (a told message's one button
+// has the yes button's id).
+int AnswerForButton(int buttonId, MessageKind kind = MessageKind::Question);
 // The windows an answer goes to: the owner, and the dialog as well when it is not the owner (a missing
 // owner leaves the dialog alone).
 template <typename Window>
@@ -114,19 +119,22 @@ std::vector<Window> AnswerTargets(Window owner, Window dialog) {
 OverlayRect MessageBoxRect(int coveredWidth, int coveredHeight);
 OverlayRect MessageYesRect();    // 195, 155, 180 x 50
 OverlayRect MessageNoRect();     // 355, 155, 180 x 50
+OverlayRect MessageOkRect();     // a told message's one button, centred: (553 - 180) / 2 = 186, 155, 180 x 50
 OverlayRect MessageCloseRect();  // box width - 44, 11, 25 x 25 (in pixels: the box's pixel width - ScaleLayout(44))
 OverlayRect MessageLabelRect();  // the label box inside a yes/no button: 19, 1, 141 x 40
 OverlayRect MessageTextRect();   // the prompt: 40, 42, 475 x 95
 
 // The keyboard of the box: Tab and Shift+Tab move between yes, no and close (in that order, wrapping); Enter
-// and Space answer with the button that has the keyboard; Esc answers "closed".
+// and Space answer with the button that has the keyboard; Esc answers "closed". A told message has the
+// buttons 0 (its one button) and 2 (close): Tab and Shift+Tab move between them, and Enter, Space and Esc
+// acknowledge whichever has the keyboard.
 enum class MessageKeyAction { Answer, MoveFocus, None };
 struct MessageKeyResult {
     MessageKeyAction action;
     int focus;   // the button with the keyboard after the key (0 yes, 1 no, 2 close)
     int answer;  // for Answer
 };
-MessageKeyResult MessageKey(unsigned int virtualKey, bool shift, int focus);
+MessageKeyResult MessageKey(unsigned int virtualKey, bool shift, int focus, MessageKind kind = MessageKind::Question);
 // The button id of a focus index (0 yes, 1 no, 2 close).
 int MessageButtonIdForFocus(int focus);
 

@@ -115,3 +115,24 @@ std::vector<CaptionLine> BreakCaption(const std::wstring& text, float width, int
     }
     return lines;
 }
+
+CaptionBlock FitCaptionBlock(const std::wstring& text, float width, float height, float lineHeight,
+                             const CaptionMeasure& measure, float minScale) {
+    const float smallest = std::clamp(minScale, 0.05f, 1.0f);
+    const bool hasEllipsis = text.find(kCaptionEllipsis) != std::wstring::npos;
+    const auto whole = [&](const CaptionLine& line) {
+        return line.scale >= 1.0f && (hasEllipsis || line.text.empty() || line.text.back() != kCaptionEllipsis);
+    };
+    // A twentieth at a time: the breaks change at few widths, and a handful of layouts is cheap.
+    for (int step = 0;; ++step) {
+        const float scale = std::max(1.0f - 0.05f * static_cast<float>(step), smallest);
+        std::vector<CaptionLine> lines = BreakCaption(text, width / scale, 1 << 16, measure);
+        const float needed = lineHeight * scale * static_cast<float>(lines.size());
+        if (needed <= height + 0.01f && std::all_of(lines.begin(), lines.end(), whole)) {
+            return {std::move(lines), scale};
+        }
+        if (scale <= smallest) break;
+    }
+    const int fitting = lineHeight > 0.0f ? static_cast<int>((height + 0.01f) / (lineHeight * smallest)) : 1;
+    return {BreakCaption(text, width / smallest, std::max(fitting, 1), measure), smallest};
+}

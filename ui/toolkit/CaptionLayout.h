@@ -38,3 +38,15 @@ CaptionLine FitCaptionLine(const std::wstring& text, float width, const CaptionM
 // The longest start of text that fits width with an ellipsis after it (text itself when it fits whole);
 // never splits a surrogate pair; just the ellipsis when not even one character fits.
 std::wstring FitWithEllipsis(const std::wstring& text, float width, const CaptionMeasure& measure);
+
+// A message in a box of width x height whose lines are lineHeight apart at full size: broken between words
+// into as many lines as it needs, drawn at scale. At full size when that fits; else the largest scale down
+// to minScale (in steps of a twentieth) at which every line fits whole and the lines fit the height; else at
+// minScale, the lines that fit, the last one cut with an ellipsis.
+struct CaptionBlock {
+    std::vector<CaptionLine> lines;  // measured at full size against width / scale
+    float scale = 1.0f;
+    bool operator==(const CaptionBlock&) const = default;
+};
+CaptionBlock FitCaptionBlock(const std::wstring& text, float width, float height, float lineHeight,
+                             const CaptionMeasure& measure, float minScale);

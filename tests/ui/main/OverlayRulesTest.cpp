@@ -2,6 +2,7 @@
 // transitions, its mouse and key rules, the message box's layout, answers and keys, and the prompt keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,48 @@ TEST(MessageBoxRules, KeysAnswerAndMoveBetweenButtons) {
     }
     EXPECT_EQ(MessageButtonIdForFocus(0), kMessageYesId);
     EXPECT_EQ(MessageButtonIdForFocus(2), kMessageCloseId);
+}
+
+// A told message: one button in the middle and close; every button and key acknowledges, Tab moves
+// between the two buttons.
+TEST(MessageBoxRules, ATellOnlyBoxAcknowledgesEveryWayOut) {
+    UiGlobalsGuard guard;
+    g_fSkinRate = 1.0f;
+    g_fDpiRateX = g_fDpiRateY = 1.0f;
+    EXPECT_EQ(MessageOkRect(), (OverlayRect{186, 155, 180, 50}));
+    const OverlayRect box = MessageBoxRect(1100, 619);
+    const OverlayRect ok = MessageOkRect();
+    EXPECT_LE(std::abs((ok.x + ok.width / 2) - box.width / 2), 1) << "the button is centred in the box";
+    g_fSkinRate = 2.5f;
+    EXPECT_EQ(MessageOkRect(), (OverlayRect{465, 387, 450, 125}));
+
+    EXPECT_EQ(AnswerForButton(kMessageYesId, MessageKind::Tell), kAnswerAcknowledged);
+    EXPECT_EQ(AnswerForButton(kMessageCloseId, MessageKind::Tell), kAnswerAcknowledged);
+    EXPECT_EQ(AnswerForButton(kMessageNoId, MessageKind::Tell), -1);
+    EXPECT_EQ(AnswerForButton(kMessageYesId, MessageKind::Question), kAnswerYes);
+    for (int answer : {kAnswerNo, kAnswerYes, kAnswerClosed}) EXPECT_NE(kAnswerAcknowledged, answer);
+
+    struct Case {
+        unsigned int key;
+        bool shift;
+        int focus;
+        MessageKeyAction action;
+        int focusAfter;
+    };
+    const Case cases[] = {
+        {kEnter, false, 0, MessageKeyAction::Answer, 0},  {kSpace, false, 0, MessageKeyAction::Answer, 0},
+        {kEsc, false, 0, MessageKeyAction::Answer, 0},    {kEnter, false, 2, MessageKeyAction::Answer, 2},
+        {kEsc, false, 2, MessageKeyAction::Answer, 2},    {kTab, false, 0, MessageKeyAction::MoveFocus, 2},
+        {kTab, false, 2, MessageKeyAction::MoveFocus, 0}, {kTab, true, 0, MessageKeyAction::MoveFocus, 2},
+        {kTab, true, 2, MessageKeyAction::MoveFocus, 0},  {kTab, false, 1, MessageKeyAction::MoveFocus, 0},
+        {kA, false, 2, MessageKeyAction::None, 2},
+    };
+    for (const Case& c : cases) {
+        const MessageKeyResult result = MessageKey(c.key, c.shift, c.focus, MessageKind::Tell);
+        EXPECT_EQ(result.action, c.action) << c.key << " " << c.focus;
+        EXPECT_EQ(result.focus, c.focusAfter) << c.key << " " << c.focus;
+        if (c.action == MessageKeyAction::Answer) EXPECT_EQ(result.answer, kAnswerAcknowledged) << c.key;
+    }
 }
 
 TEST(PromptKeys, NumberPlusOne) {

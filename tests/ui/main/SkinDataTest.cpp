@@ -70,23 +70,23 @@ TEST(SkinData, ProgramIniHasEveryLanguageAndEveryText) {
     EXPECT_EQ(sections.size(), 12u);
     EXPECT_EQ(ini.GetString(kLanguageSection, L"0x409"), kFallbackTextSection);
 
-    const wchar_t* keys[] = {L"IDS_MACRO",   L"IDS_APP",      L"IDS_WEB",      L"IDS_APPLY",    L"IDS_SAVE",
-                             L"IDS_RESTORE", L"IDS_PROMPT_1", L"IDS_PROMPT_2", L"IDS_PROMPT_3", L"IDS_PROMPT_4",
-                             L"IDS_YES",     L"IDS_NO",       L"IDS_PROGRESS", L"IDS_PORFILE",  L"IDS_REC",
-                             L"IDS_STOP",    L"IDS_DEL",      L"IDS_INST",     L"IDS_DELAY",    L"IDS_FIXDELAY",
-                             L"IDS_TUTOR_1", L"IDS_TUTOR_2",  L"IDS_TUTOR_3",  L"IDS_TUTOR_4",  L"IDS_WEB_DESC"};
-    // The editor's failure messages are written in English only so far; the other languages fall back to them.
-    const wchar_t* englishOnlyKeys[] = {L"IDS_APPLY_FAIL_1", L"IDS_APPLY_FAIL_2", L"IDS_APPLY_FAIL_3",
-                                        L"IDS_APPLY_FAIL_4", L"IDS_SAVE_FAIL"};
-    for (const wchar_t* key : englishOnlyKeys)
-        EXPECT_FALSE(ini.GetString(kFallbackTextSection, key, L"", kLanguageTextUnits).empty()) << key;
+    const wchar_t* keys[] = {
+        L"IDS_MACRO", L"IDS_APP", L"IDS_WEB", L"IDS_APPLY", L"IDS_SAVE", L"IDS_RESTORE", L"IDS_PROMPT_1",
+        L"IDS_PROMPT_2", L"IDS_PROMPT_3", L"IDS_PROMPT_4", L"IDS_YES", L"IDS_NO", L"IDS_OK", L"IDS_PROGRESS",
+        L"IDS_PORFILE", L"IDS_REC", L"IDS_STOP", L"IDS_DEL", L"IDS_INST", L"IDS_DELAY", L"IDS_FIXDELAY", L"IDS_TUTOR_1",
+        L"IDS_TUTOR_2", L"IDS_TUTOR_3", L"IDS_TUTOR_4", L"IDS_WEB_DESC",
+        // The failures the editor tells in its message box.
+        L"IDS_APPLY_FAIL_1", L"IDS_APPLY_FAIL_2", L"IDS_APPLY_FAIL_3", L"IDS_APPLY_FAIL_4", L"IDS_SAVE_FAIL",
+        L"IDS_SAVE_LIST_FAIL", L"IDS_RECORD_FAIL", L"IDS_IMPORT_FAIL", L"IDS_IMPORT_REFUSED_1", L"IDS_IMPORT_REFUSED_2",
+        L"IDS_IMPORT_REFUSED_3", L"IDS_IMPORT_REFUSED_4", L"IDS_EXPORT_FAIL"};
     for (const std::wstring& section : sections) {
-        const size_t extra = section == kFallbackTextSection ? std::size(englishOnlyKeys) : 0;
-        EXPECT_EQ(ini.KeyNames(section).size(), std::size(keys) + extra) << section;
+        EXPECT_EQ(ini.KeyNames(section).size(), std::size(keys)) << section;
         for (const wchar_t* key : keys) {
             std::wstring value = ini.GetString(section, key, L"", kLanguageTextUnits);
             EXPECT_FALSE(value.empty()) << section << " " << key;
-            if (section != kFallbackTextSection && std::wstring(key) == L"IDS_SAVE") {
+            const std::wstring name(key);
+            if (section != kFallbackTextSection && (name == L"IDS_SAVE" || name.find(L"_FAIL") != std::wstring::npos ||
+                                                    name.find(L"_REFUSED_") != std::wstring::npos)) {
                 EXPECT_NE(value, ini.GetString(kFallbackTextSection, key)) << section << " is not translated";
             }
         }

@@ -25,6 +25,17 @@ CMessageWnd::~CMessageWnd() { Close(); }
 
 BOOL CMessageWnd::Show(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const HDC buttonDCs[4], int promptNumber,
                        int x, int y, int width, int height, float rate) {
+    return Open(dialog, owner, backdropDC, boxDC, buttonDCs, MessageKind::Question, promptNumber, nullptr, x, y, width,
+                height, rate);
+}
+
+BOOL CMessageWnd::ShowText(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const HDC buttonDCs[4],
+                           const std::wstring& text, int x, int y, int width, int height, float rate) {
+    return Open(dialog, owner, backdropDC, boxDC, buttonDCs, MessageKind::Tell, -1, &text, x, y, width, height, rate);
+}
+
+BOOL CMessageWnd::Open(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const HDC buttonDCs[4], MessageKind kind,
+                       int promptNumber, const std::wstring* text, int x, int y, int width, int height, float rate) {
     constexpr const wchar_t* kPlace = L"CMessageWnd::Show";
     if (m_bCreated) return FALSE;
     if (!CreateChild(kMessageClass, dialog, WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y, width, height,
@@ -34,6 +45,7 @@ BOOL CMessageWnd::Show(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const
     m_bCreated = TRUE;
     m_hDialog = dialog;
     m_hOwner = owner;
+    m_kind = kind;
     m_nPromptNumber = promptNumber;
     m_nWidth = width;
     m_nHeight = height;
@@ -44,10 +56,16 @@ BOOL CMessageWnd::Show(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const
     m_bAnswered = false;
     m_nFocus = 0;
     m_prompt.clear();
-    const std::wstring key = PromptTextKey(promptNumber);
-    if (key.empty() || !ReadLanguageText(key, &m_prompt, kLanguageTextUnits)) {
-        LogMessage(L"no prompt text", kPlace, false);
+    if (text) {
+        m_prompt = *text;
+    } else {
+        const std::wstring key = PromptTextKey(promptNumber);
+        if (key.empty() || !ReadLanguageText(key, &m_prompt, kLanguageTextUnits)) {
+            LogMessage(L"no prompt text", kPlace, false);
+        }
     }
+    // What the box says is its window text too: read out by screen readers, found by tools.
+    ::SetWindowTextW(m_hWnd, m_prompt.c_str());
     // The frame and the box's picture of the last question are used again when of the same size.
     if (!KeepOrCreateDib(width, height, m_buffer)) return TRUE;  // the box shows nothing, but answers
     m_hUnderDC = nullptr;
@@ -73,8 +91,11 @@ BOOL CMessageWnd::Show(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const
 }
 
 void CMessageWnd::CreateButtons(const HDC buttonDCs[4]) {
-    const OverlayRect places[2] = {MessageYesRect(), MessageNoRect()};
-    const wchar_t* labels[2] = {L"IDS_YES", L"IDS_NO"};
+    // A told message has one button, in the yes button's slot with its id, in the middle of the box.
+    const bool tell = m_kind == MessageKind::Tell;
+    const OverlayRect places[2] = {tell ? MessageOkRect() : MessageYesRect(), MessageNoRect()};
+    const wchar_t* labels[2] = {tell ? L"IDS_OK" : L"IDS_YES", L"IDS_NO"};
+    const int count = tell ? 1 : 2;
     const int ids[2] = {kMessageYesId, kMessageNoId};
     const OverlayRect label = MessageLabelRect();
     const int styles[button::kStateCount] = {kLabelStyle, kLabelStyle, kLabelStyle,        kLabelStyle,
@@ -86,7 +107,7 @@ void CMessageWnd::CreateButtons(const HDC buttonDCs[4]) {
         states[button::kStateClick] = buttonDCs[2];
         states[button::kStateDisable] = buttonDCs[3];
     }
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto button = std::make_unique<CTransparentButton>();
         button->m_nInstanceID = ids[i];
         button->m_nFadeHeight = ScaleLayout(kButtonFadeHeight);
@@ -135,9 +156,15 @@ void CMessageWnd::RenderBox() {
         Gdiplus::Graphics graphics(pixels.get());
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
         graphics.SetTextContrast(0);
+        // A long text (a failure's reason, a language with long words) wraps between words and, when it must,
+        // is drawn smaller so that it is read whole, each line in the language's direction; a question that
+        // fits is drawn as it always was.
         const OverlayRect text = MessageTextRect();
-        DrawStyledText(graphics, m_prompt.c_str(), Gdiplus::Rect(text.x, text.y, text.width, text.height), kPromptAlign,
-                       kPromptStyle);
+        const CStyledTextPen pen(kPromptStyle, kPromptAlign);
+        pen.DrawMessage(graphics, m_prompt.c_str(),
+                        Gdiplus::RectF(static_cast<Gdiplus::REAL>(text.x), static_cast<Gdiplus::REAL>(text.y),
+                                       static_cast<Gdiplus::REAL>(text.width), static_cast<Gdiplus::REAL>(text.height)),
+                        m_kind == MessageKind::Question);
     }
 }
 
@@ -235,7 +262,7 @@ void CMessageWnd::Close() {
 
 LRESULT CMessageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g_uiTBtnClickMessage && g_uiTBtnClickMessage != 0) {
-        Answer(AnswerForButton(static_cast<int>(wParam)));
+        Answer(AnswerForButton(static_cast<int>(wParam), m_kind));
         return 0;
     }
     switch (message) {
@@ -258,7 +285,7 @@ LRESULT CMessageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN: ::SetFocus(m_hWnd); return 0;
         case WM_KEYDOWN: {
             const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            const MessageKeyResult result = MessageKey(static_cast<unsigned int>(wParam), shift, m_nFocus);
+            const MessageKeyResult result = MessageKey(static_cast<unsigned int>(wParam), shift, m_nFocus, m_kind);
             if (result.action == MessageKeyAction::Answer) {
                 Answer(result.answer);
             } else if (result.action == MessageKeyAction::MoveFocus) {

@@ -139,16 +139,21 @@ public:
     // over (x, y, width, height) of dialog, shows it with the keyboard focus and starts the fade.
     BOOL Show(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const HDC buttonDCs[4], int promptNumber, int x,
               int y, int width, int height, float rate);
+    // The same box telling a message: text instead of a prompt's, one button captioned "IDS_OK" in the middle
+    // and the close button; every way out answers kAnswerAcknowledged.
+    BOOL ShowText(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const HDC buttonDCs[4], const std::wstring& text,
+                  int x, int y, int width, int height, float rate);
     // Releases the buttons, the borrowed pictures and the window; the box's own frame pictures are kept for
     // the next question.
     void Close();
     BOOL IsCreated() const { return m_bCreated; }
     HWND Owner() const { return m_hOwner; }
-    int PromptNumber() const { return m_nPromptNumber; }
+    int PromptNumber() const { return m_nPromptNumber; }  // -1 for a told message
+    MessageKind Kind() const { return m_kind; }
     int ShownAlpha() const { return m_nShownAlpha; }
     bool Answered() const { return m_bAnswered; }
     int KeyboardButton() const { return m_nFocus; }
-    // The prompt text as drawn (empty when the INI has none).
+    // The prompt or message text as drawn (empty when the INI has none); also the box window's text.
     const std::wstring& PromptText() const { return m_prompt; }
     // Pushes or paints the current frame again (the dialog does this after a change of presentation).
     void Present();
@@ -157,6 +162,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    BOOL Open(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const HDC buttonDCs[4], MessageKind kind,
+              int promptNumber, const std::wstring* text, int x, int y, int width, int height, float rate);
     void RenderBox();
     void DrawFrame(int alpha);
     void CreateButtons(const HDC buttonDCs[4]);
@@ -167,6 +174,7 @@ private:
     HWND m_hDialog = nullptr;
     HWND m_hOwner = nullptr;
     int m_nPromptNumber = 0;  // the covered size is the base's m_nWidth x m_nHeight
+    MessageKind m_kind = MessageKind::Question;
     float m_fRate = 1.0f;
     OverlayRect m_box;
     HDC m_hBackdropDC = nullptr;
@@ -180,7 +188,7 @@ private:
     CBitmapDC m_buffer;
     CBitmapDC m_closePictures[3];  // "CLOSE_NORMAL", "CLOSE_HOVER", "CLOSE_CLICK" at m_fCloseRate
     float m_fCloseRate = 0.0f;
-    std::unique_ptr<CTransparentButton> m_buttons[3];  // yes, no, close
+    std::unique_ptr<CTransparentButton> m_buttons[3];  // yes (a told message's one button), no, close
     COverlayFade m_fade;
     int m_nShownAlpha = 0;
     int m_nFocus = 0;

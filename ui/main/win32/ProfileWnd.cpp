@@ -496,12 +496,9 @@ void CProfileWnd::OnBnClickedImport() {
     PROFILE_MANAGEMENT_ITEM item;
     if (!m_pStore || !ImportProfileFile(*m_pStore, path, name, &item)) {
         // Nothing is added for a file that could not be copied: its row would stand for no profile.
-        ::MessageBoxW(m_hDialog,
-                      LanguageText(L"IDS_IMPORT_FAIL",
-                                   L"The profile could not be copied into the profile folder. Check that the folder "
-                                   L"can be written to, then import it again.")
-                          .c_str(),
-                      DialogTitle(m_hDialog).c_str(), MB_OK | MB_ICONWARNING);
+        TellUser(LanguageText(L"IDS_IMPORT_FAIL",
+                              L"The profile could not be copied into the profile folder. Check that the folder can "
+                              L"be written to, then import it again."));
         return;
     }
     m_vtProfileItemList.push_back(item);
@@ -516,6 +513,19 @@ void CProfileWnd::ShowImportRefusal(ImportRefusal refusal) {
     const std::wstring text =
         LanguageText(text::Format(L"IDS_IMPORT_REFUSED_%d", static_cast<int>(refusal)).c_str(), RefusalText(refusal));
     LogMessage(text, L"OnBnClickedImport", false);
+    TellUser(text);
+}
+
+// Tells a failure in the window's own skinned box over its blurred picture, as its delete question is asked;
+// the acknowledgement comes back as WM_ACTION_CLOSEMESSAGE. The system's box tells instead when the skinned
+// one cannot be shown, so that the user is always told.
+void CProfileWnd::TellUser(const std::wstring& text) {
+    if (!m_Prompt.IsOpen()) {
+        // The file dialog has just closed: the window paints what it covered before it is captured.
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        m_Prompt.ShowBlurBackdrop(kBackdropRate, TRUE);
+        if (m_Prompt.ShowTellMessage(m_hWnd, text)) return;
+    }
     ::MessageBoxW(m_hDialog, text.c_str(), DialogTitle(m_hDialog).c_str(), MB_OK | MB_ICONWARNING);
 }
 
@@ -524,12 +534,9 @@ void CProfileWnd::ExportItem(int item) {
     std::wstring path;
     if (!Dialogs().ChooseExportFile(m_hDialog, DocumentsFolder(), ExportFileNameFor(entry.tszName), &path)) return;
     if (!m_pStore || !ExportProfileItem(*m_pStore, entry, path, m_defaultApplication)) {
-        ::MessageBoxW(m_hDialog,
-                      LanguageText(L"IDS_EXPORT_FAIL",
-                                   L"The profile could not be exported. Check that the chosen folder can be written "
-                                   L"to, then try again.")
-                          .c_str(),
-                      DialogTitle(m_hDialog).c_str(), MB_OK | MB_ICONWARNING);
+        TellUser(LanguageText(L"IDS_EXPORT_FAIL",
+                              L"The profile could not be exported. Check that the chosen folder can be written to, "
+                              L"then try again."));
     }
 }
 
@@ -547,6 +554,7 @@ void CProfileWnd::AskDelete() {
     if (!m_Prompt.ShowPromptMessage(m_hWnd, 0)) LogMessage(L"no message box", L"OnBnClickedTab", false);
 }
 
+// The answer to the delete question, or the acknowledgement of a told failure (never a yes).
 void CProfileWnd::ActionCloseMessage(int answer) {
     const int item = m_nKeySelectIndex;
     const bool confirmed = answer == 1 && item >= 0 && item < static_cast<int>(m_vtProfileItemList.size()) &&

@@ -143,6 +143,7 @@ private:
     void OpenRenameBox(int row);
     int RowOf(HWND button) const;
     void ShowImportRefusal(ImportRefusal refusal);
+    void TellUser(const std::wstring& text);
     IProfileFileDialogs& Dialogs() const;
 
     HWND m_hDialog = nullptr;

@@ -45,7 +45,11 @@ BOOL CPromptHost::ShowBlurBackdrop(float rate, BOOL veil) {
     return ::ShowBlurBackdrop(m_hDialog, rate, veil ? m_veil.Dc() : nullptr);
 }
 
-BOOL CPromptHost::ShowPromptMessage(HWND owner, int number) {
+BOOL CPromptHost::ShowPromptMessage(HWND owner, int number) { return Open(owner, number, nullptr); }
+
+BOOL CPromptHost::ShowTellMessage(HWND owner, const std::wstring& text) { return Open(owner, -1, &text); }
+
+BOOL CPromptHost::Open(HWND owner, int number, const std::wstring* text) {
     if (m_message.IsCreated()) {
         LogMessage(L"a message box is open already", L"ShowPromptMessage", false);
         return FALSE;
@@ -54,8 +58,10 @@ BOOL CPromptHost::ShowPromptMessage(HWND owner, int number) {
     const HDC buttons[4] = {m_buttons[0].Dc(), m_buttons[1].Dc(), m_buttons[2].Dc(), m_buttons[3].Dc()};
     SetLayered(m_hDialog, true);
     ::SetLayeredWindowAttributes(m_hDialog, 0, 255, LWA_ALPHA);
-    const BOOL shown = m_message.Show(m_hDialog, owner, BackdropDC(), m_box.Dc(), buttons, number, 0, 0, size.cx,
-                                      size.cy, g_fDpiRateX);
+    const BOOL shown = text ? m_message.ShowText(m_hDialog, owner, BackdropDC(), m_box.Dc(), buttons, *text, 0, 0,
+                                                 size.cx, size.cy, g_fDpiRateX)
+                            : m_message.Show(m_hDialog, owner, BackdropDC(), m_box.Dc(), buttons, number, 0, 0, size.cx,
+                                             size.cy, g_fDpiRateX);
     SetLayered(m_hDialog, false);
     if (!shown) {
         LogMessage(L"no message box", L"ShowPromptMessage", false);

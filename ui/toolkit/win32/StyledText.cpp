@@ -126,10 +126,43 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
         area.Width = padded;
         lines = BreakCaption(caption, area.Width, maxLines, measure, smallestScale);
     }
-    if (lines.empty()) return;
+    DrawLines(graphics, lines, layout, area, lineHeight, 1.0f);
+}
 
+void CStyledTextPen::DrawMessage(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
+                                 bool plainWhenItFits, float smallestScale) const {
+    if (!m_font || !text || !*text) return;
+    const float lineHeight = LineHeight(graphics);
+    if (lineHeight <= 0.0f || layout.Width <= 0.0f) return;
+    const std::wstring message(text);
+    if (plainWhenItFits) {
+        Gdiplus::RectF box;
+        INT fitted = 0, filled = 0;
+        graphics.MeasureString(text, -1, m_font.get(), layout, &m_format, &box, &fitted, &filled);
+        if (static_cast<size_t>(fitted) >= message.size() && box.Height <= layout.Height + 0.5f) {
+            Draw(graphics, text, layout);
+            return;
+        }
+    }
+    const CaptionMeasure measure = [&](const wchar_t* part, size_t length) {
+        return LineWidth(graphics, part, length);
+    };
+    // The lines keep the padding the plain drawing keeps at both ends (a sixth of the font size each).
+    Gdiplus::RectF area = layout;
+    const float padded = std::max(1.0f, layout.Width - m_font->GetSize() / 3);
+    area.X += (layout.Width - padded) / 2;
+    area.Width = padded;
+    const CaptionBlock block = FitCaptionBlock(message, area.Width, layout.Height, lineHeight, measure, smallestScale);
+    DrawLines(graphics, block.lines, layout, area, lineHeight, block.scale);
+}
+
+void CStyledTextPen::DrawLines(Gdiplus::Graphics& graphics, const std::vector<CaptionLine>& lines,
+                               const Gdiplus::RectF& layout, const Gdiplus::RectF& area, float lineHeight,
+                               float blockScale) const {
+    if (lines.empty()) return;
     // The lines as one block, placed in the box as the style's alignment places a text.
-    const float block = lineHeight * static_cast<float>(lines.size());
+    const float step = lineHeight * blockScale;
+    const float block = step * static_cast<float>(lines.size());
     float top = layout.Y;
     if (m_lineFormat.GetLineAlignment() == Gdiplus::StringAlignmentCenter) top += (layout.Height - block) / 2;
     if (m_lineFormat.GetLineAlignment() == Gdiplus::StringAlignmentFar) top += layout.Height - block;
@@ -141,22 +174,24 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
     const Gdiplus::GraphicsState saved = graphics.Save();
     graphics.IntersectClip(layout);
     for (size_t k = 0; k < lines.size(); ++k) {
-        const Gdiplus::RectF line(area.X, top + lineHeight * static_cast<float>(k), area.Width, lineHeight);
-        if (lines[k].scale >= 1.0f) {
-            DrawLine(graphics, lines[k].text.c_str(), line);
+        const Gdiplus::RectF line(area.X, top + step * static_cast<float>(k), area.Width, step);
+        const float scale = blockScale * lines[k].scale;
+        const std::wstring& text = lines[k].text;
+        if (scale >= 1.0f) {
+            DrawLine(graphics, text.c_str(), line);
             continue;
         }
         const float anchorX = anchorLeft ? line.X : anchorRight ? line.X + line.Width : line.X + line.Width / 2;
         const float centreY = line.Y + line.Height / 2;
         const Gdiplus::GraphicsState unscaled = graphics.Save();
         graphics.TranslateTransform(anchorX, centreY);
-        graphics.ScaleTransform(lines[k].scale, lines[k].scale);
+        graphics.ScaleTransform(scale, scale);
         graphics.TranslateTransform(-anchorX, -centreY);
         // The box is left a little wider than the text on its open side(s): at exactly its measured width
         // GDI+ may still cut the last letter.
-        const float widened = line.Width / lines[k].scale + 2 * lineHeight;
+        const float widened = line.Width / scale + 2 * lineHeight;
         const float left = anchorLeft ? line.X : anchorRight ? line.X + line.Width - widened : anchorX - widened / 2;
-        DrawLine(graphics, lines[k].text.c_str(), Gdiplus::RectF(left, line.Y, widened, line.Height));
+        DrawLine(graphics, text.c_str(), Gdiplus::RectF(left, centreY - lineHeight / 2, widened, lineHeight));
         graphics.Restore(unscaled);
     }
     graphics.Restore(saved);

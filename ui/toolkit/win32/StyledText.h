@@ -9,6 +9,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "ui/toolkit/CaptionLayout.h"
 
 // Draws text into the layout rectangle. measured, when given, receives the bounding box of the text as
 // laid out in that rectangle. With a caller colour only style 50 is drawn (in that colour); a style that
@@ -20,6 +23,8 @@ void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdip
 
 // How much smaller than its style a caption is drawn at the least before it is cut.
 inline constexpr float kSmallestCaptionScale = 0.8f;
+// How much smaller a message (a text the user must read whole) is drawn at the least before it is cut.
+inline constexpr float kSmallestMessageScale = 0.6f;
 
 // DrawStyledText for the caption of a button: CStyledTextPen::DrawCaption in a numbered style.
 void DrawStyledCaption(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::Rect& layout, int align,
@@ -47,12 +52,24 @@ public:
     // and cut with an ellipsis past that. A caption that needs none of that is drawn exactly as Draw draws it.
     void DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
                      bool oneLine = false, float smallestScale = kSmallestCaptionScale) const;
+    // Draws a message that wraps between words and must be read whole: in lines broken between words (and
+    // around Chinese and Japanese characters), each laid out in the style's direction, the whole text smaller,
+    // down to smallestScale, when that is needed to fit the box (../CaptionLayout.h FitCaptionBlock), cut with
+    // an ellipsis only past that. With plainWhenItFits a text that Draw lays out whole inside the box is drawn
+    // exactly as Draw draws it.
+    void DrawMessage(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
+                     bool plainWhenItFits, float smallestScale = kSmallestMessageScale) const;
     // The width of a text as one line, in pixels; 0 without a font.
     float LineWidth(Gdiplus::Graphics& graphics, const wchar_t* text, size_t length) const;
     // The distance between two lines, in pixels; 0 without a font.
     float LineHeight(Gdiplus::Graphics& graphics) const;
 
 private:
+    // Draws lines placed as one block in layout as the style's alignment places a text, each at blockScale
+    // times its own scale, inside area's width; lineHeight is the full-size distance between lines.
+    void DrawLines(Gdiplus::Graphics& graphics, const std::vector<CaptionLine>& lines, const Gdiplus::RectF& layout,
+                   const Gdiplus::RectF& area, float lineHeight, float blockScale) const;
+
     Gdiplus::StringFormat m_format;
     // Single lines are measured and drawn typographically (without the padding of a sixth of the font size
     // GDI+ adds at both ends), so that what a caption layout measured is what is drawn.
