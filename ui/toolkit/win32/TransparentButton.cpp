@@ -497,6 +497,24 @@ void CTransparentButton::DrawOverlaysTo(HDC hdc) {
     DrawExtras(graphics, hdc, CurrentStateIndex());
 }
 
+CBitmapDC CTransparentButton::DrawButtonPicture() {
+    CBitmapDC picture;
+    if (CreateMemoryDC(m_nWidth, m_nHeight, picture, TRUE)) {
+        ClearDibPixels(picture);
+        DrawButtonTo(picture.Dc());
+        ::GdiFlush();
+    }
+    return picture;
+}
+
+void CTransparentButton::BlendButtonInto(HDC target) {
+    if (!target || !m_hWnd || !(::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_VISIBLE)) return;
+    const CBitmapDC picture = DrawButtonPicture();
+    if (!picture.Dc()) return;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(target, m_nX, m_nY, m_nWidth, m_nHeight, picture.Dc(), 0, 0, m_nWidth, m_nHeight, blend);
+}
+
 // Mouse
 
 button::ButtonMouse CTransparentButton::MouseView() const {

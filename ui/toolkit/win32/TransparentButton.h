@@ -83,6 +83,12 @@ public:
     BOOL UpdateButton(BOOL bFade, int nFirstStep);
     void DrawButtonTo(HDC hdc);
     void DrawOverlaysTo(HDC hdc);
+    // The button as it looks now (DrawButtonTo) in a premultiplied picture of its size; no picture when none
+    // can be made.
+    CBitmapDC DrawButtonPicture();
+    // Blends that picture at the button's place over target (the parent's picture), when the button's window
+    // is shown by its own style (the parent may be hidden while its picture is made).
+    void BlendButtonInto(HDC target);
     BOOL ShowRenameEdit();
     BOOL ReleaseButton();
 
