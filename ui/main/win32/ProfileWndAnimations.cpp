@@ -1,10 +1,12 @@
 #include "ui/main/win32/ProfileWndAnimations.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/log/Log.h"
 #include "ui/main/win32/ProfileWnd.h"
 #include "ui/toolkit/ApplicationMessages.h"
+#include "ui/toolkit/PictureResample.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
 namespace {
@@ -366,10 +368,12 @@ public:
         const int top = std::min(y, m_nLastTop);
         m_nLastTop = y;
         const RECT area{m_set.m_nX, top, m_set.m_nX + m_set.m_nWidth, bottom};
-        ::BitBlt(frame, area.left, area.top, m_set.m_nWidth, bottom - top, m_set.m_window.BackgroundDC(), area.left,
-                 area.top, SRCCOPY);
-        const int height = bottom - y;
-        Blend(frame, m_set.m_nX, y, m_set.m_nWidth, height, m_set.m_stack.Dc(), 0, 0, m_set.m_nWidth, height, 255);
+        if (!DrawInMemory(frame, area, y)) {
+            ::BitBlt(frame, area.left, area.top, m_set.m_nWidth, bottom - top, m_set.m_window.BackgroundDC(), area.left,
+                     area.top, SRCCOPY);
+            Blend(frame, m_set.m_nX, y, m_set.m_nWidth, bottom - y, m_set.m_stack.Dc(), 0, 0, m_set.m_nWidth,
+                  bottom - y, 255);
+        }
         m_set.PresentArea(area);
     }
 
@@ -377,6 +381,25 @@ protected:
     void OnIntegerChanged(int current, int, int) override { Draw(current); }
 
 private:
+    // The same frame on the pictures' pixels (all three are 32-bit DIB sections): the background's rows copied,
+    // the block blended over them. Under Wine, AlphaBlend takes several times as long, and a frame that
+    // lasts longer is more often cut into by other work. False when a picture is not such a section.
+    bool DrawInMemory(HDC frame, const RECT& area, int y) const {
+        PixelPlane target, background, stack;
+        if (!DibPlaneOf(frame, target) || !DibPlaneOf(m_set.m_window.BackgroundDC(), background) ||
+            !DibPlaneOf(m_set.m_stack.Dc(), stack)) {
+            return false;
+        }
+        const int width = area.right - area.left, height = area.bottom - area.top;
+        const PixelPlane to = PlanePart(target, area.left, area.top, width, height);
+        const PixelPlane from = PlanePart(background, area.left, area.top, width, height);
+        const PixelPlane block = PlanePart(stack, 0, 0, width, area.bottom - y);
+        if (!to.pixels || !from.pixels || !block.pixels) return false;
+        ::GdiFlush();
+        for (int row = 0; row < height; ++row) std::memcpy(to.Row(row), from.Row(row), static_cast<size_t>(width) * 4);
+        return BlendPictureOver(block, 255, PlanePart(target, area.left, y, width, area.bottom - y));
+    }
+
     CProfileWndItemDeletionAnimationSet& m_set;
     int m_nLastTop = m_set.m_nSourceTop;  // the block's top in the last frame (where the shrink left it)
 };
