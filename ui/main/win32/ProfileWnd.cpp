@@ -364,10 +364,10 @@ void CProfileWnd::SetRowItem(int row, int item) {
     tab.m_bShowOverlay = entry.bApply ? TRUE : FALSE;
     tab.SetHitAreaCount(RegionCountFor(entry.bApply));
     const int* styles = entry.bApply ? kAppliedRowStyles : kRowStyles;
-    // The label holds the whole name, which the rename box offers; a long one is drawn on one line, smaller
-    // and then cut with an ellipsis where it would not fit.
+    // The label holds the whole name, which the rename box offers; a long one is drawn on one line cut with
+    // an ellipsis (the names of the list keep one size).
     tab.SetLabel(entry.tszName.c_str(), ScaleLayout(kNameX), ScaleLayout(kNameY), ScaleLayout(kNameWidth),
-                 ScaleLayout(kNameHeight), kNameAlign, styles, true);
+                 ScaleLayout(kNameHeight), kNameAlign, styles, true, 1.0f);
     ::SetWindowTextW(tab.GetSafeHwnd(), entry.tszName.c_str());
     tab.UpdateButton(FALSE, 0);
 }
