@@ -358,8 +358,8 @@ public:
         : CTapforgeIntegerValueAnimationBase(&configuration), m_set(set) {}
     // The frame with the block's top at y. Only the part of the destination area that changes is drawn and
     // presented: from the block's top (or its top of the frame before, when higher) to the area's bottom. Above
-    // it the destination shows the background already (the shrunk row's place, then the block's earlier
-    // frames), so a frame costs no more than the block it moves.
+    // it the destination shows the background already (drawn by the first frame, which draws the whole area),
+    // so a frame costs no more than the block it moves.
     void Draw(int y) {
         HDC frame = m_set.m_animated.GetPictureDC();
         if (!frame) return;
@@ -401,7 +401,8 @@ private:
     }
 
     CProfileWndItemDeletionAnimationSet& m_set;
-    int m_nLastTop = m_set.m_nSourceTop;  // the block's top in the last frame (where the shrink left it)
+    // The block's top in the last frame: the first frame draws the whole area, the shrunk row's place too.
+    int m_nLastTop = m_set.m_nDestTop;
 };
 
 CProfileWndItemDeletionAnimationSet::CProfileWndItemDeletionAnimationSet(CProfileWnd& window, int row)
