@@ -6,8 +6,24 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "core/profile/ProfileTypes.h"
+#include "platform/win32/Win32Owners.h"
+
+// The rows of an editor's content that fade in one after another, and the pictures they fade between.
+struct KeyEditorFadeRows {
+    struct Row {
+        RECT rect{};       // in the editor's client coordinates
+        double delay = 0;  // seconds the row holds before it fades
+    };
+    std::vector<Row> rows;         // top to bottom; none: the content fades in with the rest of the editor
+    std::vector<RECT> companions;  // parts that fade in with the rows (a scroll bar, a counter)
+    // Editor-sized opaque pictures that belong to the editor, valid until its next TakeFadeRows: what lies under
+    // the content and the companions, and the rows and the companions as the editor shows them.
+    HDC background = nullptr;
+    HDC rowsPicture = nullptr;
+};
 
 class IKeyEditor {
 public:
@@ -31,4 +47,10 @@ public:
     // The part of the editor that shows the key's data (the list, the tiles, the site buttons), in the
     // editor's client coordinates: it fades in after the rest.
     virtual RECT ContentRect() const = 0;
+    // The content as rows that fade in one after another (filled in fade); false when the content fades in
+    // as one block.
+    virtual bool TakeFadeRows(KeyEditorFadeRows& fade) {
+        (void)fade;
+        return false;
+    }
 };

@@ -57,7 +57,11 @@ public:
     bool IsModified() const override { return m_wnd.m_bKeyDataModified != FALSE; }
     void ClearModified() override { m_wnd.ClearModified(); }
     void StoreInto(KEY_ASSIGNMENT& key) const override { key.vtKeyRecord = m_wnd.m_vtKeyRecord; }
-    void Release() override { m_wnd.Destroy(); }
+    void Release() override {
+        m_fadeBackground.Reset();
+        m_fadeRows.Reset();
+        m_wnd.Destroy();
+    }
     void DrawPicture(HDC target) override {
         const CPictureComposer composer(target);
         composer.Back(Window(), m_wnd.BackBufferDC());
@@ -68,11 +72,53 @@ public:
     }
     RECT ContentRect() const override {
         const macro::MacroLayout& layout = m_wnd.Layout();
-        return RECT{layout.listLeft, layout.listTop, layout.listRight, layout.listTop + layout.ListHeight()};
+        return RECT{layout.listLeft, layout.listTop, layout.listLeft + layout.listAreaWidth,
+                    layout.listTop + layout.ListHeight()};
+    }
+    // The visible records, each row its own fade, read from the strip as the list will show them; the scroll
+    // bar and the counter fade in with them. An empty list (the tutorial) fades in with the editor.
+    bool TakeFadeRows(KeyEditorFadeRows& fade) override {
+        const macro::CMacroList& list = m_wnd.List();
+        const std::vector<macro::FadeInRow> rows =
+            macro::KeyRecordFadeInRows(m_wnd.Layout(), list.Count(), list.ViewBegin());
+        fade.rows.clear();
+        fade.companions.clear();
+        if (rows.empty()) return true;
+        // The editor may stand collapsed while its picture is taken: the list background has its size.
+        const CBitmapDC& listBackground = m_wnd.ListBackground();
+        const int width = listBackground.Width(), height = listBackground.Height();
+        // Kept from switch to switch: a picture of this size costs more to get from the system than to fill.
+        if (!listBackground.Dc() || !KeepOrCreateDib(width, height, m_fadeBackground) ||
+            !KeepOrCreateDib(width, height, m_fadeRows)) {
+            return false;
+        }
+        ::BitBlt(m_fadeBackground.Dc(), 0, 0, width, height, listBackground.Dc(), 0, 0, SRCCOPY);
+        ::BitBlt(m_fadeRows.Dc(), 0, 0, width, height, listBackground.Dc(), 0, 0, SRCCOPY);
+        m_wnd.DrawRowsTo(m_fadeRows.Dc(), rows.front().stripY);
+        const CPictureComposer composer(m_fadeRows.Dc());
+        const CScrollWnd& bar = m_wnd.m_ScrollWnd;
+        if (Shows(bar.GetSafeHwnd())) {
+            composer.Control(bar, bar.m_hBufferDC.Dc());
+            fade.companions.push_back(RECT{bar.m_nX, bar.m_nY, bar.m_nX + bar.m_nWidth, bar.m_nY + bar.m_nHeight});
+        }
+        const RECT& counter = m_wnd.CounterRect();
+        ::BitBlt(m_fadeRows.Dc(), counter.left, counter.top, counter.right - counter.left, counter.bottom - counter.top,
+                 m_wnd.BackBufferDC(), counter.left, counter.top, SRCCOPY);
+        fade.companions.push_back(counter);
+        ::GdiFlush();
+        MakeDibOpaque(m_fadeBackground);
+        MakeDibOpaque(m_fadeRows);
+        fade.background = m_fadeBackground.Dc();
+        fade.rowsPicture = m_fadeRows.Dc();
+        for (const macro::FadeInRow& row : rows) {
+            fade.rows.push_back({RECT{row.x, row.y, row.x + row.width, row.y + row.height}, row.delay});
+        }
+        return true;
     }
 
 private:
     CMacroWnd m_wnd;
+    CBitmapDC m_fadeBackground, m_fadeRows;
 };
 
 class CLaunchappEditorSlot : public IKeyEditor {

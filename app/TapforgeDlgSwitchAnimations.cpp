@@ -1,5 +1,7 @@
 #include "app/TapforgeDlgSwitchAnimations.h"
 
+#include <vector>
+
 #include "core/log/Log.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
@@ -42,9 +44,19 @@ void BlendPart(HDC frame, HDC background, const RECT& editorRect, HDC picture, c
     ::AlphaBlend(frame, part.left, part.top, w, h, picture, part.left, part.top, w, h, blend);
 }
 
+// The part of an opaque picture over the same part of another (both of the editor's size), with a constant alpha.
+void FadePart(HDC frame, HDC under, HDC over, const RECT& part, BYTE alpha) {
+    const int w = Width(part), h = Height(part);
+    if (w <= 0 || h <= 0 || !under) return;
+    ::BitBlt(frame, part.left, part.top, w, h, under, part.left, part.top, SRCCOPY);
+    if (alpha == 0 || !over) return;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+    ::AlphaBlend(frame, part.left, part.top, w, h, over, part.left, part.top, w, h, blend);
+}
+
 }  // namespace
 
-// Shows the frame in the helper window, repainting only the part that changed.
+// Shows the frame in the helper window, repainting only the parts that changed.
 class CEditorFrameTarget {
 public:
     CEditorFrameTarget(CAnimatedWnd& animated, const CBitmapDC& frame) : m_animated(animated), m_frame(frame) {}
@@ -54,6 +66,21 @@ public:
         ::BitBlt(picture, part.left, part.top, Width(part), Height(part), m_frame.Dc(), part.left, part.top, SRCCOPY);
         if (HWND window = m_animated.GetSafeHwnd()) {
             ::RedrawWindow(window, &part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+    }
+    // Several parts in one repaint of their region.
+    void Present(const std::vector<RECT>& parts) const {
+        HDC picture = m_animated.GetPictureDC();
+        if (!picture || !m_frame.Dc() || parts.empty()) return;
+        CGdiObject<HRGN> region(::CreateRectRgn(0, 0, 0, 0));
+        for (const RECT& part : parts) {
+            ::BitBlt(picture, part.left, part.top, Width(part), Height(part), m_frame.Dc(), part.left, part.top,
+                     SRCCOPY);
+            CGdiObject<HRGN> piece(::CreateRectRgnIndirect(&part));
+            if (region.Get() && piece.Get()) ::CombineRgn(region.Get(), region.Get(), piece.Get(), RGN_OR);
+        }
+        if (HWND window = m_animated.GetSafeHwnd()) {
+            ::RedrawWindow(window, nullptr, region.Get(), RDW_INVALIDATE | RDW_UPDATENOW);
         }
     }
 
@@ -90,7 +117,8 @@ private:
     CBitmapDC m_picture;
 };
 
-// The new editor: its frame and controls fade in quickly, then the part showing the key's data.
+// The new editor: its frame and controls fade in quickly, then the part showing the key's data: as one block,
+// or row by row for an editor whose content is rows (the macro editor's records).
 class CTapforgeDlgWndSwitchAnimationSet::CEditorAlphaFadeInAnimationSet : public CTapforgeAnimationSetBase {
 public:
     CEditorAlphaFadeInAnimationSet(CTapforgeDlgWndSwitchAnimationSet& set, IKeyEditor& editor)
@@ -104,9 +132,18 @@ public:
         m_background = std::make_unique<CBackgroundAlphaFadeInAnimation>(
             *this, CLinerConfiguration(0, 0, 255, kEditorBackgroundFadeInSeconds));
         AddAnimation(m_background.get());
-        if (!::IsRectEmpty(&m_content)) {
-            m_contentFade = std::make_unique<CContentAlphaFadeInAnimation>(
-                *this, CAccelerateDecelerateConfiguration(0, 0, 255, kEditorContentFadeInSeconds, 0.5, 0.5));
+        const CAccelerateDecelerateConfiguration contentFade(0, 0, 255, kEditorContentFadeInSeconds, 0.5, 0.5);
+        if (editor.TakeFadeRows(m_rows)) {
+            // Everything but the rows and what fades with them comes in with the background; with no rows
+            // the content too.
+            m_content = RECT{0, 0, 0, 0};
+            if (m_rows.rows.empty()) return;
+            MakeBase();
+            m_records = std::make_unique<CKeyRecordsAlphaFadeInAnimation>(*this, contentFade);
+            AddAnimation(m_records.get());
+            AddDependency(m_records.get(), m_background.get(), 1);
+        } else if (!::IsRectEmpty(&m_content)) {
+            m_contentFade = std::make_unique<CContentAlphaFadeInAnimation>(*this, contentFade);
             AddAnimation(m_contentFade.get());
             AddDependency(m_contentFade.get(), m_background.get(), 1);
         }
@@ -126,6 +163,18 @@ protected:
     }
 
 private:
+    // The editor's picture becomes what the background fade brings in: the rows' area and their companions as
+    // they are before the rows come in.
+    void MakeBase() {
+        if (!m_picture.Dc() || !m_rows.background) return;
+        std::vector<RECT> parts = m_rows.companions;
+        parts.push_back(m_editor.ContentRect());
+        for (const RECT& part : parts) {
+            ::BitBlt(m_picture.Dc(), part.left, part.top, Width(part), Height(part), m_rows.background, part.left,
+                     part.top, SRCCOPY);
+        }
+    }
+
     class CBackgroundAlphaFadeInAnimation : public CTapforgeAlphaAnimationBase {
     public:
         CBackgroundAlphaFadeInAnimation(CEditorAlphaFadeInAnimationSet& owner,
@@ -166,12 +215,60 @@ private:
         CEditorAlphaFadeInAnimationSet& m_owner;
     };
 
+    // One value per visible row, each held a little longer than the row above it. An update draws only
+    // the rows whose alpha changed (their background, then the row blended over it) and the companions when
+    // the first row's alpha changed, and repaints just those parts.
+    class CKeyRecordsAlphaFadeInAnimation : public CTapforgeIntMapAnimationBase {
+    public:
+        CKeyRecordsAlphaFadeInAnimation(CEditorAlphaFadeInAnimationSet& owner,
+                                        const CAccelerateDecelerateConfiguration& configuration)
+            : m_owner(owner), m_drawn(owner.m_rows.rows.size(), 0) {
+            for (size_t i = 0; i < owner.m_rows.rows.size(); ++i) {
+                CAccelerateDecelerateConfiguration row = configuration;
+                row.m_dDelay = owner.m_rows.rows[i].delay;
+                SetValue(static_cast<int32_t>(i), row);
+            }
+        }
+
+    protected:
+        void OnValuesUpdate(const IntMap& current, const IntMap&, const IntMap&) override {
+            const KeyEditorFadeRows& rows = m_owner.m_rows;
+            HDC frame = m_owner.m_set.m_frame.Dc();
+            std::vector<RECT> changed;
+            for (const auto& [row, value] : current) {
+                if (row < 0 || static_cast<size_t>(row) >= m_drawn.size()) continue;
+                const uint8_t alpha = CTapforgeAlphaAnimationBase::ToAlpha(value);
+                if (alpha == m_drawn[static_cast<size_t>(row)]) continue;
+                m_drawn[static_cast<size_t>(row)] = alpha;
+                const RECT& rect = rows.rows[static_cast<size_t>(row)].rect;
+                FadePart(frame, rows.background, rows.rowsPicture, rect, alpha);
+                changed.push_back(rect);
+            }
+            if (changed.empty()) return;
+            if (m_drawn.front() != m_companionAlpha) {
+                m_companionAlpha = m_drawn.front();
+                for (const RECT& part : rows.companions) {
+                    FadePart(frame, rows.background, rows.rowsPicture, part, m_companionAlpha);
+                    changed.push_back(part);
+                }
+            }
+            CEditorFrameTarget(m_owner.m_set.m_animated, m_owner.m_set.m_frame).Present(changed);
+        }
+
+    private:
+        CEditorAlphaFadeInAnimationSet& m_owner;
+        std::vector<uint8_t> m_drawn;  // the alpha each row shows
+        uint8_t m_companionAlpha = 0;
+    };
+
     CTapforgeDlgWndSwitchAnimationSet& m_set;
     IKeyEditor& m_editor;
     CBitmapDC m_picture;
     RECT m_content{};
+    KeyEditorFadeRows m_rows;
     std::unique_ptr<CBackgroundAlphaFadeInAnimation> m_background;
     std::unique_ptr<CContentAlphaFadeInAnimation> m_contentFade;
+    std::unique_ptr<CKeyRecordsAlphaFadeInAnimation> m_records;
 };
 
 CTapforgeDlgWndSwitchAnimationSet::CTapforgeDlgWndSwitchAnimationSet(EditorSwitchView view) : m_view(std::move(view)) {

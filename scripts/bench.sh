@@ -65,3 +65,8 @@ timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
 xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
   bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2" 15; timeout -k 5 30 wineserver -k' _ \
   "$here/wine-exec.sh" "$root/build/win64/bin/profile_wnd_bench.exe"
+echo "== Wine, the editor switch to a macro key of 20 records at the 4k size: set-up, fade-out and rows' fade-in frames"
+timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
+xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
+  bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2" 10; timeout -k 5 30 wineserver -k' _ \
+  "$here/wine-exec.sh" "$root/build/win64/bin/editor_switch_bench.exe"

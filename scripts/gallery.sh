@@ -63,19 +63,34 @@ for page in "${pages[@]}"; do
   # The macro editor swaps its columns for a right-to-left language; the tile captions run right to left.
   [[ "$page" == macro* || "$page" == launch ]] && shoot "arabic-$page" 1920 1080 /langid 0x401 /page "$page"
 done
+# The pages whose scenes open in a stand-in dialog (overlays, profiles) are shot at each of these sets;
+# use_set gives a set's screen size and switches.
+sets=("1920_1080" "4k" "dpirate125")
+use_set() {
+  case "$1" in
+    1920_1080) size=(1920 1080); switches=() ;;
+    4k) size=(3840 2160); switches=(/force4k) ;;
+    dpirate125) size=(1920 1080); switches=(/dpirate 125) ;;
+  esac
+}
+named=("$@")
+wanted() {  # page: with every page, or when the page is named
+  [ ${#named[@]} -eq 0 ] || [[ " ${named[*]} " == *" $1 "* ]]
+}
+shoot_scenes() {  # set page scene...: each scene of the page at the set's size
+  local set="$1" page="$2" scene
+  shift 2
+  use_set "$set"
+  for scene in "$@"; do
+    shoot "$set-$page-$scene" "${size[@]}" "${switches[@]}" /page "$page" /scene "$scene"
+  done
+}
 # The overlays in a stand-in dialog: the menu mid-swipe, the mask, the drag picture, and the message box with
 # each question in English, German, Japanese and Arabic (every question at 1920_1080; the longest at the
-# other two sizes). Shot with every page, or when "overlays" is named.
-if [ $# -eq 0 ] || [[ " $* " == *" overlays "* ]]; then
-  for set in "1920_1080" "4k" "dpirate125"; do
-    case "$set" in
-      1920_1080) size=(1920 1080); switches=() ;;
-      4k) size=(3840 2160); switches=(/force4k) ;;
-      dpirate125) size=(1920 1080); switches=(/dpirate 125) ;;
-    esac
-    for scene in menu mask drag; do
-      shoot "$set-overlays-$scene" "${size[@]}" "${switches[@]}" /page overlays /scene "$scene"
-    done
+# other two sizes).
+if wanted overlays; then
+  for set in "${sets[@]}"; do
+    shoot_scenes "$set" overlays menu mask drag
     prompts=(0 1 2 3)
     [ "$set" = "1920_1080" ] || prompts=(3)
     for lang in 409 407 411 401; do
@@ -87,17 +102,10 @@ if [ $# -eq 0 ] || [[ " $* " == *" overlays "* ]]; then
   done
 fi
 # The profile management window in a stand-in dialog: nine profiles scrolled, a drag in progress, a row
-# mid-deletion. Shot with every page, or when "profiles" is named.
-if [ $# -eq 0 ] || [[ " $* " == *" profiles "* ]]; then
-  for set in "1920_1080" "4k" "dpirate125"; do
-    case "$set" in
-      1920_1080) size=(1920 1080); switches=() ;;
-      4k) size=(3840 2160); switches=(/force4k) ;;
-      dpirate125) size=(1920 1080); switches=(/dpirate 125) ;;
-    esac
-    for scene in open drag delete; do
-      shoot "$set-profiles-$scene" "${size[@]}" "${switches[@]}" /page profiles /scene "$scene"
-    done
+# mid-deletion.
+if wanted profiles; then
+  for set in "${sets[@]}"; do
+    shoot_scenes "$set" profiles open drag delete
   done
 fi
 echo "gallery: $saved screenshots saved, $missing missing"

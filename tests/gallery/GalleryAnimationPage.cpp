@@ -24,7 +24,6 @@ namespace {
 
 constexpr UINT kPauseMessage = WM_APP + 1;
 constexpr double kDuration = 1.0;  // long enough for the UI-thread timer to land mid-way
-constexpr Gdiplus::ARGB kPageColour = 0xFF202024;
 
 struct Page {
     AnimationPageOptions options;
@@ -44,24 +43,6 @@ struct Page {
 };
 
 Page* g_page = nullptr;
-
-void Label(HDC dc, const std::wstring& label, float x, float y, float width, float height, float size) {
-    Gdiplus::Graphics graphics(dc);
-    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(L"Segoe UI");
-    if (!family) return;
-    Gdiplus::Font font(family.get(), size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    Gdiplus::SolidBrush brush{Gdiplus::Color(0xFFFFFFFF)};
-    Gdiplus::StringFormat format;
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    graphics.DrawString(label.c_str(), -1, &font, Gdiplus::RectF(x, y, width, height), &format, &brush);
-}
-
-// Fills a 32-bit picture with an opaque colour (GDI would leave its alpha bytes at 0).
-void FillOpaque(CBitmapDC& picture, uint32_t argb) {
-    auto* pixels = static_cast<uint32_t*>(picture.Bits());
-    for (int i = 0; i < picture.Width() * picture.Height(); ++i) pixels[i] = argb;
-}
 
 void WriteStatus(Page& page) {
     const float unit = static_cast<float>(page.options.height) / 1080.0f;
@@ -133,16 +114,16 @@ int RunAnimationPage(const AnimationPageOptions& options) {
     page.options = options;
     page.heartbeat = &heartbeat;
     page.started = ::GetTickCount();
-    const float unit = static_cast<float>(options.height) / 1080.0f;
-    const int header = static_cast<int>(34 * unit);
-    if (!CreateMemoryDC(options.width, options.height, page.canvas, TRUE)) return 1;
-    FillOpaque(page.canvas, kPageColour);
-    Label(page.canvas.Dc(), options.heading + L"   animation core: a running alpha/scale animation", 8, 0,
-          static_cast<float>(options.width) - 16, static_cast<float>(header), 18 * unit);
+    const PageLayout layout = LayoutPage(options.height);
+    const int header = layout.header;
+    if (!DrawPageCanvas(page.canvas, options.width, options.height,
+                        options.heading + L"   animation core: a running alpha/scale animation")) {
+        return 1;
+    }
 
     // The picture stands in for the editor's whole window.
-    const int width = ScaleLayout(1100);
-    const int height = ScaleLayout(619);
+    const int width = layout.dialogWidth;
+    const int height = layout.dialogHeight;
     const CProgramResources skin;
     if (skin.Get()) LoadSkinImageToDC(skin.Get(), L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX, page.picture);
     if (CreateMemoryDC(width, height, page.background, TRUE)) {
@@ -157,18 +138,11 @@ int RunAnimationPage(const AnimationPageOptions& options) {
         }
     }
 
-    WNDCLASSEXW windowClass{};
-    windowClass.lpfnWndProc = PageProc;
-    windowClass.hInstance = options.instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.lpszClassName = L"Tapforge Gallery Animation";
-    RegisterWindowClass(windowClass, L"Tapforge Gallery Animation");
     g_page = &page;
-    page.window = ::CreateWindowExW(0, windowClass.lpszClassName, L"Tapforge gallery", WS_POPUP | WS_VISIBLE, 0, 0,
-                                    options.width, options.height, nullptr, nullptr, options.instance, nullptr);
+    page.window =
+        CreatePageWindow(options.instance, L"Tapforge Gallery Animation", PageProc, options.width, options.height);
     if (!page.window) return 1;
     ::SetForegroundWindow(page.window);
-    ::UpdateWindow(page.window);
 
     RECT area{0, header, width, header + height};
     page.animated.Create(page.window, area, nullptr);
@@ -189,11 +163,7 @@ int RunAnimationPage(const AnimationPageOptions& options) {
     if (SUCCEEDED(page.animation->Initialize())) page.animation->Start();
     ::SetTimer(page.window, 1, 200, nullptr);
 
-    MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    RunMessageLoop();
     page.animation.reset();
     page.animated.Destroy();
     g_page = nullptr;

@@ -27,7 +27,6 @@ constexpr UINT kPauseMessage = WM_APP + 1;
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT_PTR kReadyTimer = 2;
 constexpr int kRowCount = 3;
-constexpr Gdiplus::ARGB kPageColour = 0xFF202024;
 
 struct Page {
     OverlaysPageOptions options;
@@ -51,18 +50,6 @@ struct Page {
 };
 
 Page* g_page = nullptr;
-
-void Label(HDC dc, const std::wstring& label, float x, float y, float width, float height, float size) {
-    Gdiplus::Graphics graphics(dc);
-    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(L"Segoe UI");
-    if (!family) return;
-    Gdiplus::Font font(family.get(), size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    Gdiplus::SolidBrush brush{Gdiplus::Color(0xFFFFFFFF)};
-    Gdiplus::StringFormat format;
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    graphics.DrawString(label.c_str(), -1, &font, Gdiplus::RectF(x, y, width, height), &format, &brush);
-}
 
 void WriteStatus(Page& page) {
     const float unit = static_cast<float>(page.options.height) / 1080.0f;
@@ -197,67 +184,42 @@ void ShowRows(Page& page) {
 int RunOverlaysPage(const OverlaysPageOptions& options) {
     CWin32AnimationHeartbeat heartbeat;
     CAnimationHeartbeatScope scope(heartbeat);
-    RegisterButtonClickMessage();
-    g_bLayeredChild = SystemHasLayeredChildWindows();
+    const CEditorPageSetup editor;
     Page page;
     page.options = options;
     page.heartbeat = &heartbeat;
     page.started = ::GetTickCount();
-    const float unit = static_cast<float>(options.height) / 1080.0f;
-    page.header = static_cast<int>(34 * unit);
-    page.dialogWidth = ScaleLayout(1100);
-    page.dialogHeight = ScaleLayout(619);
+    const PageLayout layout = LayoutPage(options.height);
+    page.header = layout.header;
+    page.dialogWidth = layout.dialogWidth;
+    page.dialogHeight = layout.dialogHeight;
 
     g_wLangID = options.languageId;
     g_tszLangID = FormatLanguageId(options.languageId);
     g_nLanguageIndex = LanguageIndexForId(options.languageId);
-    g_tszINIPath = ProgramFolder() + L"\\" + kProgramIniName;
     ReadLanguageText(L"IDS_MACRO", &g_tszMacroText);
     ReadLanguageText(L"IDS_APP", &g_tszAppText);
     ReadLanguageText(L"IDS_WEB", &g_tszWebText);
 
-    const CProgramResources skin;
-    SetSkinModule(skin.Get());
-    if (!CreateMemoryDC(options.width, options.height, page.canvas, TRUE)) return 1;
-    {
-        Gdiplus::Graphics graphics(page.canvas.Dc());
-        graphics.Clear(Gdiplus::Color(kPageColour));
+    if (!DrawPageCanvas(
+            page.canvas, options.width, options.height,
+            options.heading + text::Format(L"   overlays: %ls, language 0x%X, %ls children", options.scene.c_str(),
+                                           options.languageId, g_bLayeredChild ? L"layered" : L"plain"))) {
+        return 1;
     }
-    Label(page.canvas.Dc(),
-          options.heading + text::Format(L"   overlays: %ls, language 0x%X, %ls children", options.scene.c_str(),
-                                         options.languageId, g_bLayeredChild ? L"layered" : L"plain"),
-          8, 0, static_cast<float>(options.width) - 16, static_cast<float>(page.header), 18 * unit);
-    DrawDialogPicture(page, skin.Get());
+    DrawDialogPicture(page, editor.Skin());
 
-    WNDCLASSEXW pageClass{};
-    pageClass.cbSize = sizeof(pageClass);
-    pageClass.lpfnWndProc = PageProc;
-    pageClass.hInstance = options.instance;
-    pageClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    pageClass.lpszClassName = L"Tapforge Gallery Overlays";
-    ::RegisterClassExW(&pageClass);
-    WNDCLASSEXW dialogClass = pageClass;
-    dialogClass.lpfnWndProc = DialogProc;
-    dialogClass.lpszClassName = L"Tapforge Gallery Dialog";
-    ::RegisterClassExW(&dialogClass);
     g_page = &page;
-    page.page = ::CreateWindowExW(0, pageClass.lpszClassName, L"Tapforge gallery", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  options.width, options.height, nullptr, nullptr, options.instance, nullptr);
+    page.page =
+        CreatePageWindow(options.instance, L"Tapforge Gallery Overlays", PageProc, options.width, options.height);
     if (!page.page) return 1;
-    ::UpdateWindow(page.page);
-    page.dialog = ::CreateWindowExW(0, dialogClass.lpszClassName, L"Tapforge", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                                    0, page.header, page.dialogWidth, page.dialogHeight, page.page, nullptr,
-                                    options.instance, nullptr);
+    page.dialog = CreateDialogStandIn(options.instance, L"Tapforge Gallery Dialog", DialogProc, page.page, page.header,
+                                      page.dialogWidth, page.dialogHeight);
     if (!page.dialog) return 1;
-    ::SetForegroundWindow(page.dialog);
     ::UpdateWindow(page.dialog);
     if (options.scene == L"drag") ShowRows(page);
     // Let the dialog reach the screen before anything captures it.
-    for (int i = 0; i < 20; ++i) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-        ::Sleep(10);
-    }
+    LetWindowsSettle();
 
     if (options.scene == L"menu") {
         const int key = 1;
@@ -283,16 +245,11 @@ int RunOverlaysPage(const OverlaysPageOptions& options) {
     }
     ::SetTimer(page.page, kPollTimer, 100, nullptr);
 
-    MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    RunMessageLoop();
     page.swipe.reset();
     page.prompts.CloseMessage();
     for (CTransparentButton& row : page.rows) row.ReleaseButton();
     ReleaseBlurBackdrop();
-    SetSkinModule(nullptr);
     g_page = nullptr;
     return 0;
 }

@@ -24,7 +24,6 @@ namespace {
 
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT_PTR kReadyTimer = 2;
-constexpr Gdiplus::ARGB kPageColour = 0xFF202024;
 const wchar_t* const kNames[9] = {L"Battle",    L"Point Blank", L"Diablo Diablo Diablo Diablo Diablo Diablo",
                                   L"Racing",    L"Office",      L"Profile 2",
                                   L"Streaming", L"Profile 7",   L"Work"};
@@ -46,18 +45,6 @@ struct Page {
 };
 
 Page* g_page = nullptr;
-
-void Label(HDC dc, const std::wstring& label, float x, float y, float width, float height, float size) {
-    Gdiplus::Graphics graphics(dc);
-    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(L"Segoe UI");
-    if (!family) return;
-    Gdiplus::Font font(family.get(), size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    Gdiplus::SolidBrush brush{Gdiplus::Color(0xFFFFFFFF)};
-    Gdiplus::StringFormat format;
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    graphics.DrawString(label.c_str(), -1, &font, Gdiplus::RectF(x, y, width, height), &format, &brush);
-}
 
 void WriteStatus(Page& page, const std::wstring& status) {
     const float unit = static_cast<float>(page.options.height) / 1080.0f;
@@ -165,63 +152,38 @@ LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int RunProfilesPage(const ProfilesPageOptions& options) {
     CWin32AnimationHeartbeat heartbeat;
     CAnimationHeartbeatScope scope(heartbeat);
-    RegisterButtonClickMessage();
-    g_bLayeredChild = SystemHasLayeredChildWindows();
+    const CEditorPageSetup editor;
     Page page;
     page.options = options;
     page.started = ::GetTickCount();
-    const float unit = static_cast<float>(options.height) / 1080.0f;
-    page.header = static_cast<int>(34 * unit);
-    page.dialogWidth = ScaleLayout(1100);
-    page.dialogHeight = ScaleLayout(619);
-    g_tszINIPath = ProgramFolder() + L"\\" + kProgramIniName;
+    const PageLayout layout = LayoutPage(options.height);
+    page.header = layout.header;
+    page.dialogWidth = layout.dialogWidth;
+    page.dialogHeight = layout.dialogHeight;
 
-    const CProgramResources skin;
-    SetSkinModule(skin.Get());
-    if (!CreateMemoryDC(options.width, options.height, page.canvas, TRUE)) return 1;
-    {
-        Gdiplus::Graphics graphics(page.canvas.Dc());
-        graphics.Clear(Gdiplus::Color(kPageColour));
+    if (!DrawPageCanvas(
+            page.canvas, options.width, options.height,
+            options.heading + text::Format(L"   profile management: %ls, %ls children", options.scene.c_str(),
+                                           g_bLayeredChild ? L"layered" : L"plain"))) {
+        return 1;
     }
-    Label(page.canvas.Dc(),
-          options.heading + text::Format(L"   profile management: %ls, %ls children", options.scene.c_str(),
-                                         g_bLayeredChild ? L"layered" : L"plain"),
-          8, 0, static_cast<float>(options.width) - 16, static_cast<float>(page.header), 18 * unit);
-    LoadSkinImageToDC(skin.Get(), L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX, page.dialogPicture);
+    LoadSkinImageToDC(editor.Skin(), L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX, page.dialogPicture);
     if (!page.dialogPicture.Dc()) CreateMemoryDC(page.dialogWidth, page.dialogHeight, page.dialogPicture, TRUE);
 
-    WNDCLASSEXW pageClass{};
-    pageClass.cbSize = sizeof(pageClass);
-    pageClass.lpfnWndProc = PageProc;
-    pageClass.hInstance = options.instance;
-    pageClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    pageClass.lpszClassName = L"Tapforge Gallery Profiles";
-    ::RegisterClassExW(&pageClass);
-    WNDCLASSEXW dialogClass = pageClass;
-    dialogClass.lpfnWndProc = DialogProc;
-    dialogClass.lpszClassName = L"Tapforge Gallery Profiles Dialog";
-    ::RegisterClassExW(&dialogClass);
     g_page = &page;
-    page.page = ::CreateWindowExW(0, pageClass.lpszClassName, L"Tapforge gallery", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  options.width, options.height, nullptr, nullptr, options.instance, nullptr);
+    page.page =
+        CreatePageWindow(options.instance, L"Tapforge Gallery Profiles", PageProc, options.width, options.height);
     if (!page.page) return 1;
-    ::UpdateWindow(page.page);
-    page.dialog = ::CreateWindowExW(0, dialogClass.lpszClassName, L"Tapforge", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                                    0, page.header, page.dialogWidth, page.dialogHeight, page.page, nullptr,
-                                    options.instance, nullptr);
+    page.dialog = CreateDialogStandIn(options.instance, L"Tapforge Gallery Profiles Dialog", DialogProc, page.page,
+                                      page.header, page.dialogWidth, page.dialogHeight);
     if (!page.dialog) return 1;
-    ::SetForegroundWindow(page.dialog);
 
     const wchar_t* arrows[6] = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"};
     page.downArrow.Create(page.dialog, page.dialogPicture.Dc(), arrows, g_tszSkinSet.c_str(), TRUE,
                           ScaleLayout(profile_wnd::kUpArrowX), ScaleLayout(profile_wnd::kUpArrowY),
                           ScaleLayout(profile_wnd::kIconWidth), ScaleLayout(profile_wnd::kIconHeight), g_fDpiRateX);
     ::UpdateWindow(page.dialog);
-    for (int i = 0; i < 20; ++i) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-        ::Sleep(10);
-    }
+    LetWindowsSettle();
     page.window.Create(page.dialog, page.dialogPicture.Dc(), page.dialogWidth, page.dialogHeight, &page.store);
     page.window.m_pDialogDownArrow = &page.downArrow;
     page.window.SetItems(Items(), 4);
@@ -229,11 +191,7 @@ int RunProfilesPage(const ProfilesPageOptions& options) {
     PlayProfileWndStartup(page.dialog, page.dialogPicture.Dc(), page.downArrow, page.window);
     ::SetTimer(page.page, kPollTimer, 100, nullptr);
 
-    MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    RunMessageLoop();
     page.deletion.reset();
     page.window.Release();
     g_page = nullptr;

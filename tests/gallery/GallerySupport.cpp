@@ -1,8 +1,20 @@
 #include "tests/gallery/GallerySupport.h"
 
+#include <objidl.h>
+#include <gdiplus.h>
 #include <shlwapi.h>
 
+#include <cstdint>
+#include <memory>
+
 #include "core/log/CallGuarded.h"
+#include "ui/toolkit/Language.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
+#include "ui/toolkit/win32/StyledText.h"
+#include "ui/toolkit/win32/TransparentButton.h"
 #include "ui/toolkit/win32/Wnd.h"
 
 std::wstring ProgramFolder() {
@@ -18,6 +30,86 @@ CProgramResources::CProgramResources()
 
 CProgramResources::~CProgramResources() {
     if (m_module) ::FreeLibrary(m_module);
+}
+
+void Label(HDC dc, const std::wstring& label, float x, float y, float width, float height, float size) {
+    Gdiplus::Graphics graphics(dc);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(L"Segoe UI");
+    if (!family) return;
+    Gdiplus::Font font(family.get(), size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(0xFFFFFFFF)};
+    Gdiplus::StringFormat format;
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    graphics.DrawString(label.c_str(), -1, &font, Gdiplus::RectF(x, y, width, height), &format, &brush);
+}
+
+PageLayout LayoutPage(int screenHeight) {
+    const float unit = static_cast<float>(screenHeight) / 1080.0f;
+    return {unit, static_cast<int>(34 * unit), ScaleLayout(1100), ScaleLayout(619)};
+}
+
+bool DrawPageCanvas(CBitmapDC& canvas, int width, int height, const std::wstring& heading) {
+    if (!CreateMemoryDC(width, height, canvas, TRUE)) return false;
+    // Pixel by pixel: GDI would leave the alpha bytes at 0.
+    auto* pixels = static_cast<uint32_t*>(canvas.Bits());
+    for (int i = 0; i < width * height; ++i) pixels[i] = kPageColour;
+    const PageLayout layout = LayoutPage(height);
+    Label(canvas.Dc(), heading, 8, 0, static_cast<float>(width) - 16, static_cast<float>(layout.header),
+          18 * layout.unit);
+    return true;
+}
+
+CEditorPageSetup::CEditorPageSetup() {
+    RegisterButtonClickMessage();
+    g_bLayeredChild = SystemHasLayeredChildWindows();
+    g_tszINIPath = ProgramFolder() + L"\\" + kProgramIniName;
+    SetSkinModule(m_skin.Get());
+}
+
+CEditorPageSetup::~CEditorPageSetup() { SetSkinModule(nullptr); }
+
+HWND CreatePageWindow(HINSTANCE instance, const wchar_t* className, WNDPROC proc, int width, int height) {
+    WNDCLASSEXW windowClass{};
+    windowClass.lpfnWndProc = proc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = className;
+    RegisterWindowClass(windowClass, className);
+    HWND page = ::CreateWindowExW(0, className, L"Tapforge gallery", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                  nullptr, nullptr, instance, nullptr);
+    if (page) ::UpdateWindow(page);
+    return page;
+}
+
+HWND CreateDialogStandIn(HINSTANCE instance, const wchar_t* className, WNDPROC proc, HWND page, int top, int width,
+                         int height) {
+    WNDCLASSEXW windowClass{};
+    windowClass.lpfnWndProc = proc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = className;
+    RegisterWindowClass(windowClass, className);
+    HWND dialog = ::CreateWindowExW(0, className, L"Tapforge", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, top, width,
+                                    height, page, nullptr, instance, nullptr);
+    if (dialog) ::SetForegroundWindow(dialog);
+    return dialog;
+}
+
+void LetWindowsSettle() {
+    for (int i = 0; i < 20; ++i) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        ::Sleep(10);
+    }
+}
+
+void RunMessageLoop() {
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
 }
 
 void PaintPage(HWND window, const CBitmapDC& page) {

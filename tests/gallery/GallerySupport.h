@@ -1,4 +1,5 @@
-// What the gallery's pages share: Tapforge.exe beside this program opened for its skin pictures, and the
+// What the gallery's pages share: Tapforge.exe beside this program opened for its skin pictures, the page
+// window with its heading and the main dialog's stand-in that the editor's own windows open on, and the
 // screenshot hand-shake with scripts/gallery.sh (the ready file written once a page is on screen, and the
 // "<ready file>.done" file or the time limit that ends the page).
 #pragma once
@@ -25,6 +26,56 @@ public:
 private:
     HMODULE m_module = nullptr;
 };
+
+// The colour behind everything a page shows.
+constexpr DWORD kPageColour = 0xFF202024;
+
+// A line of the gallery's own white text (a heading or a status line), centred vertically in the box.
+void Label(HDC dc, const std::wstring& label, float x, float y, float width, float height, float size);
+
+// The layout of a page on a screen of the given height: the text unit (1 at 1080 rows), the heading band
+// at the top, and the size of the main dialog's stand-in below it (the editor's window at the skin's scale).
+struct PageLayout {
+    float unit;
+    int header;
+    int dialogWidth;
+    int dialogHeight;
+};
+PageLayout LayoutPage(int screenHeight);
+
+// The page's picture: the page colour (opaque) with the heading in the band at the top; false when it
+// cannot be made.
+bool DrawPageCanvas(CBitmapDC& canvas, int width, int height, const std::wstring& heading);
+
+// What a page showing the editor's own windows sets up first and undoes last: the editor's button message
+// and child-window mode, the program's INI file for its texts, and Tapforge.exe as the skin module.
+class CEditorPageSetup {
+public:
+    CEditorPageSetup();
+    ~CEditorPageSetup();
+    CEditorPageSetup(const CEditorPageSetup&) = delete;
+    CEditorPageSetup& operator=(const CEditorPageSetup&) = delete;
+
+    HMODULE Skin() const { return m_skin.Get(); }
+
+private:
+    CProgramResources m_skin;
+};
+
+// Registers the class (arrow cursor) and opens the full-screen page window, painted at once; null when it
+// cannot.
+HWND CreatePageWindow(HINSTANCE instance, const wchar_t* className, WNDPROC proc, int width, int height);
+
+// Registers the class and opens the main dialog's stand-in, a pop-up of the page at (0, top), brought to the
+// front; null when it cannot.
+HWND CreateDialogStandIn(HINSTANCE instance, const wchar_t* className, WNDPROC proc, HWND page, int top, int width,
+                         int height);
+
+// Dispatches messages for about 200 ms, so new windows reach the screen before anything captures them.
+void LetWindowsSettle();
+
+// Dispatches the page's messages until WM_QUIT.
+void RunMessageLoop();
 
 // Answers WM_PAINT by copying the page's picture to the window (nothing while there is none).
 void PaintPage(HWND window, const CBitmapDC& page);

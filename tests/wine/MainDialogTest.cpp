@@ -22,25 +22,12 @@
 
 namespace {
 
+using wine_support::CloseEditors;
 using wine_support::StartTapforge;
 using wine_support::WaitUntil;
 
 constexpr DWORD kStartTimeoutMs = 30000;
 constexpr DWORD kApplyTimeoutMs = 30000;
-constexpr UINT kActionUninstall = WM_USER + 633;  // ends an editor at once, without its exit steps
-
-void CloseEditors() {
-    while (HWND window = ::FindWindowW(kAppWindowClass, nullptr)) {
-        DWORD processId = 0;
-        ::GetWindowThreadProcessId(window, &processId);
-        ::PostMessageW(window, kActionUninstall, 0, 0);
-        HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
-        if (process) {
-            if (::WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) ::TerminateProcess(process, 1);
-            ::CloseHandle(process);
-        }
-    }
-}
 
 // A profile whose M1 macro is different for every number, so that the keyboard's reports tell which
 // profile was applied.
@@ -121,46 +108,12 @@ protected:
         testing_support::WriteBytes(m_keyboard.folder / L"keyboard.ini", settings);
     }
 
-    bool StartEditor() {
-        m_editor = StartTapforge(L"");
-        if (!m_editor) return false;
-        m_window = wine_support::WaitForWindow(kAppWindowClass, kStartTimeoutMs);
-        if (!m_window) return false;
-        if (!WaitUntil([&] { return ::IsWindowVisible(m_window) != FALSE; }, kStartTimeoutMs)) return false;
-        // The window shows itself inside its initialisation, before its start-up animation takes it: only
-        // once the initialisation has returned (its thread answers) does "enabled" mean the animation is over.
-        DWORD_PTR answer = 0;
-        if (!::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kStartTimeoutMs, &answer)) return false;
-        RECT client{};
-        ::GetClientRect(m_window, &client);
-        m_scale = static_cast<double>(client.right) / 1100.0;
-        // The start-up animation is over when the window is enabled again, no longer layered, and its last
-        // button (the down arrow) is shown; the tabs are drawn once their pictures no longer change.
-        const bool settled = WaitUntil(
-            [&] {
-                return ::IsWindowEnabled(m_window) && !(::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) &&
-                       ChildAt(1027, 107) != nullptr;
-            },
-            kStartTimeoutMs);
-        EXPECT_TRUE(settled) << "enabled " << ::IsWindowEnabled(m_window) << ", layered "
-                             << ((::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0) << ", down arrow "
-                             << (ChildAt(1027, 107) != nullptr) << ", scale " << m_scale;
-        return settled && WaitForStillPixels();
-    }
+    bool StartEditor() { return wine_support::StartEditor(m_editor, m_window, m_scale, kStartTimeoutMs); }
 
     int Px(int design) const { return static_cast<int>(design * m_scale + 0.5); }
 
     // The visible child windows whose rectangle starts at the design point.
-    HWND ChildAt(int x, int y) const {
-        for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(child)) continue;
-            RECT rect{};
-            ::GetWindowRect(child, &rect);
-            ::MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&rect), 2);
-            if (std::abs(rect.left - Px(x)) <= 1 && std::abs(rect.top - Px(y)) <= 1) return child;
-        }
-        return nullptr;
-    }
+    HWND ChildAt(int x, int y) const { return wine_support::ChildAtDesignPoint(m_window, m_window, m_scale, x, y); }
     std::vector<std::wstring> ProfileTabNames() const {
         std::vector<std::wstring> names;
         for (int i = 0; i < 5; ++i) {
@@ -182,20 +135,8 @@ protected:
     std::vector<uint32_t> Pixels(int x, int y, int width, int height) const {
         POINT origin{Px(x), Px(y)};
         ::ClientToScreen(m_window, &origin);
-        const int w = Px(width), h = Px(height);
-        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        HDC screen = ::GetDC(nullptr);
-        HDC memory = ::CreateCompatibleDC(screen);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-        ::SelectObject(memory, old);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-        ::GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
-        ::ReleaseDC(nullptr, screen);
+        std::vector<uint32_t> pixels =
+            wine_support::ScreenPixels({origin.x, origin.y, origin.x + Px(width), origin.y + Px(height)});
         for (uint32_t& p : pixels) p &= 0xFFFFFF;
         return pixels;
     }
@@ -654,7 +595,9 @@ TEST_F(MainDialogEditorsTest, LeavingUnsavedChangesAsksAndEachAnswerDoesWhatItSa
             EXPECT_EQ(TabName(c.tab), (c.left ? L"" : L"* ") + NumberedProfile(number).tszName);
         }
         EXPECT_EQ(StoredProfile(number).stKey[3].nKeyType, c.saved ? KEYTYPE_LAUNCHWEBSITE : KEYTYPE_MACRO);
-        if (c.tab != 0) EXPECT_TRUE(SetReports(m_keyboard.folder.Path()).empty()) << "nothing is applied";
+        if (c.tab != 0) {
+            EXPECT_TRUE(SetReports(m_keyboard.folder.Path()).empty()) << "nothing is applied";
+        }
         if (!EditorEnded(0)) {
             PressKeys({VK_MENU, VK_F4});
             EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
@@ -725,6 +668,54 @@ TEST_F(MainDialogEditorsTest, TheKeyTypeMenuAndTheMessageBoxTakeTheKeysWhileOpen
     EXPECT_EQ(TabName(1), L"* Profile B");
     EXPECT_EQ(StoredProfile(2).stKey[3].nKeyType, KEYTYPE_MACRO);
     PressKeys({VK_MENU, VK_F4});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
+TEST_F(MainDialogEditorsTest, AMacroKeyOfTwentyRecordsEndsItsSwitchAsTheEditorDrawsIt) {
+    WriteProfiles(3, 1);
+    // M4 of profile A holds twenty records, more than the list's nine rows.
+    PROFILE_RECORD profile = NumberedProfile(1);
+    for (int i = 0; i < 20; ++i) {
+        KEY_RECORD record;
+        record.nUsbKeyId = 0x04 + i % 26;
+        record.nVirtualKey = 'A' + i % 26;
+        record.nDelay = 10 + i;
+        record.bPress = i % 2 == 0;
+        profile.stKey[3].vtKeyRecord.push_back(record);
+    }
+    for (const std::wstring& folder : {SystemIniFolders().user, SystemIniFolders().global}) {
+        ASSERT_TRUE(SaveProfileIniTo(profile, folder + L"\\" + profile.tszIni + L".ini"));
+    }
+    ASSERT_TRUE(StartEditor());
+    ClickKeyTab(3);
+    Settle();
+    ASSERT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    // Nothing of the switch is left over the list: the editor itself is there, and what the screen shows
+    // is what the editor paints when asked to paint itself again.
+    const int listX = 352 + 3, listY = 173 + 44;
+    HWND editor = ChildAt(352, 173);
+    POINT inList{Px(listX + 300), Px(listY + 200)};
+    EXPECT_EQ(::ChildWindowFromPointEx(m_window, inList, CWP_SKIPINVISIBLE), editor);
+    const std::vector<uint32_t> shown = Pixels(listX, listY, 674, 225);
+    ::RedrawWindow(editor, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    Settle();
+    EXPECT_TRUE(Pixels(listX, listY, 674, 225) == shown) << "the list after the switch is not the editor's drawing";
+    // Each of the nine rows shows a record (its delay text and icon stand out from the row's background).
+    for (int k = 0; k < 9; ++k) {
+        const std::vector<uint32_t> row = Pixels(listX + 40, listY + 25 * k + 4, 440, 17);
+        const uint32_t corner = row.front();
+        int standing = 0;
+        for (uint32_t p : row) {
+            for (int shift : {0, 8, 16}) {
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((corner >> shift) & 0xFF)) > 48) {
+                    ++standing;
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(standing, 20) << "row " << k << " shows no record";
+    }
+    PressKeys({VK_ESCAPE});
     EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
 }
 

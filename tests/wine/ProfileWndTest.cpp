@@ -33,25 +33,12 @@
 
 namespace {
 
+using wine_support::CloseEditors;
 using wine_support::WaitUntil;
 namespace pw = profile_wnd;
 
 constexpr DWORD kStartTimeoutMs = 30000;
 constexpr DWORD kStepTimeoutMs = 10000;
-constexpr UINT kActionUninstall = WM_USER + 633;  // ends an editor at once, without its exit steps
-
-void CloseEditors() {
-    while (HWND window = ::FindWindowW(kAppWindowClass, nullptr)) {
-        DWORD processId = 0;
-        ::GetWindowThreadProcessId(window, &processId);
-        ::PostMessageW(window, kActionUninstall, 0, 0);
-        HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
-        if (process) {
-            if (::WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) ::TerminateProcess(process, 1);
-            ::CloseHandle(process);
-        }
-    }
-}
 
 PROFILE_RECORD LetteredProfile(int n) {
     PROFILE_RECORD profile;
@@ -168,57 +155,11 @@ protected:
         wine_support::RemoveLogSwitches();
     }
 
-    bool StartEditor() {
-        m_editor = wine_support::StartTapforge(L"");
-        if (!m_editor) return false;
-        m_window = wine_support::WaitForWindow(kAppWindowClass, kStartTimeoutMs);
-        if (!m_window) return false;
-        // The start-up is over when the window is enabled and no longer layered, with its down arrow shown.
-        const bool settled = WaitUntil(
-            [&] {
-                RECT client{};
-                ::GetClientRect(m_window, &client);
-                m_scale = static_cast<double>(client.right) / 1100.0;
-                return ::IsWindowVisible(m_window) && ::IsWindowEnabled(m_window) &&
-                       !(::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) && DownArrowShown();
-            },
-            kStartTimeoutMs);
-        EXPECT_TRUE(settled) << "visible " << ::IsWindowVisible(m_window) << ", enabled " << ::IsWindowEnabled(m_window)
-                             << ", layered " << ((::GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0)
-                             << ", down arrow " << DownArrowShown() << ", scale " << m_scale;
-        ::SetForegroundWindow(m_window);
-        // The start-up animation may not have begun yet (it hides and disables everything when it starts):
-        // settled means the state above holds while the window's pixels stay the same.
-        std::vector<uint32_t> before = WindowPixels();
-        return settled && WaitUntil(
-                              [&] {
-                                  ::Sleep(150);
-                                  std::vector<uint32_t> now = WindowPixels();
-                                  const bool still = now == before && ::IsWindowEnabled(m_window) && DownArrowShown();
-                                  before = std::move(now);
-                                  return still;
-                              },
-                              kStartTimeoutMs);
-    }
+    bool StartEditor() { return wine_support::StartEditor(m_editor, m_window, m_scale, kStartTimeoutMs); }
     std::vector<uint32_t> WindowPixels() const {
         RECT rect{};
         ::GetWindowRect(m_window, &rect);
-        const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-        if (w <= 0 || h <= 0) return {};
-        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        HDC screen = ::GetDC(nullptr);
-        HDC memory = ::CreateCompatibleDC(screen);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
-        ::SelectObject(memory, old);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        ::GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
-        ::ReleaseDC(nullptr, screen);
-        return pixels;
+        return wine_support::ScreenPixels(rect);
     }
     // The edit box of a row's rename box (a pop-up of the main window holding it) when one shows.
     HWND RenameEdit() const {
@@ -269,15 +210,7 @@ protected:
 
     // The visible child of parent whose rectangle starts at the design point of the main window.
     HWND ChildAt(HWND parent, int x, int y) const {
-        for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(child)) continue;
-            RECT rect{};
-            ::GetWindowRect(child, &rect);
-            ::MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&rect), 2);
-            if (std::abs(rect.left - Px(x)) <= 1 && std::abs(rect.top - Px(y)) <= 1 && rect.right > rect.left)
-                return child;
-        }
-        return nullptr;
+        return wine_support::ChildAtDesignPoint(parent, m_window, m_scale, x, y);
     }
     bool DownArrowShown() const { return ChildAt(m_window, pw::kUpArrowX, pw::kUpArrowY) != nullptr; }
     HWND ProfileWindow() const {

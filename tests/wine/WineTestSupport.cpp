@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "TestSupport.h"
+#include "app/StartupState.h"
+#include "app/UnattendedHandlers.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/Folders.h"
 #include "platform/win32/Win32Owners.h"
+#include "ui/main/ProfileWndRules.h"
 
 namespace wine_support {
 
@@ -70,6 +74,98 @@ HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) {
     HWND window = nullptr;
     WaitUntil([&] { return (window = ::FindWindowW(windowClass, nullptr)) != nullptr; }, timeoutMs);
     return window;
+}
+
+void CloseEditors() {
+    while (HWND window = ::FindWindowW(kAppWindowClass, nullptr)) {
+        DWORD processId = 0;
+        ::GetWindowThreadProcessId(window, &processId);
+        ::PostMessageW(window, WM_ACTION_UNINSTALL, 0, 0);
+        HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
+        if (process) {
+            if (::WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) ::TerminateProcess(process, 1);
+            ::CloseHandle(process);
+        }
+    }
+}
+
+std::vector<uint32_t> ScreenPixels(const RECT& screen) {
+    const int w = screen.right - screen.left, h = screen.bottom - screen.top;
+    if (w <= 0 || h <= 0) return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    HDC screenDc = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screenDc);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screenDc, w, h);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, screenDc, screen.left, screen.top, SRCCOPY);
+    ::SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    ::GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screenDc);
+    return pixels;
+}
+
+HWND ChildAtDesignPoint(HWND parent, HWND mainWindow, double scale, double x, double y) {
+    const int left = static_cast<int>(x * scale + 0.5), top = static_cast<int>(y * scale + 0.5);
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;
+        RECT rect{};
+        ::GetWindowRect(child, &rect);
+        ::MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT*>(&rect), 2);
+        if (std::abs(rect.left - left) <= 1 && std::abs(rect.top - top) <= 1 && rect.right > rect.left) return child;
+    }
+    return nullptr;
+}
+
+bool StartEditor(std::unique_ptr<platform::IProcess>& editor, HWND& window, double& scale, DWORD timeoutMs) {
+    editor = StartTapforge(L"");
+    if (!editor) return false;
+    window = WaitForWindow(kAppWindowClass, timeoutMs);
+    if (!window) return false;
+    if (!WaitUntil([&] { return ::IsWindowVisible(window) != FALSE; }, timeoutMs)) return false;
+    // The window shows itself inside its initialisation, before its start-up animation takes it: only once
+    // the initialisation has returned (its thread answers) does "enabled" mean the animation is over.
+    DWORD_PTR answer = 0;
+    if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer)) return false;
+    auto downArrowShown = [&] {
+        return ChildAtDesignPoint(window, window, scale, profile_wnd::kUpArrowX, profile_wnd::kUpArrowY) != nullptr;
+    };
+    // The start-up animation is over when the window is enabled again, no longer layered, and its last
+    // button (the down arrow) is shown.
+    const bool settled = WaitUntil(
+        [&] {
+            RECT client{};
+            ::GetClientRect(window, &client);
+            scale = static_cast<double>(client.right) / 1100.0;
+            return ::IsWindowVisible(window) && ::IsWindowEnabled(window) &&
+                   !(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) && downArrowShown();
+        },
+        timeoutMs);
+    EXPECT_TRUE(settled) << "visible " << ::IsWindowVisible(window) << ", enabled " << ::IsWindowEnabled(window)
+                         << ", layered " << ((::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0)
+                         << ", down arrow " << downArrowShown() << ", scale " << scale;
+    if (!settled) return false;
+    ::SetForegroundWindow(window);
+    // The start-up animation hides and disables everything while it plays: settled means the state above
+    // holds while the window's pixels (the tabs' pictures among them) stay the same.
+    auto windowPixels = [&] {
+        RECT rect{};
+        ::GetWindowRect(window, &rect);
+        return ScreenPixels(rect);
+    };
+    std::vector<uint32_t> before = windowPixels();
+    return WaitUntil(
+        [&] {
+            ::Sleep(150);
+            std::vector<uint32_t> now = windowPixels();
+            const bool still = now == before && ::IsWindowEnabled(window) && downArrowShown();
+            before = std::move(now);
+            return still;
+        },
+        timeoutMs);
 }
 
 INPUT AbsoluteMouseInput(POINT screen, DWORD flags) {

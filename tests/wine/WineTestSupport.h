@@ -1,13 +1,15 @@
 // Helpers for the tests that run only on Windows (under Wine here): the log switches in the registry and
-// the program's own windows.
+// the program's own windows (the editor started and settled, its parts found where a person sees them).
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/Process.h"
@@ -67,6 +69,23 @@ bool PumpMessagesUntil(Condition condition, DWORD timeoutMs) {
 
 // Waits up to timeoutMs for a top-level window of the class; null when none appears.
 HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs);
+
+// Ends every editor at once (the uninstaller's message: none of its exit steps), so a test starts with none.
+void CloseEditors();
+
+// The screen's pixels in a rectangle of screen coordinates, rows top down, as 32-bit BGRA values (the
+// fourth byte as the screen gives it); empty for an empty rectangle.
+std::vector<uint32_t> ScreenPixels(const RECT& screen);
+
+// The visible, non-empty child of parent whose rectangle starts (within a pixel) at the design point of the
+// main window drawn at the scale (its client width over 1100); null when there is none.
+HWND ChildAtDesignPoint(HWND parent, HWND mainWindow, double scale, double x, double y);
+
+// Starts the editor (Tapforge without arguments) and waits up to timeoutMs per step until its start-up is
+// over: the main window shown, its initialisation returned, the window enabled and no longer layered with
+// its down arrow shown, brought to the front, and its pixels the same twice in a row. Sets editor, window
+// and scale (the client width over 1100) as far as it got; false (with the state seen) when it never settled.
+bool StartEditor(std::unique_ptr<platform::IProcess>& editor, HWND& window, double& scale, DWORD timeoutMs);
 
 // Synthetic input for SendInput, arriving as a user's would. A mouse event at the screen pixel, in
 // absolute coordinates (MOUSEEVENTF_ABSOLUTE is added to flags).

@@ -13,6 +13,7 @@ MacroLayout MacroLayout::Make(const std::function<int(int)>& scale) {
     l.listTop = scale(44);
     l.listLeft = scale(3);
     l.listRight = scale(671);
+    l.listAreaWidth = l.listRight - l.listLeft + scale(6);
     l.iconX = scale(49);
     l.iconOffsetY = scale(2);
     l.textX = scale(77);
@@ -61,6 +62,17 @@ RowButton RowButtonAt(const MacroLayout& layout, int screenRow, int x, int y, in
 }
 
 int ClampViewBegin(int begin, int count) { return std::clamp(begin, 0, std::max(0, count - kVisibleRows)); }
+
+std::vector<FadeInRow> KeyRecordFadeInRows(const MacroLayout& layout, int count, int firstVisible) {
+    std::vector<FadeInRow> rows;
+    const int shown = std::clamp(count, 0, kVisibleRows);
+    const int offset = ClampViewBegin(firstVisible, count) * layout.rowHeight;
+    for (int i = 0; i < shown; ++i) {
+        rows.push_back(FadeInRow{layout.listLeft, layout.RowTop(i), layout.listAreaWidth, layout.rowHeight,
+                                 i * layout.rowHeight + offset, i * kFadeInRowStagger});
+    }
+    return rows;
+}
 
 int ClampRowDelay(int typed) {
     if (typed <= kMinRowDelay) return kMinRowDelay;

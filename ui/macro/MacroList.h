@@ -22,11 +22,14 @@ inline constexpr int kWheelRows = 3;
 inline constexpr int kMinRowDelay = 10;  // the delay pop-up's clamp
 inline constexpr int kMaxRowDelay = 32768;
 inline constexpr size_t kUndoSteps = 200;  // oldest steps are forgotten beyond this
+// When the editor fades in, each visible row waits this much longer than the row above it.
+inline constexpr double kFadeInRowStagger = 0.005;
 
 // Positions of the editor in pixels: the design values of the 1920 x 1080 skin scaled by one rule.
 struct MacroLayout {
     int width = 0;  // the window (design 701)
     int rowHeight = 0, listTop = 0, listLeft = 0, listRight = 0;
+    int listAreaWidth = 0;  // the rows' area from listLeft, the selected bar's right end included
     int iconX = 0, iconOffsetY = 0;
     int textX = 0, textWidth = 0, delayTextX = 0;
     int selectedBarX = 0, selectedBarWidth = 0;
@@ -53,6 +56,21 @@ RowButton RowButtonAt(const MacroLayout& layout, int screenRow, int x, int y, in
 
 // The first visible row held to 0 .. max(0, count - 9).
 int ClampViewBegin(int begin, int count);
+
+// One row of the editor's fade-in: where it stands on the editor, where its picture starts in the key view
+// strip (record r's row at r x row height), and how long it holds before it fades.
+struct FadeInRow {
+    int x = 0, y = 0, width = 0, height = 0;
+    int stripY = 0;
+    double delay = 0;
+    friend bool operator==(const FadeInRow&, const FadeInRow&) = default;
+};
+// The rows that fade in for count records with firstVisible as the first visible record: the first
+// min(count, 9) screen rows, row i held i x kFadeInRowStagger. They show the records from the first visible
+// one as the list will show it (held inside the list, so a stale first row never reads above the strip or
+// below the last record).
+std::vector<FadeInRow> KeyRecordFadeInRows(const MacroLayout& layout, int count, int firstVisible);
+
 // The delay a typed value stores: 10 at or below 10, 32768 at or above, the value otherwise.
 int ClampRowDelay(int typed);
 // The hint beside the delay pop-up, the clamp's bounds: "(10 ms - 32768 ms)". Digits and "ms" read the same

@@ -94,6 +94,40 @@ TEST(MacroListTest, ViewIsHeldInsideTheList) {
     for (const Case& c : cases) EXPECT_EQ(macro::ClampViewBegin(c.begin, c.count), c.held) << c.begin << "/" << c.count;
 }
 
+TEST(MacroLayoutTest, FadeInShowsTheVisibleRowsFromTheFirstVisibleRecordOneAfterAnother) {
+    // count records, first visible record f: how many rows fade and from which record the strip is read.
+    struct Case {
+        int count, first, rows, fromRecord;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},    {1, 0, 1, 0},    {8, 0, 8, 0},       {8, 5, 8, 0},  // fewer than nine: from the top
+        {9, 0, 9, 0},    {9, 4, 9, 0},                                       // nine: the view cannot move
+        {20, 0, 9, 0},   {20, 6, 9, 6},   {20, 11, 9, 11},                   // twenty: top, middle, end
+        {20, 15, 9, 11}, {20, 19, 9, 11},                                    // past the end: the last nine
+        {20, -1, 9, 0},  {20, 20, 9, 11}, {256, 250, 9, 247},                // a stale first row is held
+    };
+    for (float skin : {1.0f, 2.5f}) {
+        const MacroLayout l = LayoutAt(skin, 1.0f);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "skin " << skin << ", " << c.count << " records from " << c.first);
+            const std::vector<macro::FadeInRow> rows = macro::KeyRecordFadeInRows(l, c.count, c.first);
+            ASSERT_EQ(static_cast<int>(rows.size()), c.rows);
+            for (int i = 0; i < c.rows; ++i) {
+                const macro::FadeInRow& row = rows[static_cast<size_t>(i)];
+                EXPECT_EQ(row.x, l.listLeft);
+                EXPECT_EQ(row.y, l.listTop + i * l.rowHeight) << i;
+                EXPECT_EQ(row.width, l.listAreaWidth);
+                EXPECT_EQ(row.height, l.rowHeight);
+                EXPECT_EQ(row.stripY, (c.fromRecord + i) * l.rowHeight) << i;
+                EXPECT_DOUBLE_EQ(row.delay, i * 0.005) << i;
+            }
+        }
+    }
+    // In design pixels: rows of 25 from 44 over the list's 674 pixels, the third of twenty from 6 at strip 200.
+    const macro::FadeInRow third = macro::KeyRecordFadeInRows(LayoutAt(1.0f, 1.0f), 20, 6)[2];
+    EXPECT_EQ(third, (macro::FadeInRow{3, 94, 674, 25, 200, 0.01}));
+}
+
 TEST(MacroListTest, PagingMovesByNineOrThreeAndStopsAtTheEnds) {
     CMacroList list;
     list.Load(Word(Alphabet(12)));

@@ -351,8 +351,7 @@ void CMacroWnd::Present(int x, int y, int width, int height) {
 }
 
 void CMacroWnd::PresentList() {
-    Present(m_layout.listLeft, m_layout.listTop, m_layout.listRight - m_layout.listLeft + ScaleLayout(6),
-            m_layout.ListHeight());
+    Present(m_layout.listLeft, m_layout.listTop, m_layout.listAreaWidth, m_layout.ListHeight());
 }
 
 CMacroWnd::IconKind CMacroWnd::KindOf(const KEY_RECORD& record) {
@@ -459,15 +458,21 @@ void CMacroWnd::DrawStaleRows(int first, int last) {
 
 void CMacroWnd::OverlapKeyViewToBak(bool present) {
     m_list.SetViewBegin(m_list.ViewBegin());
-    const int listWidth = m_layout.listRight - m_layout.listLeft + ScaleLayout(6);
-    ::BitBlt(m_back.Dc(), m_layout.listLeft, m_layout.listTop, listWidth, m_layout.ListHeight(), m_listBg.Dc(),
-             m_layout.listLeft, m_layout.listTop, SRCCOPY);
-    if (m_list.Count() > 0 && m_keyView) {
-        DrawStaleRows(m_list.ViewBegin(), m_list.ViewBegin() + macro::kVisibleRows);
-        ::BitBlt(m_back.Dc(), 0, m_layout.listTop, m_nStripWidth, m_layout.ListHeight(), m_keyView.Dc(), 0,
-                 m_list.ViewBegin() * m_layout.rowHeight, SRCPAINT);
-    }
+    DrawRowsTo(m_back.Dc(), m_list.ViewBegin() * m_layout.rowHeight);
     if (present) PresentList();
+}
+
+// The strip is black between the texts and icons: combined with OR it leaves the background as it is.
+void CMacroWnd::DrawRowsTo(HDC target, int stripY) {
+    if (!target) return;
+    ::BitBlt(target, m_layout.listLeft, m_layout.listTop, m_layout.listAreaWidth, m_layout.ListHeight(), m_listBg.Dc(),
+             m_layout.listLeft, m_layout.listTop, SRCCOPY);
+    if (m_list.Count() > 0 && m_keyView && m_layout.rowHeight > 0) {
+        const int first = stripY / m_layout.rowHeight;
+        DrawStaleRows(first, first + macro::kVisibleRows);
+        ::BitBlt(target, 0, m_layout.listTop, m_nStripWidth, m_layout.ListHeight(), m_keyView.Dc(), 0, stripY,
+                 SRCPAINT);
+    }
 }
 
 void CMacroWnd::DrawRowButton(HDC target, RowButton which, int state, int rowY) {

@@ -85,6 +85,13 @@ public:
     void DrawVectorTapforge(int first = 0, int last = -1);
     // Composes the nine visible rows from the strip into the back buffer (and on screen when present).
     void OverlapKeyViewToBak(bool present = true);
+    // The list area of target (a picture of the editor's size) as the list shows it with the strip read from
+    // stripY on: the list background with nine rows of the strip over it, without the selection.
+    void DrawRowsTo(HDC target, int stripY);
+    // The back buffer after the list background, before any text (a picture of the editor's size).
+    const CBitmapDC& ListBackground() const { return m_listBg; }
+    // Where the record counter stands on the editor.
+    const RECT& CounterRect() const { return m_rcCounter; }
 
     std::vector<KEY_RECORD> m_vtKeyRecord;
     BOOL m_bKeyDataModified = FALSE;
