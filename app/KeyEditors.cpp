@@ -37,18 +37,8 @@ public:
         if (!Shows(control.GetSafeHwnd())) return;
         Copy(buffer, control.m_nX, control.m_nY, control.m_nWidth, control.m_nHeight);
     }
-    // A skinned button: drawn in its current state into a picture of its own and blended at its place.
-    void Button(CTransparentButton& button) const {
-        if (!Shows(button.GetSafeHwnd())) return;
-        CBitmapDC picture;
-        if (!CreateMemoryDC(button.m_nWidth, button.m_nHeight, picture, TRUE)) return;
-        ClearDibPixels(picture);
-        button.DrawButtonTo(picture.Dc());
-        ::GdiFlush();
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::AlphaBlend(m_target, button.m_nX, button.m_nY, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
-                     button.m_nWidth, button.m_nHeight, blend);
-    }
+    // A skinned button: drawn in its current state and blended at its place.
+    void Button(CTransparentButton& button) const { button.BlendButtonInto(m_target); }
 
 private:
     HDC m_target;

@@ -49,8 +49,9 @@ PROFILE_RECORD LetteredProfile(int n) {
     return profile;
 }
 
-// Profiles A, B, ... in both folders with the same stamp, number `applied` applied.
-void WriteProfiles(int count, int applied) {
+// Profiles A, B, ... in both folders with the same stamp, number `applied` applied; names, where given,
+// replace the first ones' names.
+void WriteProfiles(int count, int applied, const std::vector<std::wstring>& names = {}) {
     const IniFolders folders = SystemIniFolders();
     for (const std::wstring& folder : {folders.user, folders.global}) {
         platform::CreateFolderChain(folder);
@@ -61,7 +62,8 @@ void WriteProfiles(int count, int applied) {
         store.m_tszIniDir = folder;
         std::vector<ProfileIndexEntry> entries;
         for (int n = 1; n <= count; ++n) {
-            const PROFILE_RECORD profile = LetteredProfile(n);
+            PROFILE_RECORD profile = LetteredProfile(n);
+            if (static_cast<size_t>(n) <= names.size()) profile.tszName = names[static_cast<size_t>(n) - 1];
             entries.push_back({profile.tszIni, profile.tszName});
             ASSERT_TRUE(store.SaveProfileIni(profile));
         }
@@ -159,16 +161,17 @@ protected:
         ::GetWindowRect(m_window, &rect);
         return wine_support::ScreenPixels(rect);
     }
-    // Whether a row's rename box (a pop-up of the main window holding an edit box) shows.
-    bool RenameBoxShown() const {
+    // The edit box of a row's rename box (a pop-up of the main window holding it) when one shows.
+    HWND RenameEdit() const {
         for (HWND popup = ::FindWindowExW(nullptr, nullptr, nullptr, nullptr); popup;
              popup = ::FindWindowExW(nullptr, popup, nullptr, nullptr)) {
-            if (::IsWindowVisible(popup) && ::GetAncestor(popup, GA_ROOTOWNER) == m_window && popup != m_window &&
-                ::FindWindowExW(popup, nullptr, L"Edit", nullptr))
-                return true;
+            if (!::IsWindowVisible(popup) || ::GetAncestor(popup, GA_ROOTOWNER) != m_window || popup == m_window)
+                continue;
+            if (HWND edit = ::FindWindowExW(popup, nullptr, L"Edit", nullptr)) return edit;
         }
-        return false;
+        return nullptr;
     }
+    bool RenameBoxShown() const { return RenameEdit() != nullptr; }
     // Whether the window's pixels stay the same over a moment (no animation plays).
     bool ScreenIsStill() const {
         const std::vector<uint32_t> before = WindowPixels();
@@ -357,6 +360,64 @@ TEST_F(ProfileWndTest, DeleteAsksAndTheAppliedRowHasNoDeleteIcon) {
     EXPECT_EQ(IndexNames(), Lettered(L"ABD"));
     EXPECT_FALSE(platform::PathExists(UserIni(LetteredProfile(3).tszIni + L".ini")));
     EXPECT_EQ(TabNames(), Lettered(L"ABD"));
+}
+
+// A name too long for its row is drawn cut, but the rename box opened by a double-click offers the whole
+// name: Enter without a change renames nothing (no commit at all), and a changed name is committed whole.
+TEST_F(ProfileWndTest, ARowsRenameBoxOffersTheWholeOfANameShownCut) {
+    const std::wstring longName =
+        L"Evening league practice with the long macro set for the tournament finals, season two";
+    // The first row: it is the selected one, so the double-click's first click changes nothing.
+    WriteProfiles(3, 1, {longName});
+    const std::wstring file = UserIni(LetteredProfile(1).tszIni + L".ini");
+    const std::string indexBefore = testing_support::ReadBytes(UserIni(L"Profile.ini"));
+    const std::string fileBefore = testing_support::ReadBytes(file);
+    ASSERT_TRUE(StartEditor());
+    auto renameRow0 = [&] {
+        const POINT body = RowPoint(0, 200);
+        if (!wine_support::MoveMouseTo(POINT{body.x - 30, body.y + 30}) || !wine_support::MoveMouseTo(body))
+            return false;
+        INPUT clicks[4] = {wine_support::AbsoluteMouseInput(body, MOUSEEVENTF_LEFTDOWN),
+                           wine_support::AbsoluteMouseInput(body, MOUSEEVENTF_LEFTUP),
+                           wine_support::AbsoluteMouseInput(body, MOUSEEVENTF_LEFTDOWN),
+                           wine_support::AbsoluteMouseInput(body, MOUSEEVENTF_LEFTUP)};
+        return ::SendInput(4, clicks, sizeof(INPUT)) == 4u &&
+               WaitUntil([&] { return RenameBoxShown(); }, kStepTimeoutMs);
+    };
+    // The edit box of the other process answers WM_GETTEXT (GetWindowText reads only a caption there).
+    auto offered = [&] {
+        wchar_t text[300] = {};
+        if (HWND edit = RenameEdit()) ::SendMessageW(edit, WM_GETTEXT, 300, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(renameRow0());
+    EXPECT_EQ(offered(), longName);
+    ASSERT_TRUE(wine_support::PressKeys({VK_RETURN}));
+    ASSERT_TRUE(WaitUntil([&] { return !RenameBoxShown(); }, kStepTimeoutMs));
+    EXPECT_EQ(RowNames(), (std::vector<std::wstring>{longName, L"Profile B", L"Profile C"}));
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_TRUE(LogHas(L"closed without changes"));
+    EXPECT_EQ(testing_support::ReadBytes(UserIni(L"Profile.ini")), indexBefore);
+    EXPECT_EQ(testing_support::ReadBytes(file), fileBefore);
+
+    // The last word typed anew: the whole name with it is the new name.
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(m_window) && ScreenIsStill(); }, kStepTimeoutMs));
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(renameRow0());
+    ASSERT_TRUE(wine_support::PressKeys({VK_END}));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(wine_support::PressKeys({VK_BACK}));
+    ASSERT_TRUE(wine_support::TypeText(L"three"));
+    ASSERT_TRUE(wine_support::PressKeys({VK_RETURN}));
+    const std::wstring renamed = longName.substr(0, longName.size() - 3) + L"three";
+    ASSERT_TRUE(WaitUntil([&] { return RowNames().size() == 3u && RowNames()[0] == renamed; }, kStepTimeoutMs));
+    ASSERT_TRUE(CloseWindow());
+    ASSERT_TRUE(LogHas(L"profile list committed"));
+    EXPECT_EQ(IndexNames(), (std::vector<std::wstring>{renamed, L"Profile B", L"Profile C"}));
+    CIniFile profile;
+    profile.Load(file);
+    EXPECT_EQ(profile.GetString(L"Profile", L"Name", L""), renamed);
 }
 
 // Esc closes the window as its up arrow does: the change is committed and the program goes on (it opens the
@@ -565,78 +626,131 @@ TEST_F(ProfileWndTest, TheStandardOpenDialogOpensAndCancelsWithoutAChange) {
     EXPECT_TRUE(LogHas(L"closed without changes"));
 }
 
-// The opening in this process over a stand-in dialog: a blur worker held up past the fade's wait leaves the
-// window shown over the plain picture, and the set, deleted at its end, waits for the worker to finish.
-TEST(ProfileWndOpeningTest, ALateBlurShowsThePlainPictureAndTheWorkerIsWaitedFor) {
-    CGdiplusSession gdiplus;
-    CWin32AnimationHeartbeat heartbeat;
-    CAnimationHeartbeatScope scope(heartbeat);
-    const BOOL savedLayered = g_bLayeredChild;
-    g_bLayeredChild = FALSE;
-    RegisterButtonClickMessage();
-    ApplySkinSetChoice(ChooseSkinSet(0, 0, false));
-    ApplyDpiRate(1.0f);
-    HMODULE skin = ::LoadLibraryExW(testing_support::ProgramBesideTests(L"Tapforge").c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    ASSERT_TRUE(skin);
-    SetSkinModule(skin);
-    CBitmapDC background;
-    ASSERT_TRUE(LoadSkinImageToDC(skin, L"MAIN_BG", g_tszSkinSet.c_str(), 1.0f, background));
-    const int width = background.Width(), height = background.Height();
-    HWND dialog = ::CreateWindowExW(0, L"Static", L"dialog", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | SS_BITMAP, 0, 0,
-                                    width, height, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ASSERT_TRUE(dialog);
-    {
-        CTransparentButton downArrow;
+// The profile window in this process over a stand-in dialog (the 1080 skin set at rate 1), with plain child
+// windows, as the main dialog makes it.
+class ProfileWndOpeningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedLayered = g_bLayeredChild;
+        g_bLayeredChild = FALSE;
+        RegisterButtonClickMessage();
+        ApplySkinSetChoice(ChooseSkinSet(0, 0, false));
+        ApplyDpiRate(1.0f);
+        m_skin = ::LoadLibraryExW(testing_support::ProgramBesideTests(L"Tapforge").c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_TRUE(m_skin);
+        SetSkinModule(m_skin);
+        ASSERT_TRUE(LoadSkinImageToDC(m_skin, L"MAIN_BG", g_tszSkinSet.c_str(), 1.0f, m_background));
+        m_nWidth = m_background.Width();
+        m_nHeight = m_background.Height();
+        m_dialog = ::CreateWindowExW(0, L"Static", L"dialog", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | SS_BITMAP, 0, 0,
+                                     m_nWidth, m_nHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(m_dialog);
         const wchar_t* arrows[6] = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"};
-        ASSERT_TRUE(downArrow.Create(dialog, background.Dc(), arrows, g_tszSkinSet.c_str(), TRUE, pw::kUpArrowX,
-                                     pw::kUpArrowY, pw::kIconWidth, pw::kIconHeight, 1.0f));
-        CProfileStore store;
-        CProfileWnd window;
-        ASSERT_TRUE(window.Create(dialog, background.Dc(), width, height, &store));
-        window.m_pDialogDownArrow = &downArrow;
+        ASSERT_TRUE(m_downArrow.Create(m_dialog, m_background.Dc(), arrows, g_tszSkinSet.c_str(), TRUE, pw::kUpArrowX,
+                                       pw::kUpArrowY, pw::kIconWidth, pw::kIconHeight, 1.0f));
+        ASSERT_TRUE(m_window.Create(m_dialog, m_background.Dc(), m_nWidth, m_nHeight, &m_store));
+        m_window.m_pDialogDownArrow = &m_downArrow;
         std::vector<PROFILE_MANAGEMENT_ITEM> items(3);
         for (int i = 0; i < 3; ++i) items[i] = {text::Format(L"Profile %d", i + 1), L"", i == 0, i + 1};
-        window.SetItems(items, 0);
+        m_window.SetItems(items, 0);
+    }
+    void TearDown() override {
+        CProfileWndStartupAnimationSet::s_onBlurWorkerStart = nullptr;
+        m_window.Release();
+        m_downArrow.ReleaseButton();
+        if (m_dialog) ::DestroyWindow(m_dialog);
+        ReleaseBlurBackdrop();
+        SetSkinModule(nullptr);
+        if (m_skin) ::FreeLibrary(m_skin);
+        g_bLayeredChild = m_savedLayered;
+    }
 
-        // The worker is held up for a second before it blurs; the fade waits only 50 ms for it.
-        HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        std::atomic<bool> workerEnded{false};
-        CProfileWndStartupAnimationSet::s_onBlurWorkerStart = [&] {
-            ::WaitForSingleObject(release, 1000);
-            workerEnded = true;
-        };
-        auto* set = new CProfileWndStartupAnimationSet(dialog, background.Dc(), downArrow, window);
-        set->m_dwBlurWaitMs = 50;
-        bool blurReady = true;
-        set->m_onFrame = [&] { blurReady = set->BlurWasReady(); };
-        ASSERT_TRUE(SUCCEEDED(CTapforgeAnimationPlayer::Play(set)));
-        ASSERT_TRUE(wine_support::PumpMessagesUntil([&] { return ::IsWindowVisible(window.GetSafeHwnd()) != FALSE; },
-                                                    kStepTimeoutMs));
-        EXPECT_FALSE(blurReady);
-        // The window stands on the picture as it was: the left edge of the dialog, outside the panel, unblurred.
-        HDC snapshot = BackdropSnapshotDC();
-        ASSERT_TRUE(snapshot);
+    CGdiplusSession m_gdiplus;
+    CWin32AnimationHeartbeat m_heartbeat;
+    CAnimationHeartbeatScope m_scope{m_heartbeat};
+    BOOL m_savedLayered = FALSE;
+    HMODULE m_skin = nullptr;
+    CBitmapDC m_background;
+    int m_nWidth = 0, m_nHeight = 0;
+    HWND m_dialog = nullptr;
+    CTransparentButton m_downArrow;
+    CProfileStore m_store;
+    CProfileWnd m_window;
+};
+
+// The opening: a blur worker held up past the fade's wait leaves the window shown over the plain picture, and
+// the set, deleted at its end, waits for the worker to finish.
+TEST_F(ProfileWndOpeningTest, ALateBlurShowsThePlainPictureAndTheWorkerIsWaitedFor) {
+    // The worker is held up for a second before it blurs; the fade waits only 50 ms for it.
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> workerEnded{false};
+    CProfileWndStartupAnimationSet::s_onBlurWorkerStart = [&] {
+        ::WaitForSingleObject(release, 1000);
+        workerEnded = true;
+    };
+    auto* set = new CProfileWndStartupAnimationSet(m_dialog, m_background.Dc(), m_downArrow, m_window);
+    set->m_dwBlurWaitMs = 50;
+    bool blurReady = true;
+    set->m_onFrame = [&] { blurReady = set->BlurWasReady(); };
+    ASSERT_TRUE(SUCCEEDED(CTapforgeAnimationPlayer::Play(set)));
+    ASSERT_TRUE(wine_support::PumpMessagesUntil([&] { return ::IsWindowVisible(m_window.GetSafeHwnd()) != FALSE; },
+                                                kStepTimeoutMs));
+    EXPECT_FALSE(blurReady);
+    // The window stands on the picture as it was: the left edge of the dialog, outside the panel, unblurred.
+    HDC snapshot = BackdropSnapshotDC();
+    ASSERT_TRUE(snapshot);
+    int differing = 0;
+    for (int y = 0; y < m_nHeight; y += 7) {
+        for (int x = 0; x < pw::kPanelX; x += 7) {
+            differing += ::GetPixel(snapshot, x, y) != ::GetPixel(m_window.BackgroundDC(), x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // The set ends once the window is shown, and its deletion waits for the held-up worker to finish.
+    ::SetEvent(release);
+    EXPECT_TRUE(wine_support::PumpMessagesUntil([&] { return workerEnded.load(); }, kStepTimeoutMs));
+    ::CloseHandle(release);
+}
+
+// The closing: when its set is made, the window shows the dialog's own picture where its up arrow is, under
+// the arrow's window too (read back from the screen before the arrow's first turning frame).
+TEST_F(ProfileWndOpeningTest, TheClosingPaintsTheDialogsPictureUnderTheUpArrow) {
+    PlayProfileWndStartup(m_dialog, m_background.Dc(), m_downArrow, m_window);
+    const CTransparentButton& arrow = m_window.m_btnUpArrow;
+    ASSERT_TRUE(wine_support::PumpMessagesUntil(
+        [&] {
+            return ::IsWindowVisible(m_window.GetSafeHwnd()) && ::IsWindowEnabled(m_dialog) &&
+                   ::IsWindowVisible(arrow.GetSafeHwnd());
+        },
+        kStepTimeoutMs));
+    wine_support::PumpMessagesUntil([] { return false; }, 200);
+    // The arrow's rectangle on the screen, against the dialog's picture there.
+    auto differingPixels = [&] {
+        CBitmapDC shown;
+        if (!CreateMemoryDC(arrow.m_nWidth, arrow.m_nHeight, shown, TRUE)) return -1;
+        POINT origin{arrow.m_nX, arrow.m_nY};
+        ::ClientToScreen(m_window.GetSafeHwnd(), &origin);
+        HDC screen = ::GetDC(nullptr);
+        ::BitBlt(shown.Dc(), 0, 0, arrow.m_nWidth, arrow.m_nHeight, screen, origin.x, origin.y, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+        ::GdiFlush();
         int differing = 0;
-        for (int y = 0; y < height; y += 7) {
-            for (int x = 0; x < pw::kPanelX; x += 7) {
-                differing += ::GetPixel(snapshot, x, y) != ::GetPixel(window.BackgroundDC(), x, y);
+        for (int y = 0; y < arrow.m_nHeight; ++y) {
+            for (int x = 0; x < arrow.m_nWidth; ++x) {
+                differing +=
+                    ::GetPixel(shown.Dc(), x, y) != ::GetPixel(m_background.Dc(), arrow.m_nX + x, arrow.m_nY + y);
             }
         }
-        EXPECT_EQ(differing, 0);
-        // The set ends once the window is shown, and its deletion waits for the held-up worker to finish.
-        ::SetEvent(release);
-        EXPECT_TRUE(wine_support::PumpMessagesUntil([&] { return workerEnded.load(); }, kStepTimeoutMs));
-        CProfileWndStartupAnimationSet::s_onBlurWorkerStart = nullptr;
-        ::CloseHandle(release);
-        window.Release();
-        downArrow.ReleaseButton();
+        return differing;
+    };
+    EXPECT_GT(differingPixels(), arrow.m_nWidth * arrow.m_nHeight / 10) << "the up arrow over the blurred backdrop";
+    {
+        CProfileWndEndingAnimationSet set(m_window);
+        // The window's pixels reach the screen when the thread is idle.
+        EXPECT_TRUE(wine_support::PumpMessagesUntil([&] { return differingPixels() == 0; }, kStepTimeoutMs))
+            << differingPixels() << " of " << arrow.m_nWidth * arrow.m_nHeight << " pixels differ";
     }
-    ::DestroyWindow(dialog);
-    ReleaseBlurBackdrop();
-    SetSkinModule(nullptr);
-    ::FreeLibrary(skin);
-    g_bLayeredChild = savedLayered;
 }
 
 }  // namespace

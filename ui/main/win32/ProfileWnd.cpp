@@ -51,34 +51,6 @@ const wchar_t* RefusalText(ImportRefusal refusal) {
     return L"";
 }
 
-// The height text takes when laid out in a box width wide (measured by drawing it off screen).
-float LaidOutHeight(Gdiplus::Graphics& graphics, const std::wstring& text, float width, int style) {
-    Gdiplus::RectF measured;
-    DrawStyledText(graphics, text.c_str(), Gdiplus::RectF(0, 0, width, 10000), kNameAlign, style, &measured);
-    return measured.Height;
-}
-
-// A row's name on one line: cut with an ellipsis where it would wrap (the full name stays the row's
-// accessible name and the item's name).
-std::wstring OneLineName(const std::wstring& name, int width, int style) {
-    CBitmapDC scratch;
-    if (name.empty() || !CreateMemoryDC(8, 8, scratch, TRUE)) return name;
-    Gdiplus::Graphics graphics(scratch.Dc());
-    const float line = LaidOutHeight(graphics, L"Ag", static_cast<float>(width), style);
-    if (line <= 0 || LaidOutHeight(graphics, name, static_cast<float>(width), style) < line * 1.5f) return name;
-    size_t low = 0, high = name.size();
-    while (low + 1 < high) {
-        const size_t middle = (low + high) / 2;
-        const std::wstring cut = name.substr(0, middle) + L"\u2026";
-        if (LaidOutHeight(graphics, cut, static_cast<float>(width), style) < line * 1.5f) {
-            low = middle;
-        } else {
-            high = middle;
-        }
-    }
-    return name.substr(0, low) + L"\u2026";
-}
-
 // The message boxes carry the main window's title.
 std::wstring DialogTitle(HWND dialog) {
     wchar_t title[128] = {};
@@ -146,6 +118,7 @@ BOOL CProfileWnd::Create(HWND dialog, HDC dialogBackground, int width, int heigh
     constexpr const wchar_t* kPlace = L"CProfileWnd::Create";
     if (m_bCreated) return TRUE;
     m_hDialog = dialog;
+    m_hDialogBackground = dialogBackground;
     m_pStore = store;
     if (store) m_tszIniDir = store->m_tszIniDir;
     m_fRate = g_fDpiRateX;
@@ -353,22 +326,10 @@ void CProfileWnd::RedrawOverBackdrop(HDC backdrop) {
 void CProfileWnd::DrawWindowTo(HDC target) {
     if (!target || !m_back.Dc()) return;
     ::BitBlt(target, 0, 0, m_nWidth, m_nHeight, m_back.Dc(), 0, 0, SRCCOPY);
-    auto drawButton = [&](CTransparentButton& button) {
-        HWND window = button.GetSafeHwnd();
-        // The window may still be hidden: its children count by their own style.
-        if (!window || !(::GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE)) return;
-        CBitmapDC picture;
-        if (!CreateMemoryDC(button.m_nWidth, button.m_nHeight, picture, TRUE)) return;
-        ClearDibPixels(picture);
-        button.DrawButtonTo(picture.Dc());
-        ::GdiFlush();
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::AlphaBlend(target, button.m_nX, button.m_nY, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
-                     button.m_nWidth, button.m_nHeight, blend);
-    };
-    for (CTransparentButton& tab : m_btnTab) drawButton(tab);
-    drawButton(m_btnAdd);
-    drawButton(m_btnImport);
+    // The window may still be hidden: its children count by their own style.
+    for (CTransparentButton& tab : m_btnTab) tab.BlendButtonInto(target);
+    m_btnAdd.BlendButtonInto(target);
+    m_btnImport.BlendButtonInto(target);
     if (HWND bar = m_ScrollBar.GetSafeHwnd();
         bar && (::GetWindowLongPtrW(bar, GWL_STYLE) & WS_VISIBLE) && m_ScrollBar.m_hBufferDC.Dc()) {
         ::BitBlt(target, m_ScrollBar.m_nX, m_ScrollBar.m_nY, m_ScrollBar.m_nWidth, m_ScrollBar.m_nHeight,
@@ -403,9 +364,10 @@ void CProfileWnd::SetRowItem(int row, int item) {
     tab.m_bShowOverlay = entry.bApply ? TRUE : FALSE;
     tab.SetHitAreaCount(RegionCountFor(entry.bApply));
     const int* styles = entry.bApply ? kAppliedRowStyles : kRowStyles;
-    m_rowLabels[row] = OneLineName(entry.tszName, ScaleLayout(kNameWidth), styles[button::kStateFocus]);
-    tab.SetLabel(m_rowLabels[row].c_str(), ScaleLayout(kNameX), ScaleLayout(kNameY), ScaleLayout(kNameWidth),
-                 ScaleLayout(kNameHeight), kNameAlign, styles);
+    // The label holds the whole name, which the rename box offers; a long one is drawn on one line cut with
+    // an ellipsis (the names of the list keep one size).
+    tab.SetLabel(entry.tszName.c_str(), ScaleLayout(kNameX), ScaleLayout(kNameY), ScaleLayout(kNameWidth),
+                 ScaleLayout(kNameHeight), kNameAlign, styles, true, 1.0f);
     ::SetWindowTextW(tab.GetSafeHwnd(), entry.tszName.c_str());
     tab.UpdateButton(FALSE, 0);
 }
@@ -541,16 +503,23 @@ void CProfileWnd::ExportItem(int item) {
 }
 
 void CProfileWnd::CaptureForDeletion() {
-    if (CreateMemoryDC(m_nWidth, m_nHeight, m_deleteCapture, TRUE)) {
+    // One capture serves both: the question's backdrop is made from the snapshot of the dialog, which holds
+    // this window as the screen shows it (the window covers the dialog's client area).
+    m_Prompt.ShowBlurBackdrop(kBackdropRate, TRUE);
+    if (!KeepOrCreateDib(m_nWidth, m_nHeight, m_deleteCapture)) return;
+    POINT offset{};
+    HDC snapshot = BackdropSnapshotDC();
+    if (snapshot && BackdropSnapshotOffset(m_hWnd, offset)) {
+        ::BitBlt(m_deleteCapture.Dc(), 0, 0, m_nWidth, m_nHeight, snapshot, offset.x, offset.y, SRCCOPY);
+    } else {
         CaptureScreenBehind(m_deleteCapture.Dc(), m_hWnd);
-        MakeDibOpaque(m_deleteCapture);
     }
+    MakeDibOpaque(m_deleteCapture);
 }
 
 void CProfileWnd::AskDelete() {
     // The window as it is now: the deletion animation starts from this picture.
     CaptureForDeletion();
-    m_Prompt.ShowBlurBackdrop(kBackdropRate, TRUE);
     if (!m_Prompt.ShowPromptMessage(m_hWnd, 0)) LogMessage(L"no message box", L"OnBnClickedTab", false);
 }
 
@@ -588,8 +557,7 @@ void CProfileWnd::ActionEditHide(HWND row, const wchar_t* text) {
     std::wstring name(text);
     if (name.size() > kNameUnits) name.resize(kNameUnits);
     PROFILE_MANAGEMENT_ITEM& entry = m_vtProfileItemList[static_cast<size_t>(item)];
-    // A long name is shown cut to one line: that shortened form kept as it was is no new name.
-    if (!name.empty() && name != entry.tszName && name != m_rowLabels[r]) {
+    if (!name.empty() && name != entry.tszName) {
         entry.tszName = name;
         m_bModified = TRUE;
     }

@@ -103,9 +103,12 @@ public:
     int Height() const { return m_nHeight; }
     int RowPitch() const { return m_nRowPitch; }
     HDC BackgroundDC() const { return m_back.Dc(); }
+    // The dialog's picture given at Create (what the dialog shows where the window is not).
+    HDC DialogBackgroundDC() const { return m_hDialogBackground; }
     // The capture taken when a delete icon was pressed (the deletion animation shows it).
     HDC DeletionCaptureDC() const { return m_deleteCapture.Dc(); }
-    // Takes that capture of the window as the screen shows it now.
+    // What a delete icon's click takes before its question shows: the question's blurred backdrop and, from
+    // the same snapshot of the dialog, that capture of the window as the screen shows it now.
     void CaptureForDeletion();
     // The deletion animation's hook: removes the item about to be deleted and lays the rows out again.
     void RemoveKeySelectedItem();
@@ -147,6 +150,7 @@ private:
     IProfileFileDialogs& Dialogs() const;
 
     HWND m_hDialog = nullptr;
+    HDC m_hDialogBackground = nullptr;
     const CProfileStore* m_pStore = nullptr;
     IProfileFileDialogs* m_pDialogs = nullptr;
     std::wstring m_defaultApplication;
@@ -173,7 +177,6 @@ private:
     };
     std::unique_ptr<Gdiplus::Bitmap> m_marks[kMarkCount];
     std::wstring m_title;
-    std::wstring m_rowLabels[profile_wnd::kRows];  // the names as the rows show them (long ones cut)
     profile_wnd::AutoScroll m_autoScroll = profile_wnd::AutoScroll::None;
     std::vector<PROFILE_MANAGEMENT_ITEM> m_removedImports;
     bool m_bCreated = false;

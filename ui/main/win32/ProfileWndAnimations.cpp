@@ -1,10 +1,12 @@
 #include "ui/main/win32/ProfileWndAnimations.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/log/Log.h"
 #include "ui/main/win32/ProfileWnd.h"
 #include "ui/toolkit/ApplicationMessages.h"
+#include "ui/toolkit/PictureResample.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
 namespace {
@@ -37,17 +39,6 @@ void SetButtonEnabled(CTransparentButton& button, bool enable) {
     ::EnableWindow(window, enable ? TRUE : FALSE);
 }
 
-// The button as it looks now, in a premultiplied picture of its size.
-CBitmapDC ButtonPicture(CTransparentButton& button) {
-    CBitmapDC picture;
-    if (CreateMemoryDC(button.m_nWidth, button.m_nHeight, picture, TRUE)) {
-        ClearDibPixels(picture);
-        button.DrawButtonTo(picture.Dc());
-        ::GdiFlush();
-    }
-    return picture;
-}
-
 void Blend(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
            int sourceHeight, BYTE alpha) {
     if (!target || !source || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
@@ -67,7 +58,7 @@ CTransparentButtonRotationAnimation::CTransparentButtonRotationAnimation(CTransp
                                                                          const CAnimationConfiguration& configuration)
     : CTapforgeRotationAnimation(AnimationRect{0, 0, button.m_nWidth, button.m_nHeight}, &configuration),
       m_button(button),
-      m_pictureDC(ButtonPicture(button)) {
+      m_pictureDC(button.DrawButtonPicture()) {
     if (m_pictureDC.Dc()) m_picture = WrapDibPixels(m_pictureDC);
     CreateMemoryDC(button.m_nWidth, button.m_nHeight, m_frame, TRUE);
 }
@@ -169,7 +160,7 @@ protected:
         // The window composed over the backdrop: what it shows once restored.
         window.RedrawOverBackdrop(m_backdrop.Dc());
         if (CreateMemoryDC(width, height, m_picture, TRUE)) window.DrawWindowTo(m_picture.Dc());
-        m_upArrow = ButtonPicture(window.m_btnUpArrow);
+        m_upArrow = window.m_btnUpArrow.DrawButtonPicture();
         if (CreateMemoryDC(width, height, m_composed, TRUE)) {
             m_nComposedAlpha = static_cast<BYTE>(kFadeTo);
             Compose(m_composed.Dc(), m_nComposedAlpha);
@@ -300,6 +291,24 @@ CProfileWndEndingAnimationSet::CProfileWndEndingAnimationSet(CProfileWnd& window
     const CLinerConfiguration rotation(0, 0, -180, kArrowSeconds);
     m_pRotation = std::make_unique<CTBtnUpArrowRotationAnimation>(window.m_btnUpArrow, rotation);
     AddAnimation(m_pRotation.get());
+    PaintDialogBackgroundUnderArrow(window);
+}
+
+void CProfileWndEndingAnimationSet::PaintDialogBackgroundUnderArrow(CProfileWnd& window) {
+    HWND handle = window.GetSafeHwnd();
+    HDC background = window.DialogBackgroundDC();
+    const CTransparentButton& arrow = window.m_btnUpArrow;
+    if (!handle || !background) return;
+    // The window's own DC without its children clipped out: the paint lies under the arrow's window, so that
+    // where the turning arrow leaves the area, and once it is collapsed, the window shows the dialog there
+    // (the window covers the dialog from its client origin: the same coordinates in both).
+    HDC dc = ::GetDCEx(handle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    if (!dc) {
+        LogMessage(L"GetDCEx failed", L"CProfileWndEndingAnimationSet", false, ::GetLastError());
+        return;
+    }
+    ::BitBlt(dc, arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, background, arrow.m_nX, arrow.m_nY, SRCCOPY);
+    ::ReleaseDC(handle, dc);
 }
 
 CProfileWndEndingAnimationSet::~CProfileWndEndingAnimationSet() = default;
@@ -347,12 +356,24 @@ class CProfileWndItemDeletionAnimationSet::CProfileItemsMoveAnimation : public C
 public:
     CProfileItemsMoveAnimation(CProfileWndItemDeletionAnimationSet& set, const CAnimationConfiguration& configuration)
         : CTapforgeIntegerValueAnimationBase(&configuration), m_set(set) {}
+    // The frame with the block's top at y. Only the part of the destination area that changes is drawn and
+    // presented: from the block's top (or its top of the frame before, when higher) to the area's bottom. Above
+    // it the destination shows the background already (drawn by the first frame, which draws the whole area),
+    // so a frame costs no more than the block it moves.
     void Draw(int y) {
         HDC frame = m_set.m_animated.GetPictureDC();
         if (!frame) return;
-        CProfileItemsMoveAnimation::DrawInto(m_set, frame, y);
-        const RECT area{m_set.m_nX, m_set.m_nDestTop, m_set.m_nX + m_set.m_nWidth,
-                        m_set.m_nDestTop + m_set.m_nDestHeight};
+        const int bottom = m_set.m_nDestTop + m_set.m_nDestHeight;
+        y = std::clamp(y, m_set.m_nDestTop, m_set.m_nSourceTop);
+        const int top = std::min(y, m_nLastTop);
+        m_nLastTop = y;
+        const RECT area{m_set.m_nX, top, m_set.m_nX + m_set.m_nWidth, bottom};
+        if (!DrawInMemory(frame, area, y)) {
+            ::BitBlt(frame, area.left, area.top, m_set.m_nWidth, bottom - top, m_set.m_window.BackgroundDC(), area.left,
+                     area.top, SRCCOPY);
+            Blend(frame, m_set.m_nX, y, m_set.m_nWidth, bottom - y, m_set.m_stack.Dc(), 0, 0, m_set.m_nWidth,
+                  bottom - y, 255);
+        }
         m_set.PresentArea(area);
     }
 
@@ -360,14 +381,28 @@ protected:
     void OnIntegerChanged(int current, int, int) override { Draw(current); }
 
 private:
-    static void DrawInto(CProfileWndItemDeletionAnimationSet& set, HDC frame, int y) {
-        ::BitBlt(frame, set.m_nX, set.m_nDestTop, set.m_nWidth, set.m_nDestHeight, set.m_window.BackgroundDC(),
-                 set.m_nX, set.m_nDestTop, SRCCOPY);
-        const int height = std::min(set.m_nSourceTop - y + set.m_nSourceHeight, set.m_nDestTop + set.m_nDestHeight - y);
-        Blend(frame, set.m_nX, y, set.m_nWidth, height, set.m_stack.Dc(), 0, 0, set.m_nWidth, height, 255);
+    // The same frame on the pictures' pixels (all three are 32-bit DIB sections): the background's rows copied,
+    // the block blended over them. Under Wine, AlphaBlend takes several times as long, and a frame that
+    // lasts longer is more often cut into by other work. False when a picture is not such a section.
+    bool DrawInMemory(HDC frame, const RECT& area, int y) const {
+        PixelPlane target, background, stack;
+        if (!DibPlaneOf(frame, target) || !DibPlaneOf(m_set.m_window.BackgroundDC(), background) ||
+            !DibPlaneOf(m_set.m_stack.Dc(), stack)) {
+            return false;
+        }
+        const int width = area.right - area.left, height = area.bottom - area.top;
+        const PixelPlane to = PlanePart(target, area.left, area.top, width, height);
+        const PixelPlane from = PlanePart(background, area.left, area.top, width, height);
+        const PixelPlane block = PlanePart(stack, 0, 0, width, area.bottom - y);
+        if (!to.pixels || !from.pixels || !block.pixels) return false;
+        ::GdiFlush();
+        for (int row = 0; row < height; ++row) std::memcpy(to.Row(row), from.Row(row), static_cast<size_t>(width) * 4);
+        return BlendPictureOver(block, 255, PlanePart(target, area.left, y, width, area.bottom - y));
     }
 
     CProfileWndItemDeletionAnimationSet& m_set;
+    // The block's top in the last frame: the first frame draws the whole area, the shrunk row's place too.
+    int m_nLastTop = m_set.m_nDestTop;
 };
 
 CProfileWndItemDeletionAnimationSet::CProfileWndItemDeletionAnimationSet(CProfileWnd& window, int row)
@@ -377,7 +412,7 @@ CProfileWndItemDeletionAnimationSet::CProfileWndItemDeletionAnimationSet(CProfil
     if (rowShown) {
         CTransparentButton& deleted = window.m_btnTab[row];
         m_rowRect = RECT{deleted.m_nX, deleted.m_nY, deleted.m_nX + deleted.m_nWidth, deleted.m_nY + deleted.m_nHeight};
-        m_rowPicture = ButtonPicture(deleted);
+        m_rowPicture = deleted.DrawButtonPicture();
     }
     // The picture standing in for the window: what it showed when delete was pressed.
     const RECT rect{0, 0, width, height};
@@ -408,7 +443,7 @@ CProfileWndItemDeletionAnimationSet::CProfileWndItemDeletionAnimationSet(CProfil
         for (int r = row; r < profile_wnd::kRows; ++r) {
             CTransparentButton& button = window.m_btnTab[r];
             if (!button.GetSafeHwnd() || !(::GetWindowLongPtrW(button.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE)) continue;
-            CBitmapDC picture = ButtonPicture(button);
+            CBitmapDC picture = button.DrawButtonPicture();
             Blend(m_stack.Dc(), 0, (r - row) * pitch, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
                   button.m_nWidth, button.m_nHeight, 255);
         }
@@ -445,7 +480,6 @@ void CProfileWndItemDeletionAnimationSet::DrawShrinkFrame(double scale) {
 
 void CProfileWndItemDeletionAnimationSet::DrawSlideFrame(double share) {
     if (!m_pSlide) return;
-    DrawShrinkFrame(0);
     m_pSlide->Draw(m_nSourceTop - static_cast<int>((m_nSourceTop - m_nDestTop) * share));
 }
 

@@ -87,6 +87,10 @@ public:
     // The set's end: the dialog's down arrow back, the closing message posted (also the fallback when the
     // set cannot be played).
     static void FinishClosing(CProfileWnd& window);
+    // Paints the dialog's background over the up arrow's rectangle directly on the window's screen DC (under
+    // the arrow's own window too), so that the turning arrow leaves nothing of itself behind. The set does it
+    // when it is made.
+    static void PaintDialogBackgroundUnderArrow(CProfileWnd& window);
 
 protected:
     void OnSetEnd() override;
@@ -107,7 +111,7 @@ public:
     HRESULT Initialize() override;
 
     // Benchmarks and gallery: draws one frame of the shrink (scale 1..0) or of the slide (share 0..1 of the
-    // way) without playing.
+    // way) without playing, as the player would (the slide's frames follow the shrink's last).
     void DrawShrinkFrame(double scale);
     void DrawSlideFrame(double share);
     // Called after each frame is presented (benchmarks).

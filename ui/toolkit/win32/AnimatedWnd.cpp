@@ -59,11 +59,18 @@ void CAnimatedWnd::Redraw(BOOL erase) {
 void CAnimatedWnd::OnPaint() {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hWnd, &paint);
-    if (dc && m_memDC.m_bValid && m_bOpaque) {
-        ::BitBlt(dc, 0, 0, m_nWidth, m_nHeight, m_memDC.GetSafeHdc(), 0, 0, SRCCOPY);
-    } else if (dc && m_memDC.m_bValid) {
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::AlphaBlend(dc, 0, 0, m_nWidth, m_nHeight, m_memDC.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, blend);
+    // Only the area asked for: a frame that changed a part of the picture presents that part alone.
+    RECT area{};
+    const RECT whole{0, 0, m_nWidth, m_nHeight};
+    if (dc && m_memDC.m_bValid && ::IntersectRect(&area, &paint.rcPaint, &whole)) {
+        const int width = area.right - area.left, height = area.bottom - area.top;
+        if (m_bOpaque) {
+            ::BitBlt(dc, area.left, area.top, width, height, m_memDC.GetSafeHdc(), area.left, area.top, SRCCOPY);
+        } else {
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            ::AlphaBlend(dc, area.left, area.top, width, height, m_memDC.GetSafeHdc(), area.left, area.top, width,
+                         height, blend);
+        }
     }
     ::EndPaint(m_hWnd, &paint);
 }

@@ -229,10 +229,19 @@ BOOL CMemoryDC::CopyFrom(HDC hdcSrc, const RECT& rect) {
         LogMessage(L"memory DC or bitmap not created", L"CMemoryDC::CopyFrom", false);
         return FALSE;
     }
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    m_bValid = ::AlphaBlend(m_picture.Dc(), 0, 0, width, height, hdcSrc, rect.left, rect.top, width, height, blend);
+    // A premultiplied 32-bit source blended over the new picture's transparent black gives its own pixels:
+    // those are copied as they are (a window-sized blend costs about 80 ms at the 4k size under Wine, the copy
+    // a few). Other sources are blended.
+    PixelPlane source;
+    const bool copy = DibPlaneOf(hdcSrc, source);
+    if (copy) {
+        m_bValid = ::BitBlt(m_picture.Dc(), 0, 0, width, height, hdcSrc, rect.left, rect.top, SRCCOPY);
+    } else {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        m_bValid = ::AlphaBlend(m_picture.Dc(), 0, 0, width, height, hdcSrc, rect.left, rect.top, width, height, blend);
+    }
     if (!m_bValid) {
-        LogMessage(L"AlphaBlend failed", L"CMemoryDC::CopyFrom", false);
+        LogMessage(copy ? L"BitBlt failed" : L"AlphaBlend failed", L"CMemoryDC::CopyFrom", false);
         m_picture.Reset();
         return FALSE;
     }

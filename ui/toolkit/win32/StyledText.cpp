@@ -106,7 +106,12 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
             Draw(graphics, text, layout);
             return;
         }
-        lines.push_back(FitCaptionLine(caption, layout.Width, measure, smallestScale));
+        // The fitted line keeps the padding the plain drawing keeps at both ends, in line with the captions
+        // drawn plainly beside it.
+        const float padded = std::max(1.0f, layout.Width - m_font->GetSize() / 3);
+        area.X += (layout.Width - padded) / 2;
+        area.Width = padded;
+        lines.push_back(FitCaptionLine(caption, area.Width, measure, smallestScale));
     } else {
         const int maxLines = std::max(1, static_cast<int>((layout.Height + lineHeight / 4) / lineHeight));
         // The plain drawing wraps inside the padding it keeps at both ends (a sixth of the font size each):

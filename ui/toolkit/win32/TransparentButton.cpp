@@ -256,11 +256,12 @@ void CTransparentButton::DrawCaptionIntoPictures() {
 }
 
 void CTransparentButton::SetLabel(const wchar_t* text, int x, int y, int width, int height, int align,
-                                  const int styles[button::kStateCount], bool oneLine) {
+                                  const int styles[button::kStateCount], bool oneLine, float smallestScale) {
     CopyText(m_szLabel, text);
     m_rcLabel = Gdiplus::Rect(x, y, width, height);
     m_nLabelAlign = align;
     m_bLabelOneLine = oneLine;
+    m_fLabelSmallestScale = smallestScale;
     for (int i = 0; i < button::kStateCount; ++i) m_nLabelStyle[i] = styles ? styles[i] : 0;
     m_bShowLabel = TRUE;
 }
@@ -379,7 +380,8 @@ void CTransparentButton::DrawExtras(Gdiplus::Graphics& graphics, HDC hdc, int st
                               m_bCaptionOneLine);
         }
         if (m_bShowLabel) {
-            DrawStyledCaption(graphics, m_szLabel, m_rcLabel, m_nLabelAlign, m_nLabelStyle[state], m_bLabelOneLine);
+            DrawStyledCaption(graphics, m_szLabel, m_rcLabel, m_nLabelAlign, m_nLabelStyle[state], m_bLabelOneLine,
+                              m_fLabelSmallestScale);
         }
     }
     graphics.Flush(Gdiplus::FlushIntentionSync);
@@ -495,6 +497,24 @@ void CTransparentButton::DrawOverlaysTo(HDC hdc) {
     ::GdiFlush();
     Gdiplus::Graphics graphics(hdc);
     DrawExtras(graphics, hdc, CurrentStateIndex());
+}
+
+CBitmapDC CTransparentButton::DrawButtonPicture() {
+    CBitmapDC picture;
+    if (CreateMemoryDC(m_nWidth, m_nHeight, picture, TRUE)) {
+        ClearDibPixels(picture);
+        DrawButtonTo(picture.Dc());
+        ::GdiFlush();
+    }
+    return picture;
+}
+
+void CTransparentButton::BlendButtonInto(HDC target) {
+    if (!target || !m_hWnd || !(::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_VISIBLE)) return;
+    const CBitmapDC picture = DrawButtonPicture();
+    if (!picture.Dc()) return;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(target, m_nX, m_nY, m_nWidth, m_nHeight, picture.Dc(), 0, 0, m_nWidth, m_nHeight, blend);
 }
 
 // Mouse

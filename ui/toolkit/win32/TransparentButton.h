@@ -26,6 +26,7 @@
 #include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/PopupWnd.h"
+#include "ui/toolkit/win32/StyledText.h"
 #include "ui/toolkit/win32/Wnd.h"
 
 // 1 when buttons are layered child windows; set before the first button is created.
@@ -72,8 +73,10 @@ public:
     // oneLine it stays on one line, drawn smaller or cut when too wide.
     void SetButtonText(const wchar_t* text, int x, int y, int width, int height, int align,
                        const int styles[button::kStateCount], bool oneLine = false);
+    // smallestScale: how much smaller a label too wide is drawn at the least before it is cut (1: only cut).
     void SetLabel(const wchar_t* text, int x, int y, int width, int height, int align,
-                  const int styles[button::kStateCount], bool oneLine = false);
+                  const int styles[button::kStateCount], bool oneLine = false,
+                  float smallestScale = kSmallestCaptionScale);
     // Fills sub-button slot 0 or 1 (slot 0 first). Adopted pictures (a picture may stand in several
     // places) belong to the button from then on; lent ones stay the caller's and must outlive the slot.
     void SetSubButton(BOOL bHoverOnly, int slot, Gdiplus::Image* const images[button::kSubPictureCount], int x, int y,
@@ -83,6 +86,12 @@ public:
     BOOL UpdateButton(BOOL bFade, int nFirstStep);
     void DrawButtonTo(HDC hdc);
     void DrawOverlaysTo(HDC hdc);
+    // The button as it looks now (DrawButtonTo) in a premultiplied picture of its size; no picture when none
+    // can be made.
+    CBitmapDC DrawButtonPicture();
+    // Blends that picture at the button's place over target (the parent's picture), when the button's window
+    // is shown by its own style (the parent may be hidden while its picture is made).
+    void BlendButtonInto(HDC target);
     BOOL ShowRenameEdit();
     BOOL ReleaseButton();
 
@@ -123,6 +132,7 @@ public:
     wchar_t m_szLabel[kTextUnits] = {};
     int m_nLabelAlign = 0;
     bool m_bLabelOneLine = false;
+    float m_fLabelSmallestScale = kSmallestCaptionScale;
     int m_nLabelStyle[button::kStateCount] = {};
     Gdiplus::Rect m_rcCaption;
     BOOL m_bShowCaption = FALSE;
