@@ -311,7 +311,8 @@ bool ReadSize(const uint8_t* data, size_t size, int& width, int& height) {
     return true;
 }
 
-bool DecodePremultiplied(const uint8_t* data, size_t size, uint32_t* target, int expectedWidth, int expectedHeight) {
+bool DecodePremultiplied(const uint8_t* data, size_t size, uint32_t* target, int expectedWidth, int expectedHeight,
+                         bool topDown) {
     if (!data || !target || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
 
     uint32_t width = 0, height = 0;
@@ -386,7 +387,7 @@ bool DecodePremultiplied(const uint8_t* data, size_t size, uint32_t* target, int
     for (size_t i = 0; i < paletteCount; ++i) premultipliedPalette[i] = Premultiplied(palette[i]);
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = raw.data() + static_cast<size_t>(y) * (rowBytes + 1) + 1;
-        uint32_t* pixels = target + static_cast<size_t>(height - 1 - y) * width;  // bottom row first
+        uint32_t* pixels = target + static_cast<size_t>(topDown ? y : height - 1 - y) * width;
         if (paletted) {
             const int perByte = 8 / depth;
             const uint32_t mask = (1u << depth) - 1;

@@ -26,8 +26,9 @@ inline uint32_t Premultiplied(uint32_t argb) {
 bool ReadSize(const uint8_t* data, size_t size, int& width, int& height);
 
 // Decodes the PNG file's bytes into target, width x height premultiplied 0xAARRGGBB pixels (the picture's size
-// from ReadSize), bottom row first as a DIB section holds them. False when the picture is of a kind this
-// decoder refuses or its data is damaged; target may then hold part of the picture.
-bool DecodePremultiplied(const uint8_t* data, size_t size, uint32_t* target, int width, int height);
+// from ReadSize), bottom row first as a DIB section holds them, or top row first when topDown. False when the
+// picture is of a kind this decoder refuses or its data is damaged; target may then hold part of the picture.
+bool DecodePremultiplied(const uint8_t* data, size_t size, uint32_t* target, int width, int height,
+                         bool topDown = false);
 
 }  // namespace png

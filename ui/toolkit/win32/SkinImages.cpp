@@ -282,6 +282,21 @@ std::unique_ptr<Gdiplus::Bitmap> DecodeSkinImage(HMODULE module, const wchar_t* 
     const void* bytes = nullptr;
     DWORD size = 0;
     if (!FindSkinResource(module, name, set, &bytes, &size)) return nullptr;
+    // The program's decoder straight into a premultiplied GDI+ bitmap of the picture's size.
+    int width = 0, height = 0;
+    if (png::ReadSize(static_cast<const uint8_t*>(bytes), size, width, height)) {
+        auto image = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
+        Gdiplus::Rect all(0, 0, width, height);
+        Gdiplus::BitmapData data{};
+        if (image->GetLastStatus() == Gdiplus::Ok &&
+            image->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
+            const bool decoded = data.Stride == width * 4 &&
+                                 png::DecodePremultiplied(static_cast<const uint8_t*>(bytes), size,
+                                                          static_cast<uint32_t*>(data.Scan0), width, height, true);
+            image->UnlockBits(&data);
+            if (decoded) return image;
+        }
+    }
 
     // A growable stream that frees its memory when released; the bitmap keeps its own reference.
     CComPtr<IStream> stream;
