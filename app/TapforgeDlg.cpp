@@ -403,13 +403,13 @@ BOOL CTapforgeDlg::OnInitDialog() {
 
     const DWORD animationStart = ::GetTickCount();
     PlayStartupAnimation();
+    LogMessage(text::Format(L" !!!!!! CTapforgeDlgStartupAnimationSet takes %lu ms",
+                            static_cast<unsigned long>(::GetTickCount() - animationStart)),
+               kPlace, true);
     // The veil is first needed by a question or an apply: the start-up's preload worker has made it meanwhile.
     if (!LoadSkinImageToDC(ProgramModule(), L"BLACK_MASK", g_tszSkinSet.c_str(), g_fDpiRateX, m_veilDC))
         LogMessage(L"a skin picture is missing", L"InitialImageDeviceContext", false);
     EndSkinPreload();  // every window that takes a preloaded picture exists now
-    LogMessage(text::Format(L" !!!!!! CTapforgeDlgStartupAnimationSet takes %lu ms",
-                            static_cast<unsigned long>(::GetTickCount() - animationStart)),
-               kPlace, true);
     return TRUE;
 }
 
