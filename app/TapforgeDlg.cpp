@@ -66,6 +66,19 @@ const wchar_t* const kPlaceholderNames[kProfileTabCount] = {L"Battle", L"Point B
 
 HMODULE ProgramModule() { return ::GetModuleHandleW(nullptr); }
 
+// The large pictures the start-up loads after the window's own background, in the order it asks for them: a
+// worker decodes them while the UI thread decodes the background and creates the windows. The veil and the
+// message box picture are asked for by the message boxes of the dialog and of the profile window; the dialog's
+// own veil is taken last.
+const SkinPreloadItem kStartupPreload[] = {
+    {L"TAPFORGE_LISTVIEW_BG_TOP", false, 1},
+    {L"APP_LISTVIEW_BG_TOP", true, 1},
+    {L"WEB_LISTVIEW_BG", true, 1},
+    {L"BLACK_MASK", false, 3},
+    {L"MSGBOX_BG", false, 2},
+    {L"PROFILE_MANAGEMENT_BG", false, 1},
+};
+
 // A skinned button draws its own texts; its window text carries the same words for screen readers and
 // for anything else that reads windows.
 void SetAccessibleName(const CTransparentButton& button, const std::wstring& name) {
@@ -330,6 +343,8 @@ BOOL CTapforgeDlg::OnInitDialog() {
         ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     }
     InitializeScalingAndLanguage(m_hWnd, kAppWindowTitle, g_dwDpiRate, g_dwAssignLangID);
+    StartSkinPreload(ProgramModule(), g_tszSkinSet.c_str(), g_fDpiRateX,
+                     std::vector<SkinPreloadItem>(std::begin(kStartupPreload), std::end(kStartupPreload)));
     m_hAccel = ::LoadAcceleratorsW(m_hInstance, MAKEINTRESOURCEW(IDR_ACCELERATOR));
     g_bLayeredChild = SystemHasLayeredChildWindows();
     m_uiProfileModifyMessage = ::RegisterWindowMessageW(WM_PROFILEMODIFY_MESSAGE_NAME);
@@ -391,6 +406,10 @@ BOOL CTapforgeDlg::OnInitDialog() {
     LogMessage(text::Format(L" !!!!!! CTapforgeDlgStartupAnimationSet takes %lu ms",
                             static_cast<unsigned long>(::GetTickCount() - animationStart)),
                kPlace, true);
+    // The veil is first needed by a question or an apply: the start-up's preload worker has made it meanwhile.
+    if (!LoadSkinImageToDC(ProgramModule(), L"BLACK_MASK", g_tszSkinSet.c_str(), g_fDpiRateX, m_veilDC))
+        LogMessage(L"a skin picture is missing", L"InitialImageDeviceContext", false);
+    EndSkinPreload();  // every window that takes a preloaded picture exists now
     return TRUE;
 }
 
@@ -430,8 +449,6 @@ bool CTapforgeDlg::InitialImageDeviceContext() {
     bool complete = LoadSkinImageToDC(module, L"MAIN_BG", set, rate, m_bgDC);
     m_nWidth = m_bgDC.Width();
     m_nHeight = m_bgDC.Height();
-    complete &= LoadSkinImageToDC(module, L"BLACK_MASK", set, rate, m_veilDC);
-    complete &= LoadSkinImageToDC(module, L"MSGBOX_BG", set, rate, m_msgBoxDC);
     static const wchar_t* const kTabNames[kTabPictureCount] = {
         L"TAB_NORMAL", L"TAB_HOVER",        L"TAB_FOCUS",  L"TAB_FOCUS_HOVER", L"MTAB_NORMAL", L"MTAB_HOVER",
         L"MTAB_FOCUS", L"MTAB_FOCUS_HOVER", L"BTN_NORMAL", L"BTN_HOVER",       L"BTN_CLICK",   L"BTN_DISABLE"};
@@ -1183,6 +1200,7 @@ void CTapforgeDlg::CancelProgram() {
 }
 
 void CTapforgeDlg::Teardown() {
+    EndSkinPreload();  // a dialog that ends during its start-up
     if (m_bTornDown) return;
     m_bTornDown = true;
     if (m_bProgressActive) CloseProgressDisplay();
@@ -1201,7 +1219,6 @@ void CTapforgeDlg::Teardown() {
     }
     for (auto& mark : m_marks) mark.reset();
     for (auto& dc : m_tabDC) dc.Reset();
-    m_msgBoxDC.Reset();
     m_veilDC.Reset();
     m_bgDC.Reset();
 }

@@ -151,7 +151,7 @@ private:
     bool m_bEnded = false;
     int m_nJobExitCode = 0;
 
-    CBitmapDC m_bgDC, m_veilDC, m_msgBoxDC;
+    CBitmapDC m_bgDC, m_veilDC;
     enum TabPicture {
         kTabNormal,
         kTabHover,

@@ -193,6 +193,13 @@ void DriveRun(RunRecord& run, int clicks) {
         g_dialogProc = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedDialogProc)));
         for (int i = 0; i < clicks; ++i) {
+            // The editor switch of the click before disables the dialog while it plays; a click then is lost,
+            // so the next one waits for it, as a person does.
+            if (!WaitFor(kClickTimeoutMs, [dialog] { return ::IsWindowEnabled(dialog) != FALSE; })) {
+                std::printf("click %d: the dialog was not enabled again within %lu ms\n", i + 1, kClickTimeoutMs);
+                run.failed = true;
+                break;
+            }
             RECT rect{};
             ::GetWindowRect(tabs[i % 2 == 0 ? 1 : 0], &rect);
             const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};

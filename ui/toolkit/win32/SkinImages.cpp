@@ -1,30 +1,30 @@
 #include "ui/toolkit/win32/SkinImages.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "core/log/Log.h"
+
+#include "ui/toolkit/PngDecode.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
 namespace {
 
-// A straight-alpha pixel premultiplied, as AlphaBlend wants it.
-uint32_t Premultiplied(uint32_t argb) {
-    const uint32_t alpha = argb >> 24;
-    if (alpha == 255) return argb;
-    if (alpha == 0) return 0;
-    const auto channel = [alpha](uint32_t value) { return (value * alpha + 127) / 255; };
-    return (alpha << 24) | (channel((argb >> 16) & 0xFF) << 16) | (channel((argb >> 8) & 0xFF) << 8) |
-           channel(argb & 0xFF);
-}
+using png::Premultiplied;
 
-// Copies the image's pixels, premultiplied, into a new 32-bit DIB section of its size. A palette image (the
-// skin pictures are mostly 8-bit ones) is read as its indices and looked up in the premultiplied palette, a
-// 32-bit one as it is: under Wine GDI+'s own conversion to a GDI bitmap costs a full-window picture some
-// hundred milliseconds, this a few. False, with outDC empty, when the pixels cannot be read this way.
-bool CopyPremultiplied(Gdiplus::Bitmap& image, CBitmapDC& outDC) {
+// Reads the image's pixels, premultiplied, into target: width x height 32-bit pixels, bottom row first (as
+// a bottom-up DIB section holds them). A palette image (the skin pictures are mostly 8-bit ones) is read as
+// its indices and looked up in the premultiplied palette, a 32-bit one as it is: under Wine GDI+'s own
+// conversion to a GDI bitmap costs a full-window picture some hundred milliseconds, this a few. False when
+// the pixels cannot be read this way.
+bool ReadPremultiplied(Gdiplus::Bitmap& image, uint32_t* target) {
     const int width = static_cast<int>(image.GetWidth());
     const int height = static_cast<int>(image.GetHeight());
     const Gdiplus::PixelFormat format = image.GetPixelFormat();
@@ -41,17 +41,9 @@ bool CopyPremultiplied(Gdiplus::Bitmap& image, CBitmapDC& outDC) {
         if (image.GetPalette(colours, size) != Gdiplus::Ok) return false;
         for (UINT i = 0; i < colours->Count && i < 256; ++i) palette[i] = Premultiplied(colours->Entries[i]);
     }
-    if (!CreateMemoryDC(width, height, outDC, TRUE) || !outDC.Bits()) {
-        outDC.Reset();
-        return false;
-    }
     Gdiplus::Rect all(0, 0, width, height);
     Gdiplus::BitmapData data{};
-    if (image.LockBits(&all, Gdiplus::ImageLockModeRead, readAs, &data) != Gdiplus::Ok) {
-        outDC.Reset();
-        return false;
-    }
-    auto* target = static_cast<uint32_t*>(outDC.Bits());
+    if (image.LockBits(&all, Gdiplus::ImageLockModeRead, readAs, &data) != Gdiplus::Ok) return false;
     for (int y = 0; y < height; ++y) {
         const auto* row = static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
         uint32_t* destination = target + static_cast<size_t>(height - 1 - y) * width;  // bottom-up rows
@@ -66,6 +58,186 @@ bool CopyPremultiplied(Gdiplus::Bitmap& image, CBitmapDC& outDC) {
     }
     image.UnlockBits(&data);
     return true;
+}
+
+// The skin picture's bytes in the program's resources; false when it is missing or empty.
+bool FindSkinResource(HMODULE module, const wchar_t* name, const wchar_t* set, const void** bytes, DWORD* size) {
+    HRSRC resource = ::FindResourceW(module, name, set);
+    if (!resource) return false;
+    *size = ::SizeofResource(module, resource);
+    if (*size == 0) return false;
+    HGLOBAL loaded = ::LoadResource(module, resource);
+    *bytes = loaded ? ::LockResource(loaded) : nullptr;
+    return *bytes != nullptr;
+}
+
+// LoadSkinImage without the preload, for any thread.
+std::unique_ptr<Gdiplus::Bitmap> DecodeSkinImage(HMODULE module, const wchar_t* name, const wchar_t* set);
+// The image scaled by rate (unless rate is exactly 1.0), as LoadSkinImageToDC shows it; null on failure.
+std::unique_ptr<Gdiplus::Bitmap> LoadScaledSkinImage(HMODULE module, const wchar_t* name, const wchar_t* set,
+                                                     float rate);
+
+// A 32-bit bottom-up DIB section of width x height in a new memory DC, as CreateMemoryDC makes it but without
+// the screen's DC, so that any thread may make one. False, with outDC empty, on failure.
+bool CreatePictureDC(int width, int height, CBitmapDC& outDC) {
+    outDC.Reset();
+    if (width <= 0 || height <= 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap) ::DeleteObject(bitmap);
+        return false;
+    }
+    return outDC.Attach(::CreateCompatibleDC(nullptr), bitmap, width, height, bits);
+}
+
+// The picture as LoadSkinImageToDC shows it, in a new DIB section: decoded straight into its pixels by the
+// program's PNG decoder at the rate 1.0, otherwise through GDI+ (scaled). False, with outDC empty, when it does
+// not load or its pixels cannot be read this way.
+bool LoadSkinPixels(HMODULE module, const wchar_t* name, const wchar_t* set, float rate, CBitmapDC& outDC) {
+    const void* bytes = nullptr;
+    DWORD size = 0;
+    int width = 0, height = 0;
+    if (rate == 1.0f && FindSkinResource(module, name, set, &bytes, &size) &&
+        png::ReadSize(static_cast<const uint8_t*>(bytes), size, width, height) &&
+        CreatePictureDC(width, height, outDC) &&
+        png::DecodePremultiplied(static_cast<const uint8_t*>(bytes), size, static_cast<uint32_t*>(outDC.Bits()), width,
+                                 height)) {
+        return true;
+    }
+    outDC.Reset();
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadScaledSkinImage(module, name, set, rate);
+    if (!image || !CreatePictureDC(static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()), outDC) ||
+        !ReadPremultiplied(*image, static_cast<uint32_t*>(outDC.Bits()))) {
+        outDC.Reset();
+        return false;
+    }
+    return true;
+}
+
+// The preload: what the worker makes, and the thread that makes it.
+struct PreloadedPicture {
+    std::wstring name;
+    bool asImage = false;
+    int copies = 1;
+    bool done = false;                       // the worker makes no more of it
+    std::unique_ptr<Gdiplus::Bitmap> image;  // asImage: for the first caller
+    std::vector<CBitmapDC> dcs;              // otherwise: one for each of the first callers
+};
+
+struct SkinPreload {
+    HMODULE module = nullptr;
+    std::wstring set;
+    float rate = 1.0f;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<PreloadedPicture> pictures;  // the list never changes size once the worker runs
+    bool stop = false;
+};
+
+// How long a caller waits for a picture the worker is making, and the end for the worker itself. A full-window
+// 4k picture takes the worker a few hundred milliseconds on a busy machine.
+constexpr DWORD kPreloadWaitMs = 5000;
+constexpr DWORD kPreloadEndMs = 5000;
+
+// The running preload, used only by the thread that started it (g_preloadOwner); other threads decode.
+std::shared_ptr<SkinPreload> g_preload;
+HANDLE g_preloadThread = nullptr;
+std::atomic<DWORD> g_preloadOwner{0};
+
+std::shared_ptr<SkinPreload> OwnPreload() {
+    return g_preloadOwner.load() == ::GetCurrentThreadId() ? g_preload : nullptr;
+}
+
+DWORD WINAPI PreloadThread(LPVOID parameter) {
+    // The worker's own reference: the preload outlives a worker that EndSkinPreload stopped waiting for.
+    std::unique_ptr<std::shared_ptr<SkinPreload>> owned(static_cast<std::shared_ptr<SkinPreload>*>(parameter));
+    SkinPreload& preload = **owned;
+    for (size_t i = 0; i < preload.pictures.size(); ++i) {
+        std::wstring name;
+        bool asImage = false;
+        int copies = 1;
+        {
+            std::lock_guard<std::mutex> guard(preload.lock);
+            if (preload.stop) break;
+            name = preload.pictures[i].name;
+            asImage = preload.pictures[i].asImage;
+            copies = preload.pictures[i].copies;
+        }
+        // Each picture is published as soon as it is made (the first copy before the others), then marked done.
+        const auto publish = [&](std::unique_ptr<Gdiplus::Bitmap> image, CBitmapDC* dc) {
+            {
+                std::lock_guard<std::mutex> guard(preload.lock);
+                PreloadedPicture& picture = preload.pictures[i];
+                if (image) picture.image = std::move(image);
+                if (dc) picture.dcs.push_back(std::move(*dc));
+            }
+            preload.changed.notify_all();
+        };
+        if (asImage) {
+            publish(DecodeSkinImage(preload.module, name.c_str(), preload.set.c_str()), nullptr);
+        } else {
+            // Each copy in its own fresh memory, touched here rather than on the UI thread.
+            CBitmapDC first;
+            if (LoadSkinPixels(preload.module, name.c_str(), preload.set.c_str(), preload.rate, first)) {
+                CBitmapDC source;
+                const bool more = copies > 1 && CreatePictureDC(first.Width(), first.Height(), source);
+                if (more) {
+                    std::memcpy(source.Bits(), first.Bits(), static_cast<size_t>(first.Width()) * first.Height() * 4);
+                }
+                publish(nullptr, &first);
+                for (int copy = 1; more && copy < copies; ++copy) {
+                    CBitmapDC dc;
+                    if (copy + 1 == copies) {
+                        dc = std::move(source);  // the last copy is the source itself
+                    } else if (CreatePictureDC(source.Width(), source.Height(), dc)) {
+                        std::memcpy(dc.Bits(), source.Bits(),
+                                    static_cast<size_t>(source.Width()) * source.Height() * 4);
+                    } else {
+                        break;
+                    }
+                    publish(nullptr, &dc);
+                }
+            }
+        }
+        {
+            std::lock_guard<std::mutex> guard(preload.lock);
+            preload.pictures[i].done = true;
+        }
+        preload.changed.notify_all();
+    }
+    {
+        // Whatever was not made is not coming: its callers decode it themselves.
+        std::lock_guard<std::mutex> guard(preload.lock);
+        for (PreloadedPicture& picture : preload.pictures) picture.done = true;
+    }
+    preload.changed.notify_all();
+    return 0;
+}
+
+// The preloaded picture of that name and kind once the worker has made one for the caller or will make none
+// (waiting a bounded time); null when it is not preloaded. A caller that finds nothing to take decodes it.
+PreloadedPicture* TakePreloaded(const std::shared_ptr<SkinPreload>& preload, std::unique_lock<std::mutex>& guard,
+                                HMODULE module, const wchar_t* name, const wchar_t* set, bool asImage, float rate) {
+    if (!preload || preload->module != module || !name || !set || preload->set != set ||
+        (!asImage && preload->rate != rate)) {
+        return nullptr;
+    }
+    guard = std::unique_lock<std::mutex>(preload->lock);
+    for (PreloadedPicture& picture : preload->pictures) {
+        if (picture.asImage != asImage || picture.name != name) continue;
+        preload->changed.wait_for(guard, std::chrono::milliseconds(kPreloadWaitMs),
+                                  [&picture] { return picture.done || picture.image || !picture.dcs.empty(); });
+        return &picture;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -95,13 +267,36 @@ void ComputeDpiRate() {
 }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadSkinImage(HMODULE module, const wchar_t* name, const wchar_t* set) {
-    HRSRC resource = ::FindResourceW(module, name, set);
-    if (!resource) return nullptr;
-    DWORD size = ::SizeofResource(module, resource);
-    if (size == 0) return nullptr;
-    HGLOBAL loaded = ::LoadResource(module, resource);
-    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
-    if (!bytes) return nullptr;
+    if (std::shared_ptr<SkinPreload> preload = OwnPreload()) {
+        std::unique_lock<std::mutex> guard;
+        if (PreloadedPicture* picture = TakePreloaded(preload, guard, module, name, set, true, 1.0f)) {
+            if (picture->image) return std::move(picture->image);
+        }
+    }
+    return DecodeSkinImage(module, name, set);
+}
+
+namespace {
+
+std::unique_ptr<Gdiplus::Bitmap> DecodeSkinImage(HMODULE module, const wchar_t* name, const wchar_t* set) {
+    const void* bytes = nullptr;
+    DWORD size = 0;
+    if (!FindSkinResource(module, name, set, &bytes, &size)) return nullptr;
+    // The program's decoder straight into a premultiplied GDI+ bitmap of the picture's size.
+    int width = 0, height = 0;
+    if (png::ReadSize(static_cast<const uint8_t*>(bytes), size, width, height)) {
+        auto image = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
+        Gdiplus::Rect all(0, 0, width, height);
+        Gdiplus::BitmapData data{};
+        if (image->GetLastStatus() == Gdiplus::Ok &&
+            image->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
+            const bool decoded = data.Stride == width * 4 &&
+                                 png::DecodePremultiplied(static_cast<const uint8_t*>(bytes), size,
+                                                          static_cast<uint32_t*>(data.Scan0), width, height, true);
+            image->UnlockBits(&data);
+            if (decoded) return image;
+        }
+    }
 
     // A growable stream that frees its memory when released; the bitmap keeps its own reference.
     CComPtr<IStream> stream;
@@ -114,6 +309,8 @@ std::unique_ptr<Gdiplus::Bitmap> LoadSkinImage(HMODULE module, const wchar_t* na
     if (image && image->GetLastStatus() != Gdiplus::Ok) image.reset();
     return image;
 }
+
+}  // namespace
 
 std::unique_ptr<Gdiplus::Bitmap> ScaleImage(Gdiplus::Bitmap* image, int width, int height) {
     if (!image || width <= 0 || height <= 0) return nullptr;
@@ -133,27 +330,82 @@ std::unique_ptr<Gdiplus::Bitmap> ScaleImage(Gdiplus::Bitmap* image, int width, i
     return result;
 }
 
+namespace {
+
+std::unique_ptr<Gdiplus::Bitmap> LoadScaledSkinImage(HMODULE module, const wchar_t* name, const wchar_t* set,
+                                                     float rate) {
+    std::unique_ptr<Gdiplus::Bitmap> image = DecodeSkinImage(module, name, set);
+    if (!image || rate == 1.0f) return image;
+    const int targetWidth = ScaledExtent(static_cast<int>(image->GetWidth()), rate);
+    const int targetHeight = ScaledExtent(static_cast<int>(image->GetHeight()), rate);
+    if (targetWidth <= 0) return image;
+    return ScaleImage(image.get(), targetWidth, targetHeight);
+}
+
+}  // namespace
+
 bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, float rate, CBitmapDC& outDC) {
     outDC.Reset();
-    std::unique_ptr<Gdiplus::Bitmap> image = LoadSkinImage(module, name, set);
-    if (!image) return false;
-    int width = static_cast<int>(image->GetWidth());
-    int height = static_cast<int>(image->GetHeight());
-    if (rate != 1.0f) {
-        int targetWidth = ScaledExtent(width, rate);
-        int targetHeight = ScaledExtent(height, rate);
-        if (targetWidth > 0) {
-            std::unique_ptr<Gdiplus::Bitmap> scaled = ScaleImage(image.get(), targetWidth, targetHeight);
-            if (!scaled) return false;
-            image = std::move(scaled);
-            width = targetWidth;
-            height = targetHeight;
+    if (std::shared_ptr<SkinPreload> preload = OwnPreload()) {
+        std::unique_lock<std::mutex> guard;
+        if (PreloadedPicture* picture = TakePreloaded(preload, guard, module, name, set, false, rate)) {
+            if (!picture->dcs.empty()) {
+                outDC = std::move(picture->dcs.back());
+                picture->dcs.pop_back();
+                return true;
+            }
         }
     }
-
-    if (CopyPremultiplied(*image, outDC)) return true;
+    if (LoadSkinPixels(module, name, set, rate, outDC)) return true;
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadScaledSkinImage(module, name, set, rate);
+    if (!image) return false;
     // Over a transparent black background the GDI bitmap carries premultiplied alpha, as AlphaBlend wants.
     HBITMAP bitmap = nullptr;
     if (image->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &bitmap) != Gdiplus::Ok || !bitmap) return false;
-    return outDC.Attach(::CreateCompatibleDC(nullptr), bitmap, width, height);
+    return outDC.Attach(::CreateCompatibleDC(nullptr), bitmap, static_cast<int>(image->GetWidth()),
+                        static_cast<int>(image->GetHeight()));
+}
+
+void StartSkinPreload(HMODULE module, const wchar_t* set, float rate, const std::vector<SkinPreloadItem>& items) {
+    EndSkinPreload();
+    if (!set || items.empty()) return;
+    auto preload = std::make_shared<SkinPreload>();
+    preload->module = module;
+    preload->set = set;
+    preload->rate = rate;
+    for (const SkinPreloadItem& item : items) {
+        if (!item.name) continue;
+        PreloadedPicture picture;
+        picture.name = item.name;
+        picture.asImage = item.asImage;
+        picture.copies = item.asImage ? 1 : std::max(1, item.copies);
+        preload->pictures.push_back(std::move(picture));
+    }
+    auto* reference = new std::shared_ptr<SkinPreload>(preload);
+    HANDLE thread = ::CreateThread(nullptr, 0, PreloadThread, reference, 0, nullptr);
+    if (!thread) {
+        // Every picture is decoded where it is asked for, as without the preload.
+        LogMessage(L"CreateThread failed", L"StartSkinPreload", false);
+        delete reference;
+        return;
+    }
+    g_preload = std::move(preload);
+    g_preloadThread = thread;
+    g_preloadOwner.store(::GetCurrentThreadId());
+}
+
+void EndSkinPreload() {
+    if (!OwnPreload()) return;
+    g_preloadOwner.store(0);
+    {
+        std::lock_guard<std::mutex> guard(g_preload->lock);
+        g_preload->stop = true;
+    }
+    if (::WaitForSingleObject(g_preloadThread, kPreloadEndMs) != WAIT_OBJECT_0) {
+        // The worker keeps its own reference and ends after its current picture.
+        LogMessage(L"the picture preload did not end in time", L"EndSkinPreload", false);
+    }
+    ::CloseHandle(g_preloadThread);
+    g_preloadThread = nullptr;
+    g_preload.reset();
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32/Win32Owners.h"
 
@@ -43,3 +44,20 @@ std::unique_ptr<Gdiplus::Bitmap> ScaleImage(Gdiplus::Bitmap* image, int width, i
 // bitmap into a new memory DC compatible with the screen, owned by outDC together with its size. outDC is
 // empty on failure. Callers pass g_fDpiRateX as the rate.
 bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, float rate, CBitmapDC& outDC);
+
+// Start-up preloading: a worker thread decodes, in the order given, pictures the program is about to ask for
+// while the UI thread does other work. LoadSkinImageToDC (item asImage false, at the rate given here) and
+// LoadSkinImage (asImage true) then take the preloaded picture instead of decoding it, waiting a bounded time
+// for the worker when it is still on its way, and decoding it themselves when it cannot be had (a picture
+// that does not load fails there as it would without the preload). A picture for DCs serves as many callers
+// as its item says, a GDI+ image the first. One preload at a time; a second start ends the first.
+// The worker touches no window. Call both from the UI thread, with GDI+ running from start to end.
+struct SkinPreloadItem {
+    const wchar_t* name;
+    bool asImage;
+    int copies;  // for DCs: how many callers ask for it (each gets its own picture, made by the worker)
+};
+void StartSkinPreload(HMODULE module, const wchar_t* set, float rate, const std::vector<SkinPreloadItem>& items);
+// Stops the worker after its current picture, waits for it (bounded) and frees every preloaded picture;
+// later loads decode again. Nothing when no preload runs.
+void EndSkinPreload();
