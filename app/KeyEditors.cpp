@@ -13,10 +13,12 @@ int Height(const RECT& rect) { return rect.bottom - rect.top; }
 // Whether the control shows itself (its editor may be hidden while its picture is taken).
 bool Shows(HWND control) { return control && (::GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-SIZE ClientSize(HWND window) {
-    RECT client{0, 0, 0, 0};
-    if (window) ::GetClientRect(window, &client);
-    return SIZE{client.right, client.bottom};
+// The size of the bitmap selected into a memory DC.
+SIZE PictureSize(HDC dc) {
+    BITMAP bitmap{};
+    HGDIOBJ object = dc ? ::GetCurrentObject(dc, OBJ_BITMAP) : nullptr;
+    if (!object || ::GetObjectW(object, sizeof(bitmap), &bitmap) != sizeof(bitmap)) return SIZE{0, 0};
+    return SIZE{bitmap.bmWidth, bitmap.bmHeight};
 }
 
 // The pieces an editor's picture is made of: its back buffer, then each visible control at its place.
@@ -24,9 +26,10 @@ class CPictureComposer {
 public:
     explicit CPictureComposer(HDC target) : m_target(target) {}
 
-    // The editor's own picture over the whole target.
-    void Back(HWND editor, HDC source) const {
-        const SIZE size = ClientSize(editor);
+    // The editor's own picture over the whole target (the editor's size, whatever size its window has now: the
+    // switch collapses it).
+    void Back(HDC source) const {
+        const SIZE size = PictureSize(m_target);
         Copy(source, 0, 0, size.cx, size.cy);
     }
     void Copy(HDC source, int x, int y, int width, int height) const {
@@ -37,17 +40,23 @@ public:
         if (!Shows(control.GetSafeHwnd())) return;
         Copy(buffer, control.m_nX, control.m_nY, control.m_nWidth, control.m_nHeight);
     }
-    // A skinned button: drawn in its current state into a picture of its own and blended at its place.
+    // A skinned button: the picture it shows, blended at its place; drawn in its current state into a picture
+    // of its own when it has shown none yet.
     void Button(CTransparentButton& button) const {
         if (!Shows(button.GetSafeHwnd())) return;
+        const BLENDFUNCTION shown{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        if (HDC composed = button.GetComposeDC()) {
+            ::AlphaBlend(m_target, button.m_nX, button.m_nY, button.m_nWidth, button.m_nHeight, composed, 0, 0,
+                         button.m_nWidth, button.m_nHeight, shown);
+            return;
+        }
         CBitmapDC picture;
         if (!CreateMemoryDC(button.m_nWidth, button.m_nHeight, picture, TRUE)) return;
         ClearDibPixels(picture);
         button.DrawButtonTo(picture.Dc());
         ::GdiFlush();
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         ::AlphaBlend(m_target, button.m_nX, button.m_nY, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
-                     button.m_nWidth, button.m_nHeight, blend);
+                     button.m_nWidth, button.m_nHeight, shown);
     }
 
 private:
@@ -74,7 +83,7 @@ public:
     }
     void DrawPicture(HDC target) override {
         const CPictureComposer composer(target);
-        composer.Back(Window(), m_wnd.BackBufferDC());
+        composer.Back(m_wnd.BackBufferDC());
         composer.Control(m_wnd.m_EditWnd, m_wnd.m_EditWnd.m_hBackDC.Dc());
         composer.Control(m_wnd.m_ScrollWnd, m_wnd.m_ScrollWnd.m_hBufferDC.Dc());
         for (CTransparentButton* button : {&m_wnd.m_RecButton, &m_wnd.m_DeleteAllButton, &m_wnd.m_FixDelayButton})
@@ -155,7 +164,7 @@ public:
     void Release() override { m_wnd.Release(); }
     void DrawPicture(HDC target) override {
         const CPictureComposer composer(target);
-        composer.Back(Window(), m_wnd.BackBufferDC());
+        composer.Back(m_wnd.BackBufferDC());
         composer.Control(m_wnd.NameEdit(), m_wnd.NameEdit().m_hBackDC.Dc());
         composer.Control(m_wnd.ScrollBar(), m_wnd.ScrollBar().m_hBufferDC.Dc());
         composer.Button(m_wnd.BrowseButton());
@@ -198,7 +207,7 @@ public:
     void DrawPicture(HDC target) override {
         if (!m_wnd) return;
         const CPictureComposer composer(target);
-        composer.Back(Window(), m_wnd->BackgroundDC());
+        composer.Back(m_wnd->BackgroundDC());
         composer.Control(m_wnd->m_UrlEdit, m_wnd->m_UrlEdit.m_hBackDC.Dc());
         for (CTransparentButton& button : m_wnd->m_SiteButton) composer.Button(button);
     }

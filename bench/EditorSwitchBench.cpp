@@ -125,8 +125,10 @@ int wmain(int argc, wchar_t** argv) {
     CManualAnimationHeartbeat heartbeat;
     CAnimationHeartbeatScope scope(heartbeat);
     std::vector<double> setups, fadeOut, rows;
+    EditorSwitchPictures pictures;  // kept from switch to switch, as the main window keeps them
     for (int run = 0; run < g_runs; ++run) {
         EditorSwitchView view;
+        view.pictures = &pictures;
         view.dialog = window;
         view.background = background.Dc();
         view.editorRect = editorRect;
