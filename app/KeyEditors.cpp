@@ -114,6 +114,18 @@ public:
         ::BitBlt(m_fadeBackground.Dc(), 0, 0, width, height, listBackground.Dc(), 0, 0, SRCCOPY);
         ::BitBlt(m_fadeRows.Dc(), 0, 0, width, height, listBackground.Dc(), 0, 0, SRCCOPY);
         m_wnd.DrawRowsTo(m_fadeRows.Dc(), rows.front().stripY);
+        // The strip has no selection: the selected row comes in as the editor shows it (its bar, its texts and
+        // its buttons, in the back buffer), so that nothing changes when the editor takes over.
+        const macro::MacroLayout& layout = m_wnd.Layout();
+        if (list.IsSelectionVisible() && layout.rowHeight > 0 &&
+            rows.front().stripY == list.ViewBegin() * layout.rowHeight) {
+            const int index = list.Selection() - list.ViewBegin();
+            if (index >= 0 && index < static_cast<int>(rows.size())) {
+                const macro::FadeInRow& row = rows[static_cast<size_t>(index)];
+                ::BitBlt(m_fadeRows.Dc(), row.x, row.y, row.width, row.height, m_wnd.BackBufferDC(), row.x, row.y,
+                         SRCCOPY);
+            }
+        }
         const CPictureComposer composer(m_fadeRows.Dc());
         const CScrollWnd& bar = m_wnd.m_ScrollWnd;
         if (Shows(bar.GetSafeHwnd())) {
