@@ -13,10 +13,12 @@ int Height(const RECT& rect) { return rect.bottom - rect.top; }
 // Whether the control shows itself (its editor may be hidden while its picture is taken).
 bool Shows(HWND control) { return control && (::GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-SIZE ClientSize(HWND window) {
-    RECT client{0, 0, 0, 0};
-    if (window) ::GetClientRect(window, &client);
-    return SIZE{client.right, client.bottom};
+// The size of the bitmap selected into a memory DC.
+SIZE PictureSize(HDC dc) {
+    BITMAP bitmap{};
+    HGDIOBJ object = dc ? ::GetCurrentObject(dc, OBJ_BITMAP) : nullptr;
+    if (!object || ::GetObjectW(object, sizeof(bitmap), &bitmap) != sizeof(bitmap)) return SIZE{0, 0};
+    return SIZE{bitmap.bmWidth, bitmap.bmHeight};
 }
 
 // The pieces an editor's picture is made of: its back buffer, then each visible control at its place.
@@ -24,9 +26,10 @@ class CPictureComposer {
 public:
     explicit CPictureComposer(HDC target) : m_target(target) {}
 
-    // The editor's own picture over the whole target.
-    void Back(HWND editor, HDC source) const {
-        const SIZE size = ClientSize(editor);
+    // The editor's own picture over the whole target (the editor's size, whatever size its window has now: the
+    // switch collapses it).
+    void Back(HDC source) const {
+        const SIZE size = PictureSize(m_target);
         Copy(source, 0, 0, size.cx, size.cy);
     }
     void Copy(HDC source, int x, int y, int width, int height) const {
@@ -37,8 +40,18 @@ public:
         if (!Shows(control.GetSafeHwnd())) return;
         Copy(buffer, control.m_nX, control.m_nY, control.m_nWidth, control.m_nHeight);
     }
-    // A skinned button: drawn in its current state and blended at its place.
-    void Button(CTransparentButton& button) const { button.BlendButtonInto(m_target); }
+    // A skinned button: the picture it shows, blended at its place; drawn in its current state when it has
+    // shown none yet.
+    void Button(CTransparentButton& button) const {
+        if (!Shows(button.GetSafeHwnd())) return;
+        if (HDC composed = button.GetComposeDC()) {
+            const BLENDFUNCTION shown{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            ::AlphaBlend(m_target, button.m_nX, button.m_nY, button.m_nWidth, button.m_nHeight, composed, 0, 0,
+                         button.m_nWidth, button.m_nHeight, shown);
+            return;
+        }
+        button.BlendButtonInto(m_target);
+    }
 
 private:
     HDC m_target;
@@ -64,7 +77,7 @@ public:
     }
     void DrawPicture(HDC target) override {
         const CPictureComposer composer(target);
-        composer.Back(Window(), m_wnd.BackBufferDC());
+        composer.Back(m_wnd.BackBufferDC());
         composer.Control(m_wnd.m_EditWnd, m_wnd.m_EditWnd.m_hBackDC.Dc());
         composer.Control(m_wnd.m_ScrollWnd, m_wnd.m_ScrollWnd.m_hBufferDC.Dc());
         for (CTransparentButton* button : {&m_wnd.m_RecButton, &m_wnd.m_DeleteAllButton, &m_wnd.m_FixDelayButton})
@@ -95,6 +108,18 @@ public:
         ::BitBlt(m_fadeBackground.Dc(), 0, 0, width, height, listBackground.Dc(), 0, 0, SRCCOPY);
         ::BitBlt(m_fadeRows.Dc(), 0, 0, width, height, listBackground.Dc(), 0, 0, SRCCOPY);
         m_wnd.DrawRowsTo(m_fadeRows.Dc(), rows.front().stripY);
+        // The strip has no selection: the selected row comes in as the editor shows it (its bar, its texts and
+        // its buttons, in the back buffer), so that nothing changes when the editor takes over.
+        const macro::MacroLayout& layout = m_wnd.Layout();
+        if (list.IsSelectionVisible() && layout.rowHeight > 0 &&
+            rows.front().stripY == list.ViewBegin() * layout.rowHeight) {
+            const int index = list.Selection() - list.ViewBegin();
+            if (index >= 0 && index < static_cast<int>(rows.size())) {
+                const macro::FadeInRow& row = rows[static_cast<size_t>(index)];
+                ::BitBlt(m_fadeRows.Dc(), row.x, row.y, row.width, row.height, m_wnd.BackBufferDC(), row.x, row.y,
+                         SRCCOPY);
+            }
+        }
         const CPictureComposer composer(m_fadeRows.Dc());
         const CScrollWnd& bar = m_wnd.m_ScrollWnd;
         if (Shows(bar.GetSafeHwnd())) {
@@ -145,7 +170,7 @@ public:
     void Release() override { m_wnd.Release(); }
     void DrawPicture(HDC target) override {
         const CPictureComposer composer(target);
-        composer.Back(Window(), m_wnd.BackBufferDC());
+        composer.Back(m_wnd.BackBufferDC());
         composer.Control(m_wnd.NameEdit(), m_wnd.NameEdit().m_hBackDC.Dc());
         composer.Control(m_wnd.ScrollBar(), m_wnd.ScrollBar().m_hBufferDC.Dc());
         composer.Button(m_wnd.BrowseButton());
@@ -188,7 +213,7 @@ public:
     void DrawPicture(HDC target) override {
         if (!m_wnd) return;
         const CPictureComposer composer(target);
-        composer.Back(Window(), m_wnd->BackgroundDC());
+        composer.Back(m_wnd->BackgroundDC());
         composer.Control(m_wnd->m_UrlEdit, m_wnd->m_UrlEdit.m_hBackDC.Dc());
         for (CTransparentButton& button : m_wnd->m_SiteButton) composer.Button(button);
     }

@@ -841,6 +841,7 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     };
     view.loadKey = [this, type, k] { LoadKeyInfo2SubWnd(type, k); };
     view.showAtOnce = [this, type] { ShowEditorOnTop(type); };
+    view.pictures = &m_switchPictures;
     PlayTapforgeDlgWndSwitch(std::move(view));
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/KeyEditorSlot.h"
+#include "app/TapforgeDlgSwitchAnimations.h"
 #include "core/device/ApplyProtocol.h"
 #include "core/profile/ProfileStore.h"
 #include "ui/main/MainDialogRules.h"
@@ -187,6 +188,7 @@ private:
     // The editors by key type (0 macro, 1 application, 2 website); an empty slot shows nothing.
     std::unique_ptr<IKeyEditor> m_editors[3];
     RECT m_rcEditor{};
+    EditorSwitchPictures m_switchPictures;  // the editor switch's pictures, kept from switch to switch
     CMaskWnd m_MaskWnd;
     CMenuWnd m_MenuWnd;
     CPromptHost m_PromptHost;  // the message box over the blurred backdrop

@@ -1,8 +1,10 @@
 #include "app/TapforgeDlgSwitchAnimations.h"
 
+#include <cstring>
 #include <vector>
 
 #include "core/log/Log.h"
+#include "ui/toolkit/PictureResample.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
 namespace {
@@ -21,83 +23,83 @@ void Restore(HWND window, int width, int height) {
     }
 }
 
-// The editor as it looks now, opaque, in a picture of its size.
-CBitmapDC EditorPicture(IKeyEditor& editor, int width, int height) {
-    CBitmapDC picture;
-    if (CreateMemoryDC(width, height, picture, TRUE)) {
-        ClearDibPixels(picture);
-        editor.DrawPicture(picture.Dc());
-        ::GdiFlush();
-        MakeDibOpaque(picture);
+// The editor as it looks now, opaque, in a picture of its size (kept when it has that size already).
+bool TakeEditorPicture(IKeyEditor& editor, int width, int height, CBitmapDC& picture) {
+    if (!KeepOrCreateDib(width, height, picture)) return false;
+    ClearDibPixels(picture);
+    editor.DrawPicture(picture.Dc());
+    MakeDibOpaque(picture);
+    return true;
+}
+
+// Into part of frame (editor-sized): what under holds at the part moved by offset, with over (editor-sized,
+// opaque) mixed in at the part by alpha; under alone without over. On the pictures' memory when all are
+// 32-bit DIB sections, else through GDI.
+void MixPart(HDC frame, const RECT& part, HDC under, POINT offset, HDC over, BYTE alpha) {
+    const int w = Width(part), h = Height(part);
+    if (w <= 0 || h <= 0 || !frame || !under) return;
+    if (!over) alpha = 0;
+    ::GdiFlush();
+    PixelPlane target, from, to;
+    if (DibPlaneOf(frame, target) && DibPlaneOf(under, from) && (!over || DibPlaneOf(over, to))) {
+        const PixelPlane into = PlanePart(target, part.left, part.top, w, h);
+        const PixelPlane base = PlanePart(from, part.left + offset.x, part.top + offset.y, w, h);
+        if (alpha == 0 && into.pixels && base.pixels) {
+            for (int y = 0; y < h; ++y) std::memcpy(into.Row(y), base.Row(y), static_cast<size_t>(w) * 4);
+            return;
+        }
+        if (alpha != 0 && MixPictures(base, PlanePart(to, part.left, part.top, w, h), alpha, into)) return;
     }
-    return picture;
-}
-
-// The part of a picture over the same part of the dialog's background, with a constant alpha.
-void BlendPart(HDC frame, HDC background, const RECT& editorRect, HDC picture, const RECT& part, BYTE alpha) {
-    const int w = Width(part), h = Height(part);
-    if (w <= 0 || h <= 0) return;
-    ::BitBlt(frame, part.left, part.top, w, h, background, editorRect.left + part.left, editorRect.top + part.top,
-             SRCCOPY);
-    if (alpha == 0 || !picture) return;
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-    ::AlphaBlend(frame, part.left, part.top, w, h, picture, part.left, part.top, w, h, blend);
-}
-
-// The part of an opaque picture over the same part of another (both of the editor's size), with a constant alpha.
-void FadePart(HDC frame, HDC under, HDC over, const RECT& part, BYTE alpha) {
-    const int w = Width(part), h = Height(part);
-    if (w <= 0 || h <= 0 || !under) return;
-    ::BitBlt(frame, part.left, part.top, w, h, under, part.left, part.top, SRCCOPY);
-    if (alpha == 0 || !over) return;
+    ::BitBlt(frame, part.left, part.top, w, h, under, part.left + offset.x, part.top + offset.y, SRCCOPY);
+    if (alpha == 0) return;
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
     ::AlphaBlend(frame, part.left, part.top, w, h, over, part.left, part.top, w, h, blend);
 }
 
+// The part of an editor-sized picture over the same part of the dialog's background, with a constant alpha.
+void BlendPart(HDC frame, HDC background, const RECT& editorRect, HDC picture, const RECT& part, BYTE alpha) {
+    MixPart(frame, part, background, POINT{editorRect.left, editorRect.top}, picture, alpha);
+}
+
+// The part of an opaque picture over the same part of another (both of the editor's size), with a constant alpha.
+void FadePart(HDC frame, HDC under, HDC over, const RECT& part, BYTE alpha) {
+    MixPart(frame, part, under, POINT{0, 0}, over, alpha);
+}
+
 }  // namespace
 
-// Shows the frame in the helper window, repainting only the parts that changed.
+// Shows the parts of the frame (the helper window's own picture) that changed.
 class CEditorFrameTarget {
 public:
-    CEditorFrameTarget(CAnimatedWnd& animated, const CBitmapDC& frame) : m_animated(animated), m_frame(frame) {}
+    explicit CEditorFrameTarget(CAnimatedWnd& animated) : m_animated(animated) {}
     void Present(const RECT& part) const {
-        HDC picture = m_animated.GetPictureDC();
-        if (!picture || !m_frame.Dc()) return;
-        ::BitBlt(picture, part.left, part.top, Width(part), Height(part), m_frame.Dc(), part.left, part.top, SRCCOPY);
         if (HWND window = m_animated.GetSafeHwnd()) {
             ::RedrawWindow(window, &part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         }
     }
     // Several parts in one repaint of their region.
     void Present(const std::vector<RECT>& parts) const {
-        HDC picture = m_animated.GetPictureDC();
-        if (!picture || !m_frame.Dc() || parts.empty()) return;
+        HWND window = m_animated.GetSafeHwnd();
+        if (!window || parts.empty()) return;
         CGdiObject<HRGN> region(::CreateRectRgn(0, 0, 0, 0));
         for (const RECT& part : parts) {
-            ::BitBlt(picture, part.left, part.top, Width(part), Height(part), m_frame.Dc(), part.left, part.top,
-                     SRCCOPY);
             CGdiObject<HRGN> piece(::CreateRectRgnIndirect(&part));
             if (region.Get() && piece.Get()) ::CombineRgn(region.Get(), region.Get(), piece.Get(), RGN_OR);
         }
-        if (HWND window = m_animated.GetSafeHwnd()) {
-            ::RedrawWindow(window, nullptr, region.Get(), RDW_INVALIDATE | RDW_UPDATENOW);
-        }
+        ::RedrawWindow(window, nullptr, region.Get(), RDW_INVALIDATE | RDW_UPDATENOW);
     }
 
 private:
     CAnimatedWnd& m_animated;
-    const CBitmapDC& m_frame;
 };
 
 // The editor shown before: its picture fades to the dialog's background.
 class CTapforgeDlgWndSwitchAnimationSet::CEditorAlphaFadeOutAnimation : public CTapforgeAlphaAnimationBase {
 public:
+    // The editor's picture is the set's (shown), taken before.
     CEditorAlphaFadeOutAnimation(CTapforgeDlgWndSwitchAnimationSet& set, IKeyEditor& editor,
                                  const CAnimationConfiguration& configuration)
-        : CTapforgeAlphaAnimationBase(&configuration),
-          m_set(set),
-          m_editor(editor),
-          m_picture(EditorPicture(editor, Width(set.m_view.editorRect), Height(set.m_view.editorRect))) {}
+        : CTapforgeAlphaAnimationBase(&configuration), m_set(set), m_editor(editor) {}
 
 protected:
     void OnUnitStart() override {
@@ -107,14 +109,14 @@ protected:
     void OnAlphaChanged(uint8_t current, uint8_t, uint8_t) override {
         const RECT& rect = m_set.m_view.editorRect;
         const RECT whole{0, 0, Width(rect), Height(rect)};
-        BlendPart(m_set.m_frame.Dc(), m_set.m_view.background, rect, m_picture.Dc(), whole, current);
-        CEditorFrameTarget(m_set.m_animated, m_set.m_frame).Present(whole);
+        BlendPart(m_set.m_pictures->frame.Dc(), m_set.m_view.background, rect, m_set.m_pictures->shown.Dc(), whole,
+                  current);
+        CEditorFrameTarget(m_set.m_animated).Present(whole);
     }
 
 private:
     CTapforgeDlgWndSwitchAnimationSet& m_set;
     IKeyEditor& m_editor;
-    CBitmapDC m_picture;
 };
 
 // The new editor: its frame and controls fade in quickly, then the part showing the key's data: as one block,
@@ -122,10 +124,9 @@ private:
 class CTapforgeDlgWndSwitchAnimationSet::CEditorAlphaFadeInAnimationSet : public CTapforgeAnimationSetBase {
 public:
     CEditorAlphaFadeInAnimationSet(CTapforgeDlgWndSwitchAnimationSet& set, IKeyEditor& editor)
-        : m_set(set),
-          m_editor(editor),
-          m_picture(EditorPicture(editor, Width(set.m_view.editorRect), Height(set.m_view.editorRect))) {
+        : m_set(set), m_editor(editor), m_picture(set.m_pictures->next) {
         const RECT& rect = set.m_view.editorRect;
+        if (!TakeEditorPicture(editor, Width(rect), Height(rect), m_picture)) m_picture.Reset();
         const RECT whole{0, 0, Width(rect), Height(rect)};
         const RECT content = editor.ContentRect();
         if (!::IntersectRect(&m_content, &content, &whole)) m_content = RECT{0, 0, 0, 0};
@@ -187,10 +188,10 @@ private:
             const CTapforgeDlgWndSwitchAnimationSet& set = m_owner.m_set;
             const RECT& rect = set.m_view.editorRect;
             const RECT whole{0, 0, Width(rect), Height(rect)};
-            HDC frame = set.m_frame.Dc();
+            HDC frame = set.m_pictures->frame.Dc();
             BlendPart(frame, set.m_view.background, rect, m_owner.m_picture.Dc(), whole, current);
             BlendPart(frame, set.m_view.background, rect, nullptr, m_owner.m_content, 0);
-            CEditorFrameTarget(m_owner.m_set.m_animated, set.m_frame).Present(whole);
+            CEditorFrameTarget(m_owner.m_set.m_animated).Present(whole);
         }
 
     private:
@@ -206,9 +207,9 @@ private:
     protected:
         void OnAlphaChanged(uint8_t current, uint8_t, uint8_t) override {
             const CTapforgeDlgWndSwitchAnimationSet& set = m_owner.m_set;
-            BlendPart(set.m_frame.Dc(), set.m_view.background, set.m_view.editorRect, m_owner.m_picture.Dc(),
+            BlendPart(set.m_pictures->frame.Dc(), set.m_view.background, set.m_view.editorRect, m_owner.m_picture.Dc(),
                       m_owner.m_content, current);
-            CEditorFrameTarget(m_owner.m_set.m_animated, set.m_frame).Present(m_owner.m_content);
+            CEditorFrameTarget(m_owner.m_set.m_animated).Present(m_owner.m_content);
         }
 
     private:
@@ -233,7 +234,7 @@ private:
     protected:
         void OnValuesUpdate(const IntMap& current, const IntMap&, const IntMap&) override {
             const KeyEditorFadeRows& rows = m_owner.m_rows;
-            HDC frame = m_owner.m_set.m_frame.Dc();
+            HDC frame = m_owner.m_set.m_pictures->frame.Dc();
             std::vector<RECT> changed;
             for (const auto& [row, value] : current) {
                 if (row < 0 || static_cast<size_t>(row) >= m_drawn.size()) continue;
@@ -252,7 +253,7 @@ private:
                     changed.push_back(part);
                 }
             }
-            CEditorFrameTarget(m_owner.m_set.m_animated, m_owner.m_set.m_frame).Present(changed);
+            CEditorFrameTarget(m_owner.m_set.m_animated).Present(changed);
         }
 
     private:
@@ -263,7 +264,7 @@ private:
 
     CTapforgeDlgWndSwitchAnimationSet& m_set;
     IKeyEditor& m_editor;
-    CBitmapDC m_picture;
+    CBitmapDC& m_picture;  // the set's (next)
     RECT m_content{};
     KeyEditorFadeRows m_rows;
     std::unique_ptr<CBackgroundAlphaFadeInAnimation> m_background;
@@ -276,6 +277,8 @@ CTapforgeDlgWndSwitchAnimationSet::CTapforgeDlgWndSwitchAnimationSet(EditorSwitc
     const int width = Width(rect), height = Height(rect);
     // No input from here on: a second switch must not start under this one.
     ::EnableWindow(m_view.dialog, FALSE);
+    if (m_view.pictures && !m_view.pictures->busy) m_pictures = m_view.pictures;
+    m_pictures->busy = true;
 
     // The editor shown last: the first of the three from the top of the z-order that is on screen.
     for (HWND child = ::GetWindow(m_view.dialog, GW_CHILD); child && !m_shown;
@@ -285,26 +288,34 @@ CTapforgeDlgWndSwitchAnimationSet::CTapforgeDlgWndSwitchAnimationSet(EditorSwitc
             if (editor && editor->Window() == child) m_shown = editor;
         }
     }
-    CreateMemoryDC(width, height, m_frame, TRUE);
-    m_animated.Create(m_view.dialog, rect, m_view.background);
+    CBitmapDC& frame = m_pictures->frame;
+    if (!KeepOrCreateDib(width, height, frame)) frame.Reset();
+    m_animated.CreateOver(m_view.dialog, rect, frame.Dc());
     m_animated.m_bOpaque = TRUE;
+    // The helper window covers the editors from now on: with the shown editor's picture, or the dialog's
+    // background where there is none.
     if (m_shown) {
+        if (!TakeEditorPicture(*m_shown, width, height, m_pictures->shown)) m_pictures->shown.Reset();
         m_fadeOut = std::make_unique<CEditorAlphaFadeOutAnimation>(
             *this, *m_shown, CLinerConfiguration(255, 0, 0, kEditorFadeOutSeconds));
-        // The shown editor's picture covers the editors from now on.
-        if (HDC picture = m_animated.GetPictureDC()) {
-            CBitmapDC shown = EditorPicture(*m_shown, width, height);
-            if (shown.Dc()) ::BitBlt(picture, 0, 0, width, height, shown.Dc(), 0, 0, SRCCOPY);
-        }
         for (IKeyEditor* editor : m_view.editors) {
             if (editor && editor != m_shown) ::ShowWindow(editor->Window(), SW_HIDE);
         }
+    }
+    const RECT whole{0, 0, width, height};
+    if (m_shown && m_pictures->shown) {
+        FadePart(frame.Dc(), m_pictures->shown.Dc(), nullptr, whole, 0);
+    } else {
+        BlendPart(frame.Dc(), m_view.background, rect, nullptr, whole, 0);
     }
     Restore(m_animated.GetSafeHwnd(), width, height);
     if (HWND window = m_animated.GetSafeHwnd()) {
         ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
 
+    // Under the helper window the shown editor takes no room: what it draws while it takes the new key's
+    // data (the same editor) reaches no screen.
+    if (m_shown) Collapse(m_shown->Window());
     if (m_view.loadKey) m_view.loadKey();
     IKeyEditor* next = m_view.type >= 0 && m_view.type < 3 ? m_view.editors[m_view.type] : nullptr;
     if (next && next->Window()) m_fadeIn = std::make_unique<CEditorAlphaFadeInAnimationSet>(*this, *next);
@@ -316,7 +327,10 @@ CTapforgeDlgWndSwitchAnimationSet::CTapforgeDlgWndSwitchAnimationSet(EditorSwitc
     }
 }
 
-CTapforgeDlgWndSwitchAnimationSet::~CTapforgeDlgWndSwitchAnimationSet() { m_animated.Destroy(); }
+CTapforgeDlgWndSwitchAnimationSet::~CTapforgeDlgWndSwitchAnimationSet() {
+    m_animated.Destroy();
+    m_pictures->busy = false;
+}
 
 void CTapforgeDlgWndSwitchAnimationSet::OnSetStart() {
     ::EnableWindow(m_view.dialog, FALSE);

@@ -20,22 +20,33 @@ inline constexpr UI_ANIMATION_SECONDS kEditorFadeOutSeconds = 0.05;
 inline constexpr UI_ANIMATION_SECONDS kEditorBackgroundFadeInSeconds = 0.05;
 inline constexpr UI_ANIMATION_SECONDS kEditorContentFadeInSeconds = 0.4;
 
+// The editor-sized pictures a switch draws with, kept by the main window from one switch to the next: at the
+// 4k size a new one costs more (about 18 ms under Wine, its memory touched for the first time) than filling
+// it does.
+struct EditorSwitchPictures {
+    CBitmapDC frame;    // what the helper window shows
+    CBitmapDC shown;    // the editor shown before
+    CBitmapDC next;     // the new editor
+    bool busy = false;  // a switch draws with them now
+};
+
 // What the switch needs of the main window.
 struct EditorSwitchView {
     HWND dialog = nullptr;
     HDC background = nullptr;  // the dialog's picture
     RECT editorRect{};         // where the editors stand, in the dialog's client coordinates
     IKeyEditor* editors[3] = {};
-    int type = 0;                          // the new editor's key type (another type shows no editor)
-    std::function<void()> arrangeKeyTabs;  // when the switch starts
-    std::function<void()> loadKey;         // gives the new editor the key's data
-    std::function<void()> showAtOnce;      // the editor of type on top, as it is (no animation)
+    int type = 0;                              // the new editor's key type (another type shows no editor)
+    std::function<void()> arrangeKeyTabs;      // when the switch starts
+    std::function<void()> loadKey;             // gives the new editor the key's data
+    std::function<void()> showAtOnce;          // the editor of type on top, as it is (no animation)
+    EditorSwitchPictures* pictures = nullptr;  // null (or busy): the switch makes its own
 };
 
 class CTapforgeDlgWndSwitchAnimationSet : public CTapforgeAnimationSetBase {
 public:
-    // Takes the shown editor's picture, covers the editors with it, loads the key and takes the new
-    // editor's picture. The dialog is disabled from here to the end.
+    // Takes the shown editor's picture, covers the editors with it (the shown editor collapsed under it),
+    // loads the key and takes the new editor's picture. The dialog is disabled from here to the end.
     explicit CTapforgeDlgWndSwitchAnimationSet(EditorSwitchView view);
     ~CTapforgeDlgWndSwitchAnimationSet() override;
 
@@ -56,8 +67,9 @@ private:
 
     EditorSwitchView m_view;
     IKeyEditor* m_shown = nullptr;  // the editor shown before, if any
-    CAnimatedWnd m_animated;
-    CBitmapDC m_frame;  // editor-sized, what the helper window shows
+    EditorSwitchPictures m_ownPictures;
+    EditorSwitchPictures* m_pictures = &m_ownPictures;  // the main window's, or m_ownPictures
+    CAnimatedWnd m_animated;                            // shows m_pictures->frame
     std::unique_ptr<CAnimation> m_fadeOut;
     std::unique_ptr<CAnimation> m_fadeIn;
     bool m_bFinished = false;

@@ -3,7 +3,8 @@
 // heartbeat steps the switch at 60 frames a second without waiting, so each measured tick is a whole frame:
 // values, hooks, drawing and the synchronous repaint. Three figures:
 // - the switch's set-up: the shown editor's picture, the key loaded, the new editor's pictures (and, on their
-//   own, the pictures the rows fade between);
+//   own, the pictures the rows fade between); the first switch, which makes the pictures the later ones
+//   fill again, on its own;
 // - a frame of the fade-out (the whole editor's picture blended over the main window's);
 // - a frame of the rows' fade-in (only the rows whose alpha changed, with the scroll bar and the counter).
 // Prints medians, 90th percentiles and maxima in milliseconds.
@@ -42,11 +43,11 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequenc
 
 void Report(const char* what, std::vector<double> samples, const char* unit) {
     if (samples.empty()) {
-        std::printf("%-44s no samples\n", what);
+        std::printf("%-52s no samples\n", what);
         return;
     }
     std::sort(samples.begin(), samples.end());
-    std::printf("%-44s median %6.2f ms   p90 %6.2f ms   max %6.2f ms   (%zu %s)\n", what, samples[samples.size() / 2],
+    std::printf("%-52s median %6.2f ms   p90 %6.2f ms   max %6.2f ms   (%zu %s)\n", what, samples[samples.size() / 2],
                 samples[samples.size() * 9 / 10], samples.back(), samples.size(), unit);
 }
 
@@ -125,8 +126,10 @@ int wmain(int argc, wchar_t** argv) {
     CManualAnimationHeartbeat heartbeat;
     CAnimationHeartbeatScope scope(heartbeat);
     std::vector<double> setups, fadeOut, rows;
+    EditorSwitchPictures pictures;  // kept from switch to switch, as the main window keeps them
     for (int run = 0; run < g_runs; ++run) {
         EditorSwitchView view;
+        view.pictures = &pictures;
         view.dialog = window;
         view.background = background.Dc();
         view.editorRect = editorRect;
@@ -159,7 +162,9 @@ int wmain(int argc, wchar_t** argv) {
         ::QueryPerformanceCounter(&after);
         rowPictures.push_back(Milliseconds(before, after, frequency));
     }
-    Report("switch set-up (pictures taken, key loaded)", setups, "switches");
+    if (!setups.empty()) std::printf("%-52s %6.2f ms\n", "first switch's set-up (pictures made)", setups.front());
+    Report("later switches' set-up (pictures taken, key loaded)",
+           std::vector<double>(setups.begin() + (setups.size() > 1 ? 1 : 0), setups.end()), "switches");
     Report("  of which the rows' pictures", rowPictures, "switches");
     Report("fade-out frame (the whole editor)", fadeOut, "frames");
     Report("rows' fade-in frame (changed rows only)", rows, "frames");

@@ -177,12 +177,21 @@ TEST_P(EditorSwitchTest, TwentyRecordsFadeInNineRowsTopFirstAndEndAsTheEditorDra
     // Half-way through the rows' 0.4 s.
     RunTo(0.35);
     const Screen midway = ScreenOf(m_host);
+    // Row 0 (the selected record) has come in all the way, the last rows not yet: the helper window still
+    // shows the switch.
+    RunTo(0.565);
+    const Screen rowZeroIn = ScreenOf(m_host);
+    HWND animated = ::FindWindowExW(m_host, nullptr, L"STATIC", L"AnimatedWnd");
+    EXPECT_TRUE(animated && ::IsWindowVisible(animated)) << "the switch ended before its last rows came in";
     ASSERT_TRUE(m_clock.RunUntilIdle(kStep, 5.0)) << "the switch did not end";
     Pump();
     const Screen after = ScreenOf(m_host);
     ASSERT_FALSE(before.pixels.empty());
     ASSERT_FALSE(midway.pixels.empty());
+    ASSERT_FALSE(rowZeroIn.pixels.empty());
     ASSERT_FALSE(after.pixels.empty());
+    // The selected row faded in as the editor shows it: nothing changes when the editor takes over.
+    EXPECT_EQ(Difference(rowZeroIn, after, Row(0)), 0) << "the selected row changes at the end of the switch";
 
     // The editor is back on top and the list is exactly what the editor draws.
     const POINT inList{Row(4).left + 100, Row(4).top + 5};

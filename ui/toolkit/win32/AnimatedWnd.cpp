@@ -14,19 +14,30 @@ constexpr UINT_PTR kSubclassId = 0x12345;
 CAnimatedWnd::~CAnimatedWnd() { Destroy(); }
 
 BOOL CAnimatedWnd::Create(HWND parent, const RECT& rect, HDC sourceDC) {
-    constexpr const wchar_t* kPlace = L"CAnimatedWnd::Create";
     Destroy();
+    if (sourceDC) {
+        m_memDC.CopyFrom(sourceDC, rect);
+    } else {
+        m_memDC.CreateBlank(rect.right - rect.left, rect.bottom - rect.top);
+    }
+    if (!m_memDC.m_bValid) LogMessage(L"picture not made", L"CAnimatedWnd::Create", false);
+    return CreateWindowAt(parent, rect) && m_memDC.m_bValid;
+}
+
+BOOL CAnimatedWnd::CreateOver(HWND parent, const RECT& rect, HDC picture) {
+    Destroy();
+    m_memDC.Release();
+    m_hPicture = picture;
+    if (!picture) LogMessage(L"picture not made", L"CAnimatedWnd::Create", false);
+    return CreateWindowAt(parent, rect) && picture;
+}
+
+BOOL CAnimatedWnd::CreateWindowAt(HWND parent, const RECT& rect) {
+    constexpr const wchar_t* kPlace = L"CAnimatedWnd::Create";
     m_nX = rect.left;
     m_nY = rect.top;
     m_nWidth = rect.right - rect.left;
     m_nHeight = rect.bottom - rect.top;
-    if (sourceDC) {
-        m_memDC.CopyFrom(sourceDC, rect);
-    } else {
-        m_memDC.CreateBlank(m_nWidth, m_nHeight);
-    }
-    if (!m_memDC.m_bValid) LogMessage(L"picture not made", kPlace, false);
-
     m_hWnd = ::CreateWindowExW(0, L"STATIC", L"AnimatedWnd", WS_CHILD, m_nX, m_nY, m_nWidth, m_nHeight, parent,
                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kControlId)), ::GetModuleHandleW(nullptr),
                                nullptr);
@@ -39,10 +50,11 @@ BOOL CAnimatedWnd::Create(HWND parent, const RECT& rect, HDC sourceDC) {
         Destroy();
         return FALSE;
     }
-    return m_memDC.m_bValid;
+    return TRUE;
 }
 
 void CAnimatedWnd::Destroy() {
+    m_hPicture = nullptr;  // the caller's, not to be drawn into once the window is gone
     if (m_hWnd) {
         ::RemoveWindowSubclass(m_hWnd, SubclassProc, kSubclassId);
         ::DestroyWindow(m_hWnd);
@@ -59,18 +71,17 @@ void CAnimatedWnd::Redraw(BOOL erase) {
 void CAnimatedWnd::OnPaint() {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hWnd, &paint);
-    // Only the area asked for: a frame that changed a part of the picture presents that part alone.
-    RECT area{};
-    const RECT whole{0, 0, m_nWidth, m_nHeight};
-    if (dc && m_memDC.m_bValid && ::IntersectRect(&area, &paint.rcPaint, &whole)) {
-        const int width = area.right - area.left, height = area.bottom - area.top;
-        if (m_bOpaque) {
-            ::BitBlt(dc, area.left, area.top, width, height, m_memDC.GetSafeHdc(), area.left, area.top, SRCCOPY);
-        } else {
-            const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            ::AlphaBlend(dc, area.left, area.top, width, height, m_memDC.GetSafeHdc(), area.left, area.top, width,
-                         height, blend);
-        }
+    HDC picture = GetPictureDC();
+    const bool valid = m_hPicture || m_memDC.m_bValid;
+    // Only what needs painting: an animation frame usually changes a part of the window.
+    RECT part{0, 0, m_nWidth, m_nHeight};
+    ::IntersectRect(&part, &part, &paint.rcPaint);
+    const int x = part.left, y = part.top, w = part.right - part.left, h = part.bottom - part.top;
+    if (dc && valid && w > 0 && h > 0 && m_bOpaque) {
+        ::BitBlt(dc, x, y, w, h, picture, x, y, SRCCOPY);
+    } else if (dc && valid && w > 0 && h > 0) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::AlphaBlend(dc, x, y, w, h, picture, x, y, w, h, blend);
     }
     ::EndPaint(m_hWnd, &paint);
 }

@@ -20,11 +20,15 @@ public:
     // that rectangle of sourceDC (copied with per-pixel alpha), or an empty picture of that size when
     // sourceDC is null. FALSE, logged, when the window or the picture cannot be made.
     BOOL Create(HWND parent, const RECT& rect, HDC sourceDC);
+    // Creates the window at the rectangle showing picture, a DC its caller keeps (at least the rectangle's
+    // size) while the window lives: no picture is made, and what is drawn there shows at the next redraw.
+    // For animations played again and again, whose caller keeps its pictures from one to the next.
+    BOOL CreateOver(HWND parent, const RECT& rect, HDC picture);
     void Destroy();
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     // The picture frames are drawn into (32 bits a pixel with alpha, as WM_PAINT blends it).
-    HDC GetPictureDC() const { return m_memDC.GetSafeHdc(); }
+    HDC GetPictureDC() const { return m_hPicture ? m_hPicture : m_memDC.GetSafeHdc(); }
     // Repaints the window now from its picture.
     void Redraw(BOOL erase = FALSE);
 
@@ -41,7 +45,9 @@ public:
 private:
     static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR data);
+    BOOL CreateWindowAt(HWND parent, const RECT& rect);
     void OnPaint();
 
     HWND m_hWnd = nullptr;
+    HDC m_hPicture = nullptr;  // the caller's picture (CreateOver), else m_memDC
 };
