@@ -87,14 +87,6 @@ void ClickAt(POINT screen) {
     ASSERT_EQ(::SendInput(2, inputs, sizeof(INPUT)), 2u);
 }
 
-HMODULE LoadProgramResources() {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    ::PathRemoveFileSpecW(path);
-    const std::wstring program = std::wstring(path) + L"\\Tapforge.exe";
-    return ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-}
-
 // A stand-in for the main dialog (1100 x 619, the 1920_1080 set at rate 1.0) with the skin pictures and the
 // language texts of Tapforge.exe built beside the tests; parameter: layered child windows or plain ones.
 class OverlaysTest : public ::testing::TestWithParam<bool> {
@@ -113,7 +105,7 @@ protected:
         g_tszMacroText = L"Macro";
         g_tszAppText = L"Application";
         g_tszWebText = L"Website";
-        m_skin = LoadProgramResources();
+        m_skin = wine_support::LoadProgramResources();
         ASSERT_TRUE(m_skin) << "Tapforge.exe is built beside the tests";
         SetSkinModule(m_skin);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "WineTestSupport.h"
 #include "ui/toolkit/PngDecode.h"
 #include "ui/toolkit/win32/SkinImages.h"
 
@@ -21,11 +22,7 @@ namespace {
 class SkinPictureLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        wchar_t path[MAX_PATH] = {};
-        ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-        ::PathRemoveFileSpecW(path);
-        const std::wstring program = std::wstring(path) + L"\\Tapforge.exe";
-        m_skin = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        m_skin = wine_support::LoadProgramResources();
         ASSERT_TRUE(m_skin) << "Tapforge.exe is built beside the tests";
     }
     void TearDown() override {

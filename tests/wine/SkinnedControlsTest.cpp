@@ -86,11 +86,7 @@ protected:
         ApplyDpiRate(1.0f);
         g_wLangID = 0x409;
         g_nLanguageIndex = 1;
-        wchar_t path[MAX_PATH] = {};
-        ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-        ::PathRemoveFileSpecW(path);
-        const std::wstring program = std::wstring(path) + L"\\Tapforge.exe";
-        m_skin = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        m_skin = wine_support::LoadProgramResources();
         ASSERT_TRUE(m_skin) << "Tapforge.exe is built beside the tests";
         SetSkinModule(m_skin);
 

@@ -1,6 +1,7 @@
 #include "WineTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 
 #include <cstdlib>
 #include <vector>
@@ -15,6 +16,18 @@
 #include "ui/main/ProfileWndRules.h"
 
 namespace wine_support {
+
+std::wstring TestsFolder() {
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    ::PathRemoveFileSpecW(path);
+    return path;
+}
+
+HMODULE LoadProgramResources() {
+    const std::wstring program = TestsFolder() + L"\\Tapforge.exe";
+    return ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+}
 
 namespace {
 CRegistryKey OpenSwitchKey(REGSAM view) {

@@ -35,6 +35,11 @@ bool WaitUntil(Condition condition, DWORD timeoutMs) {
 
 // The Tapforge program's log file in the user's local application data, and its text (without the
 // byte-order mark; empty when missing).
+// The folder the tests run from, where Tapforge.exe and Tapforge.ini are built beside them.
+std::wstring TestsFolder();
+// Tapforge.exe loaded for its resources (the skin pictures); null when it cannot be loaded.
+HMODULE LoadProgramResources();
+
 std::wstring ProgramLogPath();
 std::wstring ReadLog(const std::wstring& path);
 
