@@ -28,7 +28,8 @@ struct KeyEditorFadeRows {
 class IKeyEditor {
 public:
     virtual ~IKeyEditor() = default;
-    // Creates the editor hidden in rect of the dialog, over the dialog's background picture.
+    // Creates the editor in rect of the dialog, over the dialog's background picture. Its window shows itself:
+    // the dialog hides it until its key is selected.
     virtual bool Create(HWND dialog, HDC backgroundDC, const RECT& rect) = 0;
     virtual HWND Window() const = 0;
     // The profile INI folder, for editors that keep lists beside the profiles; called once after Create.

@@ -48,6 +48,12 @@ constexpr int kIdRestore = 32899;
 
 constexpr UINT_PTR kProgressTimer = 2;
 constexpr UINT_PTR kDownArrowTimer = 3;
+// The creation of the children the start-up left out, one per tick. A timer's message comes only when no
+// input and no painting waits (a posted message would come before them), so the window answers between two
+// creations; while an animation plays a step is put off, a bounded number of times.
+constexpr UINT_PTR kDeferredChildTimer = 4;
+constexpr UINT kDeferredChildDelayMs = 20;
+constexpr int kDeferredChildMaxWaits = 100;
 // Posted by an apply worker when it has ended (wParam the worker's state, so a late worker is recognised).
 constexpr UINT WM_APPLY_WORKER_ENDED = WM_APP + 17;
 // How long the dialog waits at its end for a worker still talking to the keyboard.
@@ -125,12 +131,7 @@ DWORD WINAPI ApplyWorkerThread(LPVOID parameter) {
 }  // namespace
 
 // Construction: GDI+ first, then the skin set, before any window exists.
-CTapforgeDlg::CTapforgeDlg() {
-    ChooseSkinSet(g_bForce4K);
-    m_editors[KEYTYPE_MACRO] = MakeMacroEditor();
-    m_editors[KEYTYPE_LAUNCHAPP] = MakeLaunchappEditor();
-    m_editors[KEYTYPE_LAUNCHWEBSITE] = MakeWebsiteEditor();
-}
+CTapforgeDlg::CTapforgeDlg() { ChooseSkinSet(g_bForce4K); }
 
 CTapforgeDlg::~CTapforgeDlg() {
     Teardown();
@@ -263,8 +264,7 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTION_CLOSEPROFILEMANAGEMENT: ActionCloseProfileManagement(lParam != 0); return TRUE;
         case WM_ACTION_SHOWMESSAGE: {
             const HWND asker = reinterpret_cast<HWND>(wParam);
-            const HWND macro = m_editors[KEYTYPE_MACRO] ? m_editors[KEYTYPE_MACRO]->Window() : nullptr;
-            if (asker && asker == macro && lParam == kShowMessageRecordFailed) {
+            if (asker && asker == EditorWindow(KEYTYPE_MACRO) && lParam == kShowMessageRecordFailed) {
                 // Nothing to answer: the editor only tells why it does not record.
                 ShowUserMessage(L"IDS_RECORD_FAIL",
                                 L"Recording could not start: the keyboard cannot be watched. Close programs that "
@@ -287,6 +287,8 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             } else if (wParam == kDownArrowTimer) {
                 ::KillTimer(m_hWnd, kDownArrowTimer);
                 OnBnClickedDownArrow();
+            } else if (wParam == kDeferredChildTimer) {
+                CreateNextDeferredChild();
             }
             return TRUE;
         case WM_ERASEBKGND:
@@ -381,6 +383,7 @@ BOOL CTapforgeDlg::OnInitDialog() {
     m_bTornDown = false;
     // Outside /apply this refreshes the user's folder from the machine-wide copy first.
     m_store.LoadProfileListFromIni(false);
+    m_bIniFolderKnown = true;
     for (auto& editor : m_editors) {
         if (editor) editor->SetIniFolder(m_store.m_tszIniDir);
     }
@@ -409,12 +412,12 @@ BOOL CTapforgeDlg::OnInitDialog() {
     // The veil is first needed by a question or an apply: the start-up's preload worker has made it meanwhile.
     if (!LoadSkinImageToDC(ProgramModule(), L"BLACK_MASK", g_tszSkinSet.c_str(), g_fDpiRateX, m_veilDC))
         LogMessage(L"a skin picture is missing", L"InitialImageDeviceContext", false);
-    EndSkinPreload();  // every window that takes a preloaded picture exists now
+    // The preload ends when the children made after the start-up have taken their pictures.
     return TRUE;
 }
 
 // The window's picture zooms in, then its buttons and tabs appear; at the end the editors come back with the
-// selected key's on top.
+// selected key's on top, and the children the start-up left out are made while the window waits for input.
 void CTapforgeDlg::PlayStartupAnimation() {
     TapforgeDlgView view;
     view.dialog = m_hWnd;
@@ -431,8 +434,45 @@ void CTapforgeDlg::PlayStartupAnimation() {
         ArrangeMTabOrder(m_uiMTabSelected);
         ShowEditorOnTop(m_ProfileBak.stKey[m_uiMTabSelected].nKeyType);
         ::SetForegroundWindow(m_hWnd);
+        StartDeferredChildren();
     };
     PlayTapforgeDlgStartupAnimation(std::move(view));  // shows the window
+}
+
+void CTapforgeDlg::StartDeferredChildren() {
+    if (m_bDeferredStarted || m_bTornDown) return;
+    m_bDeferredStarted = true;
+    ::SetTimer(m_hWnd, kDeferredChildTimer, kDeferredChildDelayMs, nullptr);
+}
+
+// One child per tick: the editors of the other key types in type order, then the profile management window;
+// anything made meanwhile at its first need is skipped. At the end the start-up's picture preload ends.
+void CTapforgeDlg::CreateNextDeferredChild() {
+    ::KillTimer(m_hWnd, kDeferredChildTimer);
+    if (m_bTornDown || m_bEnded) return;
+    // The frames of an animation the user started go first.
+    const CAnimationHeartbeat* heartbeat = CAnimationHeartbeat::Current();
+    if (heartbeat && heartbeat->IsRunning() && m_nDeferredWaits < kDeferredChildMaxWaits) {
+        ++m_nDeferredWaits;
+        ::SetTimer(m_hWnd, kDeferredChildTimer, kDeferredChildDelayMs, nullptr);
+        return;
+    }
+    m_nDeferredWaits = 0;
+    bool made = false;
+    for (int type = 0; type < 3 && !made; ++type) {
+        if (m_editorTried[type]) continue;
+        EnsureEditor(type);
+        made = true;
+    }
+    if (!made && !m_bProfileWndTried) {
+        EnsureProfileWnd();
+        made = true;
+    }
+    if (made) {
+        ::SetTimer(m_hWnd, kDeferredChildTimer, kDeferredChildDelayMs, nullptr);
+        return;
+    }
+    EndSkinPreload();  // every window that takes a preloaded picture exists now
 }
 
 // The ACPI device that carries the BIOS macro-key switch (the simulated one when the simulated keyboard is
@@ -474,14 +514,10 @@ void CTapforgeDlg::InitialControlComponents() {
     RegisterButtonClickMessage();
     m_uiTBtnMessage = g_uiTBtnClickMessage;
 
+    // The editors are made at their first need: the selected key's by the start-up's first switch, the others
+    // after the start-up (CreateNextDeferredChild).
     m_rcEditor = RECT{ScaleLayout(352), ScaleLayout(173), ScaleLayout(352) + ScaleLayout(701),
                       ScaleLayout(173) + ScaleLayout(348)};
-    for (auto& editor : m_editors) {
-        if (editor && !editor->Create(m_hWnd, m_bgDC.Dc(), m_rcEditor)) {
-            LogMessage(L"an editor could not be created", L"InitialControlComponents", false);
-            editor.reset();
-        }
-    }
     // The recording veil covers what lies above the editors.
     if (!m_MaskWnd.Create(m_hWnd, 0, 0, m_nWidth, ScaleLayout(173), g_fDpiRateX))
         LogMessage(L"no recording mask", L"InitialControlComponents", false);
@@ -531,7 +567,7 @@ void CTapforgeDlg::InitialControlComponents() {
     CreateCommandButton(m_btnRestore, kIdRestore, L"IDS_RESTORE", 2);
     SetCommandEnabled(m_btnSave, false);
     SetCommandEnabled(m_btnRestore, false);
-    CreateProfileWnd();
+    // The profile management window follows after the start-up, or at the down arrow's first click.
 }
 
 // A tab's state pictures from its family's four (normal, hover, focus, focus and hover, in that order from
@@ -834,6 +870,7 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     view.dialog = m_hWnd;
     view.background = m_bgDC.Dc();
     view.editorRect = m_rcEditor;
+    EnsureEditor(type);
     for (int t = 0; t < 3; ++t) view.editors[t] = m_editors[t].get();
     view.type = type;
     view.arrangeKeyTabs = [this] {
@@ -845,12 +882,45 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     PlayTapforgeDlgWndSwitch(std::move(view));
 }
 
+IKeyEditor* CTapforgeDlg::EnsureEditor(int type) {
+    if (type < 0 || type > 2) return nullptr;
+    if (m_editors[type] || m_editorTried[type] || !m_hWnd || m_bTornDown) return m_editors[type].get();
+    m_editorTried[type] = true;
+    const DWORD started = ::GetTickCount();
+    std::unique_ptr<IKeyEditor> editor = type == KEYTYPE_MACRO       ? MakeMacroEditor()
+                                         : type == KEYTYPE_LAUNCHAPP ? MakeLaunchappEditor()
+                                                                     : MakeWebsiteEditor();
+    if (!editor->Create(m_hWnd, m_bgDC.Dc(), m_rcEditor)) {
+        LogMessage(L"an editor could not be created", L"EnsureEditor", false, static_cast<uint32_t>(type));
+        return nullptr;
+    }
+    // Hidden (the editor's window shows itself), and just above the recording veil: the editors' place in the
+    // z-order, as if made before the veil. It has drawn nothing yet, so nothing under it needs drawing again.
+    HWND window = editor->Window();
+    HWND veil = m_MaskWnd.GetSafeHwnd();
+    HWND above = veil ? ::GetWindow(veil, GW_HWNDPREV) : nullptr;
+    UINT flags = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW;
+    if (!veil || above == window) flags |= SWP_NOZORDER;
+    ::SetWindowPos(window, above ? above : HWND_TOP, 0, 0, 0, 0, flags);
+    if (m_bIniFolderKnown) editor->SetIniFolder(m_store.m_tszIniDir);
+    m_editors[type] = std::move(editor);
+    LogMessage(text::Format(L" !!!!!! the editor of key type %d takes %lu ms", type,
+                            static_cast<unsigned long>(::GetTickCount() - started)),
+               L"EnsureEditor", true);
+    return m_editors[type].get();
+}
+
+HWND CTapforgeDlg::EditorWindow(int type) const {
+    return type >= 0 && type < 3 && m_editors[type] ? m_editors[type]->Window() : nullptr;
+}
+
 void CTapforgeDlg::LoadKeyInfo2SubWnd(int type, unsigned k) {
     if (type < 0 || type > 2 || k >= kKeyTabMax) return;
-    if (m_editors[type]) m_editors[type]->Load(m_ProfileBak.stKey[k]);
+    if (IKeyEditor* editor = EnsureEditor(type)) editor->Load(m_ProfileBak.stKey[k]);
 }
 
 void CTapforgeDlg::ShowEditorOnTop(int type) {
+    EnsureEditor(type);
     for (int t = 0; t < 3; ++t) {
         if (!m_editors[t] || t == type) continue;
         ::ShowWindow(m_editors[t]->Window(), SW_HIDE);
@@ -1137,9 +1207,9 @@ HWND CTapforgeDlg::FinddFirstPostMessageWindow() const {
         return nullptr;
     }
     if (HWND profiles = ProfileManagementWindow()) return profiles;
-    HWND macro = m_editors[KEYTYPE_MACRO] ? m_editors[KEYTYPE_MACRO]->Window() : nullptr;
-    HWND app = m_editors[KEYTYPE_LAUNCHAPP] ? m_editors[KEYTYPE_LAUNCHAPP]->Window() : nullptr;
-    HWND web = m_editors[KEYTYPE_LAUNCHWEBSITE] ? m_editors[KEYTYPE_LAUNCHWEBSITE]->Window() : nullptr;
+    HWND macro = EditorWindow(KEYTYPE_MACRO);
+    HWND app = EditorWindow(KEYTYPE_LAUNCHAPP);
+    HWND web = EditorWindow(KEYTYPE_LAUNCHWEBSITE);
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(child)) continue;  // only the editor on screen takes the keys
         if (child == web && web) return nullptr;  // keyboard scrolling never goes to the website editor
@@ -1201,9 +1271,10 @@ void CTapforgeDlg::CancelProgram() {
 }
 
 void CTapforgeDlg::Teardown() {
-    EndSkinPreload();  // a dialog that ends during its start-up
+    EndSkinPreload();  // a dialog that ends during its start-up, or before its children made after it
     if (m_bTornDown) return;
     m_bTornDown = true;
+    if (m_hWnd) ::KillTimer(m_hWnd, kDeferredChildTimer);
     if (m_bProgressActive) CloseProgressDisplay();
     m_PromptHost.CloseMessage();
     m_MenuWnd.Hide();

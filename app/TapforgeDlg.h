@@ -89,6 +89,10 @@ private:
     void ChangeMTab(unsigned k, bool force);
     void ArrangeMTabOrder(unsigned k);
     void SwitchSubWnd(unsigned k);
+    // The editor of a key type, created on first need (null for another type, or when it cannot be made).
+    IKeyEditor* EnsureEditor(int type);
+    // The editor's window when the editor exists (never creates it).
+    HWND EditorWindow(int type) const;
     void LoadKeyInfo2SubWnd(int type, unsigned k);
     void ShowEditorOnTop(int type);
     void ShowKeyTypeMenu(unsigned k);
@@ -100,8 +104,12 @@ private:
     void SetCommandEnabled(CTransparentButton& button, bool enable);
     void OfferCommands();
     void OnBnClickedDownArrow();
-    // The profile management window (TapforgeDlgProfiles.cpp).
-    void CreateProfileWnd();
+    // The children the start-up leaves out (the editors of the other key types, the profile management
+    // window) are created after its animation, one per timer message, or at their first need.
+    void StartDeferredChildren();
+    void CreateNextDeferredChild();
+    // The profile management window (TapforgeDlgProfiles.cpp), created on first need; null when it cannot be.
+    CProfileWnd* EnsureProfileWnd();
     void OpenProfileManagement();
     HWND ProfileManagementWindow() const;  // null while it is not shown
     void ActionCloseProfileManagement(bool commit);
@@ -185,15 +193,21 @@ private:
     CTransparentButton m_btnMinimize, m_btnClose, m_btnDownArrow, m_btnApply, m_btnSave, m_btnRestore;
     CTransparentButton m_tabProfile[kProfileTabCount];
     CTransparentButton m_tabKey[kKeyTabMax];
-    // The editors by key type (0 macro, 1 application, 2 website); an empty slot shows nothing.
+    // The editors by key type (0 macro, 1 application, 2 website), only through EnsureEditor and EditorWindow;
+    // an empty slot shows nothing. Tried: its creation was attempted (a failed one is not tried again).
     std::unique_ptr<IKeyEditor> m_editors[3];
+    bool m_editorTried[3] = {};
+    bool m_bIniFolderKnown = false;  // the profile list is loaded: an editor made now takes the folder at once
     RECT m_rcEditor{};
     EditorSwitchPictures m_switchPictures;  // the editor switch's pictures, kept from switch to switch
     CMaskWnd m_MaskWnd;
     CMenuWnd m_MenuWnd;
     CPromptHost m_PromptHost;  // the message box over the blurred backdrop
     CProgressWnd m_ProgressWnd;
-    std::unique_ptr<CProfileWnd, ProfileWndDeleter> m_pProfileWnd;
+    std::unique_ptr<CProfileWnd, ProfileWndDeleter> m_pProfileWnd;  // through EnsureProfileWnd
+    bool m_bProfileWndTried = false;
+    bool m_bDeferredStarted = false;  // the idle creation of the children left out at start-up has begun
+    int m_nDeferredWaits = 0;         // its steps put off while an animation played
     UINT m_uiTBtnMessage = 0;
     UINT m_uiProfileModifyMessage = 0;
 

@@ -9,6 +9,7 @@
 #include "core/log/Log.h"
 #include "core/profile/ProfileCommit.h"
 #include "platform/WindowMessages.h"
+#include "text/WideText.h"
 #include "ui/main/win32/ProfileWnd.h"
 #include "ui/main/win32/ProfileWndAnimations.h"
 
@@ -21,20 +22,30 @@ constexpr int kTabsBeforeSelected = 4;
 
 void ProfileWndDeleter::operator()(CProfileWnd* window) const { delete window; }
 
-void CTapforgeDlg::CreateProfileWnd() {
+// Made hidden, once: after the start-up or at its first need. Until then nothing of it is shown or open.
+CProfileWnd* CTapforgeDlg::EnsureProfileWnd() {
+    if (m_pProfileWnd || m_bProfileWndTried || !m_hWnd || m_bTornDown) return m_pProfileWnd.get();
+    m_bProfileWndTried = true;
+    const DWORD started = ::GetTickCount();
     auto window = std::unique_ptr<CProfileWnd, ProfileWndDeleter>(new CProfileWnd());
     if (!window->Create(m_hWnd, m_bgDC.Dc(), m_nWidth, m_nHeight, &m_store)) {
-        LogMessage(L"profile management window not created", L"InitialControlComponents", false);
-        return;
+        LogMessage(L"profile management window not created", L"EnsureProfileWnd", false);
+        return nullptr;
     }
     window->m_pDialogDownArrow = &m_btnDownArrow;
     m_pProfileWnd = std::move(window);
+    LogMessage(text::Format(L" !!!!!! the profile management window takes %lu ms",
+                            static_cast<unsigned long>(::GetTickCount() - started)),
+               L"EnsureProfileWnd", true);
+    return m_pProfileWnd.get();
 }
 
 void CTapforgeDlg::OpenProfileManagement() {
     LogMessage(L"opening", L"OnBnClickedDownArrow", true);
-    if (!m_pProfileWnd || ProfileManagementWindow()) return;
-    CProfileWnd& window = *m_pProfileWnd;
+    if (ProfileManagementWindow()) return;
+    CProfileWnd* made = EnsureProfileWnd();
+    if (!made) return;
+    CProfileWnd& window = *made;
     window.SetItems(MakeProfileItems(m_store.m_vtProfileList), SelectedIsValid() ? SelectedPosition() : 0);
     window.SetDefaultApplication(DefaultApplicationForNewProfiles());
     m_btnDownArrow.m_bNoPresent = TRUE;

@@ -1,6 +1,6 @@
 // The editor's main window under Wine against the simulated keyboard, as the program runs it: the dialog's
 // own code and resources are built into this program, and each run constructs the dialog and runs it until
-// the run ends it. Three figures:
+// the run ends it. Four figures:
 // - start-up to the first drawn frame: from the dialog's construction (which starts GDI+ and chooses the
 //   skin set) through its initialisation (profiles, keyboard, pictures, windows) to the first frame of the
 //   start-up zoom presented on the layered window. The first run also gives the time from the creation of
@@ -9,8 +9,10 @@
 //   every running animation, their hooks, and the composition and presentation of their pictures, from the
 //   first tick to the end of the start-up (the window enabled again); reported for every tick and for the
 //   ticks that drew something;
+// - the end of the start-up to the last of the children it leaves out (the editors of the other key types, the
+//   profile management window) made while the window waits for input;
 // - a click on a profile tab to the new profile drawn: from the input (SendInput) to the end of the click's
-//   handling and of every repaint it left pending in the window and its children.
+//   handling and of every repaint it left pending in the window and its children, once those children exist.
 // Prints medians, 90th percentiles and maxima in milliseconds.
 //
 // Run under Wine on a 3840 x 2160 display for the 4k skin set (scripts/bench.sh), with Tapforge.ini beside
@@ -70,6 +72,7 @@ struct RunRecord {
     std::atomic<int64_t> firstFrame{0};
     std::vector<std::pair<int64_t, int64_t>> ticks;  // start and end of each heartbeat tick
     int64_t startupEnd = 0;                          // when the window was enabled again
+    double childrenAfter = -1;                       // start-up end to the last child made after it
     std::vector<double> clicks;
     bool failed = false;
 };
@@ -182,6 +185,12 @@ void DriveRun(RunRecord& run, int clicks) {
         return;
     }
     run.startupEnd = Now();
+    // The children the start-up leaves out are made after it, the profile management window last: the clicks
+    // are timed once they all exist.
+    if (WaitFor(kStartTimeoutMs,
+                [dialog] { return ::FindWindowExW(dialog, nullptr, L"TapforgeProfileWnd", nullptr) != nullptr; })) {
+        run.childrenAfter = Milliseconds(run.startupEnd, Now());
+    }
     ::Sleep(300);  // the editors come in after the start-up
 
     const std::vector<HWND> tabs = ProfileTabs(dialog);
@@ -264,7 +273,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
 
-    std::vector<double> startups, frames, clickTimes;
+    std::vector<double> startups, frames, clickTimes, childrenAfter;
     double processToFirstFrame = 0;
     int failures = 0;
     for (int run = 0; run < runs; ++run) {
@@ -298,6 +307,7 @@ int wmain(int argc, wchar_t** argv) {
             ++count;
         }
         clickTimes.insert(clickTimes.end(), record.clicks.begin(), record.clicks.end());
+        if (record.childrenAfter >= 0) childrenAfter.push_back(record.childrenAfter);
         std::printf("run %d: first frame %.1f ms after construction, %zu start-up frames (worst %.2f ms), %zu clicks\n",
                     run + 1, startups.back(), count, worst, record.clicks.size());
         std::fflush(stdout);
@@ -317,6 +327,7 @@ int wmain(int argc, wchar_t** argv) {
         if (frame >= 1.0) drawing.push_back(frame);
     }
     Report("start-up animation frame that drew (>= 1 ms)", drawing, "frames");
+    Report("start-up end to the children made after it", childrenAfter, "runs");
     Report("profile tab click to the new profile drawn", clickTimes, "clicks");
     if (failures) std::printf("%d of %d runs failed\n", failures, runs);
     return failures == 0 ? 0 : 1;

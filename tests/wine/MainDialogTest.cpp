@@ -19,6 +19,7 @@
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "sim/SelectedDevice.h"
+#include "ui/main/ProfileWndRules.h"
 
 namespace {
 
@@ -519,6 +520,61 @@ TEST_F(MainDialogEditorsTest, EachKeyShowsTheEditorOfItsTypeAndTheMenuChangesThe
     // Nothing else of the profile changed.
     before.stKey[3].nKeyType = KEYTYPE_LAUNCHWEBSITE;
     EXPECT_TRUE(StoredProfile(2).stKey == before.stKey);
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
+// The start-up makes only the editor of the selected key's type; the other editors and the profile management
+// window come after it. A user quicker than that finds each at its first use; a user who waits finds them all
+// made, hidden, in their places, without doing anything.
+TEST_F(MainDialogEditorsTest, TheWindowsLeftOutAtStartupServeAQuickUserAndComeUnasked) {
+    WriteProfiles(3, 1);
+    auto child = [&](const wchar_t* type) { return ::FindWindowExW(m_window, nullptr, type, nullptr); };
+    auto profileWindowShown = [&] {
+        HWND window = child(L"TapforgeProfileWnd");
+        return window && ::IsWindowVisible(window) && ::IsWindowEnabled(window);
+    };
+    const int arrowX = profile_wnd::kUpArrowX + 11, arrowY = profile_wnd::kUpArrowY + 9;
+
+    ASSERT_TRUE(wine_support::StartEditor(m_editor, m_window, m_scale, kStartTimeoutMs, false));
+    ClickKeyTab(2);  // a website key, at once: its editor is the last the window makes by itself
+    EXPECT_TRUE(EditorShown(L"Tapforge Website Window")) << text::EncodeUtf8(ShownEditor());
+    Click(arrowX, arrowY);
+    EXPECT_TRUE(WaitUntil(profileWindowShown, 10000));
+    Click(arrowX, arrowY);  // the up arrow, where the down arrow was
+    EXPECT_TRUE(WaitUntil([&] { return !profileWindowShown(); }, 10000));
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(EditorEnded(kStartTimeoutMs));
+
+    ASSERT_TRUE(wine_support::StartEditor(m_editor, m_window, m_scale, kStartTimeoutMs, false));
+    RECT client{};
+    ::GetClientRect(m_window, &client);
+    const struct {
+        const wchar_t* type;
+        int width, height;
+    } windows[] = {{L"Tapforge Launch App Window", Px(701), Px(348)},
+                   {L"Tapforge Website Window", Px(701), Px(348)},
+                   {L"TapforgeProfileWnd", client.right, client.bottom}};
+    for (const auto& expected : windows) {
+        // Made, and the step that made it over (the window's thread answers between two steps).
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return child(expected.type) != nullptr &&
+                       ::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
+            },
+            10000))
+            << text::EncodeUtf8(expected.type) << " was never made";
+        HWND window = child(expected.type);
+        RECT rect{};
+        ::GetWindowRect(window, &rect);
+        EXPECT_FALSE(::IsWindowVisible(window)) << text::EncodeUtf8(expected.type);
+        EXPECT_NEAR(rect.right - rect.left, expected.width, 1) << text::EncodeUtf8(expected.type);
+        EXPECT_NEAR(rect.bottom - rect.top, expected.height, 1) << text::EncodeUtf8(expected.type);
+    }
+    EXPECT_EQ(ShownEditor(), L"Tapforge Macro Editor");
+    ClickKeyTab(1);
+    EXPECT_TRUE(EditorShown(L"Tapforge Launch App Window")) << text::EncodeUtf8(ShownEditor());
     PressKeys({VK_ESCAPE});
     EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
 }

@@ -133,7 +133,8 @@ HWND ChildAtDesignPoint(HWND parent, HWND mainWindow, double scale, double x, do
     return nullptr;
 }
 
-bool StartEditor(std::unique_ptr<platform::IProcess>& editor, HWND& window, double& scale, DWORD timeoutMs) {
+bool StartEditor(std::unique_ptr<platform::IProcess>& editor, HWND& window, double& scale, DWORD timeoutMs,
+                 bool stillPixels) {
     editor = StartTapforge(L"");
     if (!editor) return false;
     window = WaitForWindow(kAppWindowClass, timeoutMs);
@@ -162,6 +163,7 @@ bool StartEditor(std::unique_ptr<platform::IProcess>& editor, HWND& window, doub
                          << ", down arrow " << downArrowShown() << ", scale " << scale;
     if (!settled) return false;
     ::SetForegroundWindow(window);
+    if (!stillPixels) return true;
     // The start-up animation hides and disables everything while it plays: settled means the state above
     // holds while the window's pixels (the tabs' pictures among them) stay the same.
     auto windowPixels = [&] {

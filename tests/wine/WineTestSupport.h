@@ -90,7 +90,9 @@ HWND ChildAtDesignPoint(HWND parent, HWND mainWindow, double scale, double x, do
 // over: the main window shown, its initialisation returned, the window enabled and no longer layered with
 // its down arrow shown, brought to the front, and its pixels the same twice in a row. Sets editor, window
 // and scale (the client width over 1100) as far as it got; false (with the state seen) when it never settled.
-bool StartEditor(std::unique_ptr<platform::IProcess>& editor, HWND& window, double& scale, DWORD timeoutMs);
+// Without stillPixels it returns as soon as the start-up animation is over, as a quick user would act.
+bool StartEditor(std::unique_ptr<platform::IProcess>& editor, HWND& window, double& scale, DWORD timeoutMs,
+                 bool stillPixels = true);
 
 // Synthetic input for SendInput, arriving as a user's would. A mouse event at the screen pixel, in
 // absolute coordinates (MOUSEEVENTF_ABSOLUTE is added to flags).
