@@ -50,10 +50,14 @@ constexpr UINT_PTR kProgressTimer = 2;
 constexpr UINT_PTR kDownArrowTimer = 3;
 // The creation of the children the start-up left out, one per tick. A timer's message comes only when no
 // input and no painting waits (a posted message would come before them), so the window answers between two
-// creations; while an animation plays a step is put off, a bounded number of times.
+// creations. A step blocks the window for as long as it takes (a tenth of a second and more; input that
+// arrives meanwhile waits, and a click whose pointer moved on may miss), so it waits for a pause: no
+// animation playing and no input for 1.5 s. A user in the middle of something goes on unhindered and what
+// they need meanwhile is made at its first use; after 10 s of waiting a step runs anyway.
 constexpr UINT_PTR kDeferredChildTimer = 4;
-constexpr UINT kDeferredChildDelayMs = 20;
-constexpr int kDeferredChildMaxWaits = 100;
+constexpr UINT kDeferredChildDelayMs = 50;
+constexpr DWORD kDeferredChildQuietMs = 1500;
+constexpr int kDeferredChildMaxWaits = 200;
 // Posted by an apply worker when it has ended (wParam the worker's state, so a late worker is recognised).
 constexpr UINT WM_APPLY_WORKER_ENDED = WM_APP + 17;
 // How long the dialog waits at its end for a worker still talking to the keyboard.
@@ -450,9 +454,10 @@ void CTapforgeDlg::StartDeferredChildren() {
 void CTapforgeDlg::CreateNextDeferredChild() {
     ::KillTimer(m_hWnd, kDeferredChildTimer);
     if (m_bTornDown || m_bEnded) return;
-    // The frames of an animation the user started go first.
     const CAnimationHeartbeat* heartbeat = CAnimationHeartbeat::Current();
-    if (heartbeat && heartbeat->IsRunning() && m_nDeferredWaits < kDeferredChildMaxWaits) {
+    LASTINPUTINFO input{sizeof(LASTINPUTINFO), 0};
+    const bool userActive = ::GetLastInputInfo(&input) && ::GetTickCount() - input.dwTime < kDeferredChildQuietMs;
+    if (((heartbeat && heartbeat->IsRunning()) || userActive) && m_nDeferredWaits < kDeferredChildMaxWaits) {
         ++m_nDeferredWaits;
         ::SetTimer(m_hWnd, kDeferredChildTimer, kDeferredChildDelayMs, nullptr);
         return;

@@ -143,11 +143,15 @@ protected:
     }
     // The check-mark box of profile tab i.
     std::vector<uint32_t> MarkBox(int i) const { return Pixels(65 + 158 * i + 136, 95 + 12, 22, 18); }
+    // The pixels stay the same while the window's thread answers in between (a thread busy making a window
+    // draws nothing either, and the input it has not taken yet may still change what it shows).
     bool WaitForStillPixels() const {
         std::vector<uint32_t> before = Pixels(0, 95, 1100, 440);
         return WaitUntil(
             [&] {
                 ::Sleep(150);
+                DWORD_PTR answer = 0;
+                ::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
                 std::vector<uint32_t> now = Pixels(0, 95, 1100, 440);
                 const bool still = now == before;
                 before = std::move(now);
@@ -537,12 +541,12 @@ TEST_F(MainDialogEditorsTest, TheWindowsLeftOutAtStartupServeAQuickUserAndComeUn
     const int arrowX = profile_wnd::kUpArrowX + 11, arrowY = profile_wnd::kUpArrowY + 9;
 
     ASSERT_TRUE(wine_support::StartEditor(m_editor, m_window, m_scale, kStartTimeoutMs, false));
-    ClickKeyTab(2);  // a website key, at once: its editor is the last the window makes by itself
-    EXPECT_TRUE(EditorShown(L"Tapforge Website Window")) << text::EncodeUtf8(ShownEditor());
-    Click(arrowX, arrowY);
+    Click(arrowX, arrowY);  // at once: the profile management window is the last the window makes by itself
     EXPECT_TRUE(WaitUntil(profileWindowShown, 10000));
     Click(arrowX, arrowY);  // the up arrow, where the down arrow was
-    EXPECT_TRUE(WaitUntil([&] { return !profileWindowShown(); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return !profileWindowShown() && ::IsWindowEnabled(m_window); }, 10000));
+    ClickKeyTab(2);  // a website key
+    EXPECT_TRUE(EditorShown(L"Tapforge Website Window")) << text::EncodeUtf8(ShownEditor());
     PressKeys({VK_ESCAPE});
     ASSERT_TRUE(EditorEnded(kStartTimeoutMs));
 
