@@ -193,8 +193,8 @@ private:
     CTransparentButton m_btnMinimize, m_btnClose, m_btnDownArrow, m_btnApply, m_btnSave, m_btnRestore;
     CTransparentButton m_tabProfile[kProfileTabCount];
     CTransparentButton m_tabKey[kKeyTabMax];
-    // The editors by key type (0 macro, 1 application, 2 website), only through EnsureEditor and EditorWindow;
-    // an empty slot shows nothing. Tried: its creation was attempted (a failed one is not tried again).
+    // The editors by key type (0 macro, 1 application, 2 website), made by EnsureEditor alone; an empty slot
+    // shows nothing. Tried: its creation was attempted (a failed one is not tried again).
     std::unique_ptr<IKeyEditor> m_editors[3];
     bool m_editorTried[3] = {};
     bool m_bIniFolderKnown = false;  // the profile list is loaded: an editor made now takes the folder at once
@@ -207,7 +207,7 @@ private:
     std::unique_ptr<CProfileWnd, ProfileWndDeleter> m_pProfileWnd;  // through EnsureProfileWnd
     bool m_bProfileWndTried = false;
     bool m_bDeferredStarted = false;  // the idle creation of the children left out at start-up has begun
-    int m_nDeferredWaits = 0;         // its steps put off while an animation played
+    int m_nDeferredWaits = 0;         // its next step put off (an animation played, the user was busy)
     UINT m_uiTBtnMessage = 0;
     UINT m_uiProfileModifyMessage = 0;
 
