@@ -50,12 +50,13 @@ void RestoreButton(CTransparentButton& button) {
     }
 }
 
-// The buttons of one parent window whose frames are drawn on it (CButtonFramesOnParent). Each frame is
-// composed, for the button's rectangle only, in one buffer kept for the stage: the parent's picture, then
-// every staged button overlapping the rectangle in the z-order of their (hidden) windows, bottom first, and
-// copied once to the parent, leaving out its visible children: the buttons already shown lie above those
-// still coming in. While a button is staged the parent's own painting is followed by the staged frames, so
-// a repaint of the parent does not wipe them.
+// The buttons of one parent window whose frames are drawn on it (CButtonFramesOnParent). The rectangles of
+// the buttons that changed in an animation tick are gathered (overlapping ones merged) and drawn once when
+// the tick has updated every animation. Each is composed in one buffer kept for the stage: the parent's
+// picture, then every staged button overlapping it in the z-order of their (hidden) windows, bottom first,
+// and copied once to the parent, leaving out its visible children: the buttons already shown lie above
+// those still coming in. While a button is staged the parent's own painting is followed by the staged
+// frames, so a repaint of the parent does not wipe them.
 class CButtonStage {
 public:
     using Entry = CButtonFramesOnParent;
@@ -87,7 +88,21 @@ public:
         }
     }
     static void Draw(const Entry& entry) {
-        if (CButtonStage* stage = Find(entry.Button().m_hParentWnd)) stage->DrawArea(ButtonRect(entry.Button()));
+        HWND parent = entry.Button().m_hParentWnd;
+        CButtonStage* stage = Find(parent);
+        if (!stage) return;
+        stage->AddDirty(ButtonRect(entry.Button()));
+        if (stage->m_bFlushPending) return;
+        CAnimationHeartbeat* heartbeat = CAnimationHeartbeat::Current();
+        if (!heartbeat) {
+            stage->Flush();
+            return;
+        }
+        stage->m_bFlushPending = true;
+        // The stage may be gone by then (its last button ended in the same tick): it is looked up again.
+        heartbeat->CallAfterTick([parent] {
+            if (CButtonStage* current = Find(parent)) current->Flush();
+        });
     }
 
 private:
@@ -123,7 +138,8 @@ private:
         const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
         if (message == WM_PAINT || message == WM_ERASEBKGND) {
             auto* stage = reinterpret_cast<CButtonStage*>(data);
-            for (const Entry* entry : stage->m_entries) stage->DrawArea(ButtonRect(entry->Button()));
+            for (const Entry* entry : stage->m_entries) stage->AddDirty(ButtonRect(entry->Button()));
+            stage->Flush();
         }
         return result;
     }
@@ -138,6 +154,29 @@ private:
         }
         std::reverse(ordered.begin(), ordered.end());
         return ordered;
+    }
+
+    // Adds the rectangle to those to draw, merging every one it overlaps into one.
+    void AddDirty(RECT rect) {
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = m_dirty.begin(); it != m_dirty.end(); ++it) {
+                RECT overlap{};
+                if (::IntersectRect(&overlap, &rect, &*it)) {
+                    ::UnionRect(&rect, &rect, &*it);
+                    m_dirty.erase(it);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        m_dirty.push_back(rect);
+    }
+    void Flush() {
+        m_bFlushPending = false;
+        std::vector<RECT> dirty;
+        dirty.swap(m_dirty);
+        for (const RECT& area : dirty) DrawArea(area);
     }
 
     void DrawArea(const RECT& area) {
@@ -180,6 +219,8 @@ private:
 
     HWND m_parent;
     std::vector<Entry*> m_entries;  // in the order they joined
+    std::vector<RECT> m_dirty;      // to draw, none overlapping another
+    bool m_bFlushPending = false;
     CBitmapDC m_buffer;
 };
 
