@@ -72,6 +72,7 @@ public:
             }
         }
         stage->m_entries.push_back(&entry);
+        stage->m_bOrderKnown = false;
     }
     static void Leave(Entry& entry) {
         auto& stages = Stages();
@@ -80,6 +81,7 @@ public:
             auto found = std::find(entries.begin(), entries.end(), &entry);
             if (found == entries.end()) continue;
             entries.erase(found);
+            (*it)->m_bOrderKnown = false;
             if (entries.empty()) {
                 ::RemoveWindowSubclass((*it)->m_parent, PaintProc, kSubclassId);
                 stages.erase(it);
@@ -144,16 +146,22 @@ private:
         return result;
     }
 
-    // The staged buttons, bottom of the z-order first.
-    std::vector<const Entry*> InZOrder() const {
-        std::vector<const Entry*> ordered;
-        for (HWND child = ::GetWindow(m_parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-            for (const Entry* entry : m_entries) {
-                if (entry->Button().GetSafeHwnd() == child) ordered.push_back(entry);
+    // The staged buttons, bottom of the z-order first. Found again only when a button joins or leaves (a
+    // button takes its place in the z-order before it joins): walking the windows costs a call to the
+    // window system for each.
+    const std::vector<const Entry*>& InZOrder() {
+        if (!m_bOrderKnown) {
+            m_ordered.clear();
+            for (HWND child = ::GetWindow(m_parent, GW_CHILD); child && m_ordered.size() < m_entries.size();
+                 child = ::GetWindow(child, GW_HWNDNEXT)) {
+                for (const Entry* entry : m_entries) {
+                    if (entry->Button().GetSafeHwnd() == child) m_ordered.push_back(entry);
+                }
             }
+            std::reverse(m_ordered.begin(), m_ordered.end());
+            m_bOrderKnown = true;
         }
-        std::reverse(ordered.begin(), ordered.end());
-        return ordered;
+        return m_ordered;
     }
 
     // Adds the rectangle to those to draw, merging every one it overlaps into one.
@@ -220,6 +228,8 @@ private:
     HWND m_parent;
     std::vector<Entry*> m_entries;  // in the order they joined
     std::vector<RECT> m_dirty;      // to draw, none overlapping another
+    std::vector<const Entry*> m_ordered;
+    bool m_bOrderKnown = false;
     bool m_bFlushPending = false;
     CBitmapDC m_buffer;
 };
@@ -476,9 +486,10 @@ public:
 
 protected:
     void OnSetStart() override {
-        CTransparentButtonAlphaAndRectScaleAnimationSet::OnSetStart();
         // Tabs overlap: the one fading in goes under those already there (a tab drawn on the dialog while it
-        // comes in is drawn in that order too).
+        // comes in takes its place before it is drawn; a layered one is shown on top first).
+        ::SetWindowPos(m_button.GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        CTransparentButtonAlphaAndRectScaleAnimationSet::OnSetStart();
         ::SetWindowPos(m_button.GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 };
