@@ -51,12 +51,13 @@ void RestoreButton(CTransparentButton& button) {
 }
 
 // The buttons of one parent window whose frames are drawn on it (CButtonFramesOnParent). The rectangles of
-// the buttons that changed in an animation tick are gathered (overlapping ones merged) and drawn once when
-// the tick has updated every animation. Each is composed in one buffer kept for the stage: the parent's
-// picture, then every staged button overlapping it in the z-order of their (hidden) windows, bottom first,
-// and copied once to the parent, leaving out its visible children: the buttons already shown lie above
-// those still coming in. While a button is staged the parent's own painting is followed by the staged
-// frames, so a repaint of the parent does not wipe them.
+// the buttons that changed in an animation tick are drawn once each when the tick has updated every
+// animation. Each is composed in one buffer shared by the stages, made when the animations are made (a
+// picture first written during a frame costs that frame several milliseconds at the 4k size): the
+// parent's picture, then every staged button overlapping it in the z-order of their (hidden) windows,
+// bottom first; and copied once to the parent, leaving out its visible children: the buttons already shown
+// lie above those still coming in. While a button is staged the parent's own painting is followed by the
+// staged frames, so a repaint of the parent does not wipe them.
 class CButtonStage {
 public:
     using Entry = CButtonFramesOnParent;
@@ -89,6 +90,21 @@ public:
             return;
         }
     }
+    // The shared buffer holds at least width x height pixels from now on, written once already.
+    static void Reserve(int width, int height) {
+        CBitmapDC& buffer = Buffer();
+        if (buffer.Dc() && buffer.Width() >= width && buffer.Height() >= height) return;
+        CBitmapDC larger;
+        if (!CreateMemoryDC(std::max(width, buffer.Dc() ? buffer.Width() : 0),
+                            std::max(height, buffer.Dc() ? buffer.Height() : 0), larger, TRUE)) {
+            return;
+        }
+        ClearPicture(larger);
+        buffer = std::move(larger);
+    }
+    // Frees the shared buffer (no animation drawing on a parent is left).
+    static void ReleaseBuffer() { Buffer().Reset(); }
+
     static void Draw(const Entry& entry) {
         HWND parent = entry.Button().m_hParentWnd;
         CButtonStage* stage = Find(parent);
@@ -115,6 +131,10 @@ private:
     static std::vector<std::unique_ptr<CButtonStage>>& Stages() {
         static std::vector<std::unique_ptr<CButtonStage>> stages;  // the user-interface thread's only
         return stages;
+    }
+    static CBitmapDC& Buffer() {
+        static CBitmapDC buffer;  // the user-interface thread's only
+        return buffer;
     }
     static CButtonStage* Find(HWND parent) {
         for (const auto& stage : Stages()) {
@@ -164,19 +184,9 @@ private:
         return m_ordered;
     }
 
-    // Adds the rectangle to those to draw, merging every one it overlaps into one.
-    void AddDirty(RECT rect) {
-        for (bool merged = true; merged;) {
-            merged = false;
-            for (auto it = m_dirty.begin(); it != m_dirty.end(); ++it) {
-                RECT overlap{};
-                if (::IntersectRect(&overlap, &rect, &*it)) {
-                    ::UnionRect(&rect, &rect, &*it);
-                    m_dirty.erase(it);
-                    merged = true;
-                    break;
-                }
-            }
+    void AddDirty(const RECT& rect) {
+        for (const RECT& dirty : m_dirty) {
+            if (::EqualRect(&dirty, &rect)) return;
         }
         m_dirty.push_back(rect);
     }
@@ -190,20 +200,18 @@ private:
     void DrawArea(const RECT& area) {
         const int width = area.right - area.left, height = area.bottom - area.top;
         if (width <= 0 || height <= 0) return;
-        // The buffer only grows: a frame uses its top-left part.
-        if (!m_buffer.Dc() || m_buffer.Width() < width || m_buffer.Height() < height) {
-            const int bufferWidth = std::max(width, m_buffer.Dc() ? m_buffer.Width() : 0);
-            const int bufferHeight = std::max(height, m_buffer.Dc() ? m_buffer.Height() : 0);
-            if (!CreateMemoryDC(bufferWidth, bufferHeight, m_buffer, TRUE)) return;
-        }
+        // A frame uses the buffer's top-left part.
+        Reserve(width, height);
+        CBitmapDC& buffer = Buffer();
+        if (!buffer.Dc()) return;
         HDC background = m_entries.empty() ? nullptr : m_entries.front()->Button().m_hBackDC;
         if (background) {
-            ::BitBlt(m_buffer.Dc(), 0, 0, width, height, background, area.left, area.top, SRCCOPY);
+            ::BitBlt(buffer.Dc(), 0, 0, width, height, background, area.left, area.top, SRCCOPY);
         } else {
-            ClearPicture(m_buffer);
+            ClearPicture(buffer);
         }
         ::GdiFlush();
-        const PixelRows target = DibRowsOf(m_buffer.Dc());
+        const PixelRows target = DibRowsOf(buffer.Dc());
         for (const Entry* entry : InZOrder()) {
             const CTransparentButton& button = entry->Button();
             const RECT place = ButtonRect(button);
@@ -220,7 +228,7 @@ private:
             ComposeZoomFrame(target, PixelRows{}, picture, rect, entry->Alpha());
         }
         if (HDC dc = ::GetDCEx(m_parent, nullptr, DCX_CACHE | DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS)) {
-            ::BitBlt(dc, area.left, area.top, width, height, m_buffer.Dc(), 0, 0, SRCCOPY);
+            ::BitBlt(dc, area.left, area.top, width, height, buffer.Dc(), 0, 0, SRCCOPY);
             ::ReleaseDC(m_parent, dc);
         }
     }
@@ -231,17 +239,26 @@ private:
     std::vector<const Entry*> m_ordered;
     bool m_bOrderKnown = false;
     bool m_bFlushPending = false;
-    CBitmapDC m_buffer;
 };
 
 }  // namespace
 
 // Frames on the parent
 
-CButtonFramesOnParent::CButtonFramesOnParent(CTransparentButton& button, const CBitmapDC& picture)
-    : m_button(button), m_picture(picture) {}
+int CButtonFramesOnParent::s_nInstances = 0;
 
-CButtonFramesOnParent::~CButtonFramesOnParent() { End(false); }
+CButtonFramesOnParent::CButtonFramesOnParent(CTransparentButton& button, const CBitmapDC& picture)
+    : m_button(button), m_picture(picture) {
+    ++s_nInstances;
+    if (button.GetSafeHwnd() && !IsLayered(button.GetSafeHwnd()) && button.m_nWidth > 0 && button.m_nHeight > 0) {
+        CButtonStage::Reserve(button.m_nWidth, button.m_nHeight);
+    }
+}
+
+CButtonFramesOnParent::~CButtonFramesOnParent() {
+    End(false);
+    if (--s_nInstances == 0) CButtonStage::ReleaseBuffer();
+}
 
 void CButtonFramesOnParent::Begin() {
     HWND window = m_button.GetSafeHwnd();

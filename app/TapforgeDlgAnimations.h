@@ -49,6 +49,7 @@ private:
     uint8_t m_nAlpha = 0;
     AnimationRect m_rect{};
     bool m_bStaged = false;
+    static int s_nInstances;  // the buffer the frames are composed in lives while any exists
 };
 
 // One skinned button fading in or out: its own picture, presented with a constant alpha.
