@@ -235,7 +235,7 @@ private:
 
     HWND m_parent;
     std::vector<Entry*> m_entries;  // in the order they joined
-    std::vector<RECT> m_dirty;      // to draw, none overlapping another
+    std::vector<RECT> m_dirty;      // the rectangles to draw at the end of the tick, each once
     std::vector<const Entry*> m_ordered;
     bool m_bOrderKnown = false;
     bool m_bFlushPending = false;
