@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/log/Log.h"
@@ -49,24 +50,280 @@ void RestoreButton(CTransparentButton& button) {
     }
 }
 
+// The buttons of one parent window whose frames are drawn on it (CButtonFramesOnParent). The rectangles of
+// the buttons that changed in an animation tick are drawn once each when the tick has updated every
+// animation. Each is composed in one buffer shared by the stages, made when the animations are made (a
+// picture first written during a frame costs that frame several milliseconds at the 4k size): the
+// parent's picture, then every staged button overlapping it in the z-order of their (hidden) windows,
+// bottom first; and copied once to the parent, leaving out its visible children: the buttons already shown
+// lie above those still coming in. While a button is staged the parent's own painting is followed by the
+// staged frames, so a repaint of the parent does not wipe them.
+class CButtonStage {
+public:
+    using Entry = CButtonFramesOnParent;
+
+    static void Join(Entry& entry) {
+        HWND parent = entry.Button().m_hParentWnd;
+        CButtonStage* stage = Find(parent);
+        if (!stage) {
+            Stages().push_back(std::unique_ptr<CButtonStage>(new CButtonStage(parent)));
+            stage = Stages().back().get();
+            if (!::SetWindowSubclass(parent, PaintProc, kSubclassId, reinterpret_cast<DWORD_PTR>(stage))) {
+                LogMessage(L"parent painting not followed", L"CButtonFramesOnParent", false, ::GetLastError());
+            }
+        }
+        stage->m_entries.push_back(&entry);
+        stage->m_bOrderKnown = false;
+    }
+    static void Leave(Entry& entry) {
+        auto& stages = Stages();
+        for (auto it = stages.begin(); it != stages.end(); ++it) {
+            std::vector<Entry*>& entries = (*it)->m_entries;
+            auto found = std::find(entries.begin(), entries.end(), &entry);
+            if (found == entries.end()) continue;
+            entries.erase(found);
+            (*it)->m_bOrderKnown = false;
+            if (entries.empty()) {
+                ::RemoveWindowSubclass((*it)->m_parent, PaintProc, kSubclassId);
+                stages.erase(it);
+            }
+            return;
+        }
+    }
+    // The shared buffer holds at least width x height pixels from now on, written once already.
+    static void Reserve(int width, int height) {
+        CBitmapDC& buffer = Buffer();
+        if (buffer.Dc() && buffer.Width() >= width && buffer.Height() >= height) return;
+        CBitmapDC larger;
+        if (!CreateMemoryDC(std::max(width, buffer.Dc() ? buffer.Width() : 0),
+                            std::max(height, buffer.Dc() ? buffer.Height() : 0), larger, TRUE)) {
+            return;
+        }
+        ClearPicture(larger);
+        buffer = std::move(larger);
+    }
+    // Frees the shared buffer (no animation drawing on a parent is left).
+    static void ReleaseBuffer() { Buffer().Reset(); }
+
+    static void Draw(const Entry& entry) {
+        HWND parent = entry.Button().m_hParentWnd;
+        CButtonStage* stage = Find(parent);
+        if (!stage) return;
+        stage->AddDirty(ButtonRect(entry.Button()));
+        if (stage->m_bFlushPending) return;
+        CAnimationHeartbeat* heartbeat = CAnimationHeartbeat::Current();
+        if (!heartbeat) {
+            stage->Flush();
+            return;
+        }
+        stage->m_bFlushPending = true;
+        // The stage may be gone by then (its last button ended in the same tick): it is looked up again.
+        heartbeat->CallAfterTick([parent] {
+            if (CButtonStage* current = Find(parent)) current->Flush();
+        });
+    }
+
+private:
+    static constexpr UINT_PTR kSubclassId = 0x5442;
+
+    explicit CButtonStage(HWND parent) : m_parent(parent) {}
+
+    static std::vector<std::unique_ptr<CButtonStage>>& Stages() {
+        static std::vector<std::unique_ptr<CButtonStage>> stages;  // the user-interface thread's only
+        return stages;
+    }
+    static CBitmapDC& Buffer() {
+        static CBitmapDC buffer;  // the user-interface thread's only
+        return buffer;
+    }
+    static CButtonStage* Find(HWND parent) {
+        for (const auto& stage : Stages()) {
+            if (stage->m_parent == parent) return stage.get();
+        }
+        return nullptr;
+    }
+    static RECT ButtonRect(const CTransparentButton& button) {
+        return RECT{button.m_nX, button.m_nY, button.m_nX + button.m_nWidth, button.m_nY + button.m_nHeight};
+    }
+
+    static LRESULT CALLBACK PaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR data) {
+        if (message == WM_NCDESTROY) {
+            // The parent goes while buttons are staged: they are drawn nowhere from now on.
+            ::RemoveWindowSubclass(window, PaintProc, kSubclassId);
+            auto& stages = Stages();
+            stages.erase(std::remove_if(stages.begin(), stages.end(),
+                                        [window](const auto& stage) { return stage->m_parent == window; }),
+                         stages.end());
+            return ::DefSubclassProc(window, message, wParam, lParam);
+        }
+        const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+        if (message == WM_PAINT || message == WM_ERASEBKGND) {
+            auto* stage = reinterpret_cast<CButtonStage*>(data);
+            for (const Entry* entry : stage->m_entries) stage->AddDirty(ButtonRect(entry->Button()));
+            stage->Flush();
+        }
+        return result;
+    }
+
+    // The staged buttons, bottom of the z-order first. Found again only when a button joins or leaves (a
+    // button takes its place in the z-order before it joins): walking the windows costs a call to the
+    // window system for each.
+    const std::vector<const Entry*>& InZOrder() {
+        if (!m_bOrderKnown) {
+            m_ordered.clear();
+            for (HWND child = ::GetWindow(m_parent, GW_CHILD); child && m_ordered.size() < m_entries.size();
+                 child = ::GetWindow(child, GW_HWNDNEXT)) {
+                for (const Entry* entry : m_entries) {
+                    if (entry->Button().GetSafeHwnd() == child) m_ordered.push_back(entry);
+                }
+            }
+            std::reverse(m_ordered.begin(), m_ordered.end());
+            m_bOrderKnown = true;
+        }
+        return m_ordered;
+    }
+
+    void AddDirty(const RECT& rect) {
+        for (const RECT& dirty : m_dirty) {
+            if (::EqualRect(&dirty, &rect)) return;
+        }
+        m_dirty.push_back(rect);
+    }
+    void Flush() {
+        m_bFlushPending = false;
+        std::vector<RECT> dirty;
+        dirty.swap(m_dirty);
+        for (const RECT& area : dirty) DrawArea(area);
+    }
+
+    void DrawArea(const RECT& area) {
+        const int width = area.right - area.left, height = area.bottom - area.top;
+        if (width <= 0 || height <= 0) return;
+        // A frame uses the buffer's top-left part.
+        Reserve(width, height);
+        CBitmapDC& buffer = Buffer();
+        if (!buffer.Dc()) return;
+        HDC background = m_entries.empty() ? nullptr : m_entries.front()->Button().m_hBackDC;
+        if (background) {
+            ::BitBlt(buffer.Dc(), 0, 0, width, height, background, area.left, area.top, SRCCOPY);
+        } else {
+            ClearPicture(buffer);
+        }
+        ::GdiFlush();
+        const PixelRows target = DibRowsOf(buffer.Dc());
+        for (const Entry* entry : InZOrder()) {
+            const CTransparentButton& button = entry->Button();
+            const RECT place = ButtonRect(button);
+            RECT overlap{};
+            if (!::IntersectRect(&overlap, &place, &area)) continue;
+            // At its full size the button is its own picture over the parent's (what its window shows), so
+            // the last frame is what the window paints; smaller, its drawing alone is zoomed.
+            const AnimationRect& drawn = entry->Rect();
+            const bool whole = drawn == AnimationRect{0, 0, button.m_nWidth, button.m_nHeight};
+            const PixelRows compose = whole ? DibRowsOf(button.GetComposeDC()) : PixelRows{};
+            const PixelRows picture = compose.bits ? compose : DibRowsOf(entry->Picture().Dc());
+            const AnimationRect rect{place.left - area.left + drawn.x, place.top - area.top + drawn.y, drawn.width,
+                                     drawn.height};
+            ComposeZoomFrame(target, PixelRows{}, picture, rect, entry->Alpha());
+        }
+        if (HDC dc = ::GetDCEx(m_parent, nullptr, DCX_CACHE | DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS)) {
+            ::BitBlt(dc, area.left, area.top, width, height, buffer.Dc(), 0, 0, SRCCOPY);
+            ::ReleaseDC(m_parent, dc);
+        }
+    }
+
+    HWND m_parent;
+    std::vector<Entry*> m_entries;  // in the order they joined
+    std::vector<RECT> m_dirty;      // the rectangles to draw at the end of the tick, each once
+    std::vector<const Entry*> m_ordered;
+    bool m_bOrderKnown = false;
+    bool m_bFlushPending = false;
+};
+
 }  // namespace
+
+// Frames on the parent
+
+int CButtonFramesOnParent::s_nInstances = 0;
+
+CButtonFramesOnParent::CButtonFramesOnParent(CTransparentButton& button, const CBitmapDC& picture)
+    : m_button(button), m_picture(picture) {
+    ++s_nInstances;
+    if (button.GetSafeHwnd() && !IsLayered(button.GetSafeHwnd()) && button.m_nWidth > 0 && button.m_nHeight > 0) {
+        CButtonStage::Reserve(button.m_nWidth, button.m_nHeight);
+    }
+}
+
+CButtonFramesOnParent::~CButtonFramesOnParent() {
+    End(false);
+    if (--s_nInstances == 0) CButtonStage::ReleaseBuffer();
+}
+
+void CButtonFramesOnParent::Begin() {
+    HWND window = m_button.GetSafeHwnd();
+    if (m_bStaged || !window || !m_button.m_hParentWnd) return;
+    if (::IsWindowVisible(window)) {
+        ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    }
+    m_bStaged = true;
+    CButtonStage::Join(*this);
+}
+
+void CButtonFramesOnParent::ShowFrame(uint8_t alpha, const AnimationRect& rect) {
+    m_nAlpha = alpha;
+    m_rect = rect;
+    if (m_bStaged) CButtonStage::Draw(*this);
+}
+
+void CButtonFramesOnParent::End(bool showWindow) {
+    if (!m_bStaged) return;
+    m_bStaged = false;
+    CButtonStage::Leave(*this);
+    if (showWindow && m_button.GetSafeHwnd()) {
+        // Its picture is the last frame: the window paints what the parent shows there already.
+        ::SetWindowPos(m_button.GetSafeHwnd(), nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+}
 
 // Button animations
 
 CTransparentButtonAlphaAnimation::CTransparentButtonAlphaAnimation(CTransparentButton& button,
                                                                    const CAnimationConfiguration& configuration)
-    : CTapforgeAlphaAnimationBase(&configuration), m_button(button), m_picture(ButtonPicture(button)) {
+    : CTapforgeAlphaAnimationBase(&configuration),
+      m_button(button),
+      m_picture(ButtonPicture(button)),
+      m_onParent(button, m_picture),
+      m_nFinalAlpha(ToAlpha(configuration.m_dFinalValue)) {
     const BYTE first = ToAlpha(configuration.m_dInitialValue);
     if (IsLayered(m_button.GetSafeHwnd()) && first != 255 && m_picture.Dc()) {
         PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.m_nWidth, m_button.m_nHeight, first);
     }
 }
 
-void CTransparentButtonAlphaAnimation::OnUnitStart() { RestoreButton(m_button); }
+void CTransparentButtonAlphaAnimation::OnUnitStart() {
+    if (IsLayered(m_button.GetSafeHwnd()) || !m_picture.Dc()) {
+        RestoreButton(m_button);
+        return;
+    }
+    // Above its siblings as a shown button would be, but drawn on the parent until the fade ends.
+    ::SetWindowPos(m_button.GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_onParent.Begin();
+    m_onParent.ShowFrame(ToAlpha(m_pAlphaConfiguration->m_dInitialValue),
+                         AnimationRect{0, 0, m_button.m_nWidth, m_button.m_nHeight});
+}
+
+void CTransparentButtonAlphaAnimation::OnUnitEnd() { m_onParent.End(m_nFinalAlpha != 0); }
 
 void CTransparentButtonAlphaAnimation::OnAlphaChanged(uint8_t current, uint8_t, uint8_t) {
-    if (!m_picture.Dc() || !IsLayered(m_button.GetSafeHwnd())) return;
-    PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.m_nWidth, m_button.m_nHeight, current);
+    if (!m_picture.Dc()) return;
+    if (IsLayered(m_button.GetSafeHwnd())) {
+        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.m_nWidth, m_button.m_nHeight, current);
+    } else {
+        m_onParent.ShowFrame(current, AnimationRect{0, 0, m_button.m_nWidth, m_button.m_nHeight});
+    }
 }
 
 CTransparentButtonAlphaAndRectScaleAnimationSet::CTransparentButtonAlphaAndRectScaleAnimationSet(
@@ -75,22 +332,37 @@ CTransparentButtonAlphaAndRectScaleAnimationSet::CTransparentButtonAlphaAndRectS
     : CTapforgeAlphaAndRectScaleAnimationSet(alpha, AnimationRect{0, 0, button.m_nWidth, button.m_nHeight}, scaleX,
                                              scaleY),
       m_button(button),
-      m_picture(ButtonPicture(button)) {
-    CreateMemoryDC(button.m_nWidth, button.m_nHeight, m_frame, TRUE);
+      m_picture(ButtonPicture(button)),
+      m_onParent(button, m_picture),
+      m_nFinalAlpha(CTapforgeAlphaAnimationBase::ToAlpha(alpha.m_dFinalValue)) {
     // A layered tab shows nothing until its first frame.
-    if (IsLayered(m_button.GetSafeHwnd()) && m_frame.Dc()) {
+    if (IsLayered(m_button.GetSafeHwnd()) && CreateMemoryDC(button.m_nWidth, button.m_nHeight, m_frame, TRUE)) {
         ClearPicture(m_frame);
         PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.m_nWidth, m_button.m_nHeight, 0);
     }
 }
 
-void CTransparentButtonAlphaAndRectScaleAnimationSet::OnSetStart() { RestoreButton(m_button); }
+void CTransparentButtonAlphaAndRectScaleAnimationSet::OnSetStart() {
+    if (IsLayered(m_button.GetSafeHwnd()) || !m_picture.Dc()) {
+        RestoreButton(m_button);
+        return;
+    }
+    // Drawn on the parent until the set ends; nothing shows before the first frame.
+    m_onParent.Begin();
+}
+
+void CTransparentButtonAlphaAndRectScaleAnimationSet::OnSetEnd() { m_onParent.End(m_nFinalAlpha != 0); }
 
 void CTransparentButtonAlphaAndRectScaleAnimationSet::OnAlphaAndRectChanged(uint8_t alpha, uint8_t, uint8_t,
                                                                             const AnimationRect& rect,
                                                                             const AnimationRect&,
                                                                             const AnimationRect&) {
-    if (!m_frame.Dc() || !m_picture.Dc() || !IsLayered(m_button.GetSafeHwnd())) return;
+    if (!m_picture.Dc()) return;
+    if (!IsLayered(m_button.GetSafeHwnd())) {
+        m_onParent.ShowFrame(alpha, rect);
+        return;
+    }
+    if (!m_frame.Dc()) return;
     ClearPicture(m_frame);
     if (rect.width > 0 && rect.height > 0 && alpha > 0) {
         BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
@@ -231,8 +503,10 @@ public:
 
 protected:
     void OnSetStart() override {
+        // Tabs overlap: the one fading in goes under those already there (a tab drawn on the dialog while it
+        // comes in takes its place before it is drawn; a layered one is shown on top first).
+        ::SetWindowPos(m_button.GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         CTransparentButtonAlphaAndRectScaleAnimationSet::OnSetStart();
-        // Tabs overlap: the one fading in goes under those already there.
         ::SetWindowPos(m_button.GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 };

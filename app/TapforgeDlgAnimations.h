@@ -17,18 +17,55 @@
 #include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
-// One skinned button fading in or out: its own picture, presented with a constant alpha (layered buttons
-// only; a button drawn through its back buffer is simply shown when the fade starts).
+// A button whose window is not layered (drawn through its back buffer) cannot be shown with a constant
+// alpha or a zoomed content: while it is animated its window stays hidden and each frame is drawn on its
+// parent window instead, at the button's place over the parent's picture, under and over the other buttons
+// drawn so at the same time as their windows' z-order says. When the animation ends the window is shown;
+// the last frame is the button's own picture, so nothing changes on screen.
+class CButtonFramesOnParent {
+public:
+    // picture: the button's own drawing on a transparent picture of its size (premultiplied 32-bit); it
+    // must outlive this object.
+    CButtonFramesOnParent(CTransparentButton& button, const CBitmapDC& picture);
+    ~CButtonFramesOnParent();
+    CButtonFramesOnParent(const CButtonFramesOnParent&) = delete;
+    CButtonFramesOnParent& operator=(const CButtonFramesOnParent&) = delete;
+
+    // Hides the window (z-order kept) and draws the frames on the parent from now on.
+    void Begin();
+    // The button's content with the constant alpha in rect (the button's own coordinates).
+    void ShowFrame(uint8_t alpha, const AnimationRect& rect);
+    // Stops drawing on the parent; the window is shown when the animation ended visible.
+    void End(bool showWindow);
+
+    const CTransparentButton& Button() const { return m_button; }
+    const CBitmapDC& Picture() const { return m_picture; }
+    uint8_t Alpha() const { return m_nAlpha; }
+    const AnimationRect& Rect() const { return m_rect; }  // in the button's coordinates
+
+private:
+    CTransparentButton& m_button;
+    const CBitmapDC& m_picture;
+    uint8_t m_nAlpha = 0;
+    AnimationRect m_rect{};
+    bool m_bStaged = false;
+    static int s_nInstances;  // the buffer the frames are composed in lives while any exists
+};
+
+// One skinned button fading in or out: its own picture, presented with a constant alpha.
 class CTransparentButtonAlphaAnimation : public CTapforgeAlphaAnimationBase {
 public:
     CTransparentButtonAlphaAnimation(CTransparentButton& button, const CAnimationConfiguration& configuration);
 
 protected:
     void OnUnitStart() override;
+    void OnUnitEnd() override;
     void OnAlphaChanged(uint8_t current, uint8_t previous, uint8_t final) override;
 
     CTransparentButton& m_button;
     CBitmapDC m_picture;
+    CButtonFramesOnParent m_onParent;  // buttons that are not layered
+    uint8_t m_nFinalAlpha = 255;
 };
 
 // One skinned button whose content fades and zooms inside its own rectangle.
@@ -40,12 +77,15 @@ public:
 
 protected:
     void OnSetStart() override;
+    void OnSetEnd() override;
     void OnAlphaAndRectChanged(uint8_t alpha, uint8_t, uint8_t, const AnimationRect& rect, const AnimationRect&,
                                const AnimationRect&) override;
 
     CTransparentButton& m_button;
     CBitmapDC m_picture;
     CBitmapDC m_frame;
+    CButtonFramesOnParent m_onParent;  // buttons that are not layered
+    uint8_t m_nFinalAlpha = 255;
 };
 
 // What the start-up animation needs of the main window.

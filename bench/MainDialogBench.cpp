@@ -8,7 +8,7 @@
 // - every start-up animation frame: one tick of the UI thread's animation heartbeat, that is the values of
 //   every running animation, their hooks, and the composition and presentation of their pictures, from the
 //   first tick to the end of the start-up (the window enabled again); reported for every tick and for the
-//   ticks that drew something;
+//   ticks that drew something, and for those after the window's zoom (the buttons and tabs coming in);
 // - the end of the start-up to the last of the children it leaves out (the editors of the other key types, the
 //   profile management window) made while the window waits for input;
 // - a click on a profile tab to the new profile drawn: from the input (SendInput) to the end of the click's
@@ -70,6 +70,7 @@ void Report(const char* what, std::vector<double> samples, const char* unit) {
 // thread reads them all once both have finished.
 struct RunRecord {
     std::atomic<int64_t> firstFrame{0};
+    int64_t lastZoomFrame = 0;                       // the UI thread's
     std::vector<std::pair<int64_t, int64_t>> ticks;  // start and end of each heartbeat tick
     int64_t startupEnd = 0;                          // when the window was enabled again
     double childrenAfter = -1;                       // start-up end to the last child made after it
@@ -273,7 +274,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
 
-    std::vector<double> startups, frames, clickTimes, childrenAfter;
+    std::vector<double> startups, frames, afterZoom, clickTimes, childrenAfter;
     double processToFirstFrame = 0;
     int failures = 0;
     for (int run = 0; run < runs; ++run) {
@@ -281,7 +282,8 @@ int wmain(int argc, wchar_t** argv) {
         g_run = &record;
         CTapforgeDlgStartupAnimationSet::s_onZoomFrame = [&record] {
             int64_t none = 0;
-            record.firstFrame.compare_exchange_strong(none, Now());
+            record.lastZoomFrame = Now();
+            record.firstFrame.compare_exchange_strong(none, record.lastZoomFrame);
         };
         std::thread driver(DriveRun, std::ref(record), clicks);
         const int64_t start = Now();
@@ -303,6 +305,7 @@ int wmain(int argc, wchar_t** argv) {
         for (const auto& tick : record.ticks) {
             if (tick.first >= record.startupEnd) break;
             frames.push_back(Milliseconds(tick.first, tick.second));
+            if (tick.first > record.lastZoomFrame && frames.back() >= 1.0) afterZoom.push_back(frames.back());
             worst = std::max(worst, frames.back());
             ++count;
         }
@@ -327,6 +330,7 @@ int wmain(int argc, wchar_t** argv) {
         if (frame >= 1.0) drawing.push_back(frame);
     }
     Report("start-up animation frame that drew (>= 1 ms)", drawing, "frames");
+    Report("  of those, after the zoom (buttons and tabs)", afterZoom, "frames");
     Report("start-up end to the children made after it", childrenAfter, "runs");
     Report("profile tab click to the new profile drawn", clickTimes, "clicks");
     if (failures) std::printf("%d of %d runs failed\n", failures, runs);

@@ -2,6 +2,7 @@
 // their pivot, alpha and geometry drawn together, and deletion at the end after the hooks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,42 @@ TEST_F(TapforgeAnimationTest, PlayerDeletesTheAnimationAfterItsEndWithItsHooksRu
     EXPECT_EQ(log[log.size() - 2], "end");
     EXPECT_EQ(log.back(), "deleted");
     EXPECT_EQ(std::count(log.begin(), log.end(), "deleted"), 1);
+}
+
+// An alpha animation whose every value asks the heartbeat for some work after the tick.
+class CAskingAlpha : public CTapforgeAlphaAnimationBase {
+public:
+    CAskingAlpha(const CAnimationConfiguration& configuration, CAnimationHeartbeat& clock, std::function<void()> work)
+        : CTapforgeAlphaAnimationBase(&configuration), m_clock(clock), m_work(std::move(work)) {}
+
+protected:
+    void OnAlphaChanged(uint8_t, uint8_t, uint8_t) override { m_clock.CallAfterTick(m_work); }
+
+private:
+    CAnimationHeartbeat& m_clock;
+    std::function<void()> m_work;
+};
+
+// Work asked for during a tick runs once the tick has updated every running animation (the buttons drawn
+// on their parent are drawn once a tick); asked for outside a tick it runs at once.
+TEST_F(TapforgeAnimationTest, WorkAskedForInATickRunsAfterEveryAnimationTookItsValue) {
+    const CLinerConfiguration linear(0, 0, 255, 0.1);
+    CRecordingAlpha later(linear);
+    std::vector<size_t> laterReportsAtWork;
+    CAskingAlpha asker(linear, m_clock, [&] { laterReportsAtWork.push_back(later.m_reports.size()); });
+    // The asker is updated first in each tick.
+    ASSERT_EQ(asker.Initialize(), S_OK);
+    ASSERT_EQ(later.Initialize(), S_OK);
+    ASSERT_EQ(asker.Start(), S_OK);
+    ASSERT_EQ(later.Start(), S_OK);
+    for (size_t frame = 1; frame <= 3; ++frame) {
+        m_clock.Advance(0.01);
+        ASSERT_EQ(laterReportsAtWork.size(), frame) << "the work did not run once a tick";
+        EXPECT_EQ(laterReportsAtWork.back(), later.m_reports.size()) << "the work ran before the tick's last update";
+    }
+    bool ran = false;
+    m_clock.CallAfterTick([&] { ran = true; });
+    EXPECT_TRUE(ran);
 }
 
 TEST(TapforgeAnimationPlayerTest, FailedInitializeLeavesTheAnimationToTheCaller) {

@@ -34,7 +34,22 @@ void CAnimationHeartbeat::Tick() {
         if (next == m_vtEnabled.end()) break;
         CUIAnimationTimer* timer = *next;
         timer->m_nLastTick = serial;
+        m_bTicking = true;
         timer->OnTick(now);
+    }
+    m_bTicking = false;
+    // Callbacks may ask for more (they run at once then).
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(m_vtAfterTick);
+    for (const auto& callback : callbacks) callback();
+}
+
+void CAnimationHeartbeat::CallAfterTick(std::function<void()> callback) {
+    if (!callback) return;
+    if (m_bTicking) {
+        m_vtAfterTick.push_back(std::move(callback));
+    } else {
+        callback();
     }
 }
 

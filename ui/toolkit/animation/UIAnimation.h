@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     void Tick();
     // Whether any timer is enabled (the source of ticks must then run).
     bool IsRunning() const { return !m_vtEnabled.empty(); }
+    // Runs the callback once at the end of the tick under way, after every timer has been updated (at once
+    // when no tick is under way): what several animations changed in one tick is then drawn once.
+    void CallAfterTick(std::function<void()> callback);
 
     // The heartbeat the calling thread's animations use (null when none is installed).
     static CAnimationHeartbeat* Current();
@@ -75,6 +79,8 @@ private:
 
     std::vector<CUIAnimationTimer*> m_vtEnabled;
     uint64_t m_nTickSerial = 0;
+    bool m_bTicking = false;
+    std::vector<std::function<void()>> m_vtAfterTick;
 };
 
 // Installs a heartbeat as the calling thread's for the life of the scope (the previous one comes back).
