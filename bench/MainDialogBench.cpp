@@ -9,6 +9,7 @@
 //   every running animation, their hooks, and the composition and presentation of their pictures, from the
 //   first tick to the end of the start-up (the window enabled again); reported for every tick and for the
 //   ticks that drew something;
+// - the ticks that presented a frame of the start-up zoom (the window's picture at the current scale), apart;
 // - a click on a profile tab to the new profile drawn: from the input (SendInput) to the end of the click's
 //   handling and of every repaint it left pending in the window and its children.
 // Prints medians, 90th percentiles and maxima in milliseconds.
@@ -69,6 +70,8 @@ void Report(const char* what, std::vector<double> samples, const char* unit) {
 struct RunRecord {
     std::atomic<int64_t> firstFrame{0};
     std::vector<std::pair<int64_t, int64_t>> ticks;  // start and end of each heartbeat tick
+    std::vector<bool> zoomTicks;                     // whether the tick presented a frame of the zoom
+    int zoomFrames = 0;                              // the zoom's frames presented so far (UI thread)
     int64_t startupEnd = 0;                          // when the window was enabled again
     std::vector<double> clicks;
     bool failed = false;
@@ -83,8 +86,12 @@ HWND g_heartbeatWindow = nullptr;
 LRESULT CALLBACK TimedHeartbeatProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_TIMER) return ::CallWindowProcW(g_heartbeatProc, window, message, wParam, lParam);
     const int64_t start = Now();
+    const int zoomFramesBefore = g_run ? g_run->zoomFrames : 0;
     const LRESULT result = ::CallWindowProcW(g_heartbeatProc, window, message, wParam, lParam);
-    if (g_run) g_run->ticks.emplace_back(start, Now());
+    if (g_run) {
+        g_run->ticks.emplace_back(start, Now());
+        g_run->zoomTicks.push_back(g_run->zoomFrames != zoomFramesBefore);
+    }
     return result;
 }
 
@@ -264,7 +271,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
 
-    std::vector<double> startups, frames, clickTimes;
+    std::vector<double> startups, frames, zoomFrames, clickTimes;
     double processToFirstFrame = 0;
     int failures = 0;
     for (int run = 0; run < runs; ++run) {
@@ -273,6 +280,7 @@ int wmain(int argc, wchar_t** argv) {
         CTapforgeDlgStartupAnimationSet::s_onZoomFrame = [&record] {
             int64_t none = 0;
             record.firstFrame.compare_exchange_strong(none, Now());
+            ++record.zoomFrames;
         };
         std::thread driver(DriveRun, std::ref(record), clicks);
         const int64_t start = Now();
@@ -291,9 +299,11 @@ int wmain(int argc, wchar_t** argv) {
         startups.push_back(Milliseconds(start, record.firstFrame.load()));
         double worst = 0;
         size_t count = 0;
-        for (const auto& tick : record.ticks) {
+        for (size_t i = 0; i < record.ticks.size(); ++i) {
+            const auto& tick = record.ticks[i];
             if (tick.first >= record.startupEnd) break;
             frames.push_back(Milliseconds(tick.first, tick.second));
+            if (record.zoomTicks[i]) zoomFrames.push_back(frames.back());
             worst = std::max(worst, frames.back());
             ++count;
         }
@@ -317,6 +327,7 @@ int wmain(int argc, wchar_t** argv) {
         if (frame >= 1.0) drawing.push_back(frame);
     }
     Report("start-up animation frame that drew (>= 1 ms)", drawing, "frames");
+    Report("start-up zoom frame (the window's picture)", zoomFrames, "frames");
     Report("profile tab click to the new profile drawn", clickTimes, "clicks");
     if (failures) std::printf("%d of %d runs failed\n", failures, runs);
     return failures == 0 ? 0 : 1;
