@@ -58,6 +58,7 @@ constexpr UINT_PTR kDeferredChildTimer = 4;
 constexpr UINT kDeferredChildDelayMs = 50;
 constexpr DWORD kDeferredChildQuietMs = 1500;
 constexpr int kDeferredChildMaxWaits = 200;
+constexpr UINT_PTR kSwitchPicturesTimer = 5;  // once the start-up is over and the window idle
 // Posted by an apply worker when it has ended (wParam the worker's state, so a late worker is recognised).
 constexpr UINT WM_APPLY_WORKER_ENDED = WM_APP + 17;
 // How long the dialog waits at its end for a worker still talking to the keyboard.
@@ -288,6 +289,9 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 m_FadeEffect.OnFadeTimer();
             } else if (wParam == kProgressTimer) {
                 OnProgressTimer();
+            } else if (wParam == kSwitchPicturesTimer) {
+                ::KillTimer(m_hWnd, kSwitchPicturesTimer);
+                PrepareEditorSwitchPictures(m_switchPictures, m_rcEditor);
             } else if (wParam == kDownArrowTimer) {
                 ::KillTimer(m_hWnd, kDownArrowTimer);
                 OnBnClickedDownArrow();
@@ -438,6 +442,8 @@ void CTapforgeDlg::PlayStartupAnimation() {
         ArrangeMTabOrder(m_uiMTabSelected);
         ShowEditorOnTop(m_ProfileBak.stKey[m_uiMTabSelected].nKeyType);
         ::SetForegroundWindow(m_hWnd);
+        // The first editor switch's pictures, made when nothing else waits (a timer's turn comes last).
+        ::SetTimer(m_hWnd, kSwitchPicturesTimer, 0, nullptr);
         StartDeferredChildren();
     };
     PlayTapforgeDlgStartupAnimation(std::move(view));  // shows the window
@@ -735,6 +741,13 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
         m_tabProfile[n].UpdateButton(TRUE, 0);
         m_uiTabSelected = n;
     }
+    // What each key tab shows now: only those whose type or selection changes are drawn again.
+    int shownTypes[kKeyTabMax] = {};
+    BOOL shownFocus[kKeyTabMax] = {};
+    for (int k = 0; k < m_nKeyCount; ++k) {
+        shownTypes[k] = m_nKeyType[k];
+        shownFocus[k] = m_tabKey[k].m_bFocus;
+    }
     CopySelectedProfile2Bak();
     UpdateKeyTabLabels();
     for (auto& editor : m_editors) {
@@ -743,7 +756,9 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
     // Select key M1, dropping what the editors held for the old profile.
     for (int k = 0; k < m_nKeyCount; ++k) {
         m_tabKey[k].m_bFocus = k == 0 ? TRUE : FALSE;
-        m_tabKey[k].UpdateButton(FALSE, 0);
+        if (m_nKeyType[k] != shownTypes[k] || m_tabKey[k].m_bFocus != shownFocus[k]) {
+            m_tabKey[k].UpdateButton(FALSE, 0);
+        }
     }
     m_uiMTabSelected = 0;
     m_uiMTabSelectedCopy = 0;

@@ -470,9 +470,13 @@ private:
         return ::DefSubclassProc(window, message, wParam, lParam);
     }
 
+    // The frame at the picture's own size is the picture itself: it is painted from there.
     void Compose(const AnimationRect& rect) {
         m_current = rect;
-        ComposeZoomFrame(DibRowsOf(m_frame.Dc()), PixelRows{}, m_source, rect, 255);
+        m_bWhole = rect.x == 0 && rect.y == 0 && rect.width == m_source.width && rect.height == m_source.height;
+        if (m_bWhole) return;
+        m_copy.Prepare(DibRowsOf(m_frame.Dc()), m_source, rect);
+        m_copy.CopyRows(m_copy.Top(), m_copy.Bottom());
     }
     // The window's region becomes the frame's rectangle (the window owns the region from then on).
     void CutWindow() {
@@ -481,13 +485,16 @@ private:
         if (region && !::SetWindowRgn(m_set.m_view.dialog, region, FALSE)) ::DeleteObject(region);
     }
     void PaintFrame(HDC dc) {
-        ::BitBlt(dc, m_current.x, m_current.y, m_current.width, m_current.height, m_frame.Dc(), m_current.x,
-                 m_current.y, SRCCOPY);
+        HDC frame = m_bWhole ? (m_picture.Dc() ? m_picture.Dc() : m_set.m_view.background) : m_frame.Dc();
+        ::BitBlt(dc, m_current.x, m_current.y, m_current.width, m_current.height, frame, m_current.x, m_current.y,
+                 SRCCOPY);
     }
     CTapforgeDlgStartupAnimationSet& m_set;
     PixelRows m_source;  // the window's picture
     CBitmapDC m_picture, m_frame;
+    CScaledPictureCopy m_copy;
     AnimationRect m_current{};
+    bool m_bWhole = false;  // the current frame is the whole picture
     bool m_bTaken = false;
 };
 

@@ -374,3 +374,12 @@ void PlayTapforgeDlgWndSwitch(EditorSwitchView view) {
         delete set;
     }
 }
+
+void PrepareEditorSwitchPictures(EditorSwitchPictures& pictures, const RECT& editorRect) {
+    if (pictures.busy) return;
+    for (CBitmapDC* picture : {&pictures.frame, &pictures.shown, &pictures.next}) {
+        if (!picture->Dc() && KeepOrCreateDib(Width(editorRect), Height(editorRect), *picture)) {
+            ClearDibPixels(*picture);
+        }
+    }
+}

@@ -77,3 +77,7 @@ private:
 
 // Plays the switch with its delay; when it cannot be played the new editor is shown at once.
 void PlayTapforgeDlgWndSwitch(EditorSwitchView view);
+
+// Makes the switch's pictures at the editors' size and touches their memory, ahead of the first switch: at
+// the 4k size new pictures cost the first switch several times its drawing. Pictures in use are left.
+void PrepareEditorSwitchPictures(EditorSwitchPictures& pictures, const RECT& editorRect);

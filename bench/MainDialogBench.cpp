@@ -9,6 +9,7 @@
 //   every running animation, their hooks, and the composition and presentation of their pictures, from the
 //   first tick to the end of the start-up (the window enabled again); reported for every tick and for the
 //   ticks that drew something, and for those after the window's zoom (the buttons and tabs coming in);
+// - the ticks that presented a frame of the start-up zoom (the window's picture at the current scale), apart;
 // - the end of the start-up to the last of the children it leaves out (the editors of the other key types, the
 //   profile management window) made while the window waits for input;
 // - a click on a profile tab to the new profile drawn: from the input (SendInput) to the end of the click's
@@ -72,6 +73,8 @@ struct RunRecord {
     std::atomic<int64_t> firstFrame{0};
     int64_t lastZoomFrame = 0;                       // the UI thread's
     std::vector<std::pair<int64_t, int64_t>> ticks;  // start and end of each heartbeat tick
+    std::vector<bool> zoomTicks;                     // whether the tick presented a frame of the zoom
+    int zoomFrames = 0;                              // the zoom's frames presented so far (UI thread)
     int64_t startupEnd = 0;                          // when the window was enabled again
     double childrenAfter = -1;                       // start-up end to the last child made after it
     std::vector<double> clicks;
@@ -87,8 +90,12 @@ HWND g_heartbeatWindow = nullptr;
 LRESULT CALLBACK TimedHeartbeatProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_TIMER) return ::CallWindowProcW(g_heartbeatProc, window, message, wParam, lParam);
     const int64_t start = Now();
+    const int zoomFramesBefore = g_run ? g_run->zoomFrames : 0;
     const LRESULT result = ::CallWindowProcW(g_heartbeatProc, window, message, wParam, lParam);
-    if (g_run) g_run->ticks.emplace_back(start, Now());
+    if (g_run) {
+        g_run->ticks.emplace_back(start, Now());
+        g_run->zoomTicks.push_back(g_run->zoomFrames != zoomFramesBefore);
+    }
     return result;
 }
 
@@ -274,7 +281,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
 
-    std::vector<double> startups, frames, afterZoom, clickTimes, childrenAfter;
+    std::vector<double> startups, frames, zoomFrames, afterZoom, clickTimes, childrenAfter;
     double processToFirstFrame = 0;
     int failures = 0;
     for (int run = 0; run < runs; ++run) {
@@ -284,6 +291,7 @@ int wmain(int argc, wchar_t** argv) {
             int64_t none = 0;
             record.lastZoomFrame = Now();
             record.firstFrame.compare_exchange_strong(none, record.lastZoomFrame);
+            ++record.zoomFrames;
         };
         std::thread driver(DriveRun, std::ref(record), clicks);
         const int64_t start = Now();
@@ -302,9 +310,11 @@ int wmain(int argc, wchar_t** argv) {
         startups.push_back(Milliseconds(start, record.firstFrame.load()));
         double worst = 0;
         size_t count = 0;
-        for (const auto& tick : record.ticks) {
+        for (size_t i = 0; i < record.ticks.size(); ++i) {
+            const auto& tick = record.ticks[i];
             if (tick.first >= record.startupEnd) break;
             frames.push_back(Milliseconds(tick.first, tick.second));
+            if (record.zoomTicks[i]) zoomFrames.push_back(frames.back());
             if (tick.first > record.lastZoomFrame && frames.back() >= 1.0) afterZoom.push_back(frames.back());
             worst = std::max(worst, frames.back());
             ++count;
@@ -331,6 +341,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     Report("start-up animation frame that drew (>= 1 ms)", drawing, "frames");
     Report("  of those, after the zoom (buttons and tabs)", afterZoom, "frames");
+    Report("start-up zoom frame (the window's picture)", zoomFrames, "frames");
     Report("start-up end to the children made after it", childrenAfter, "runs");
     Report("profile tab click to the new profile drawn", clickTimes, "clicks");
     if (failures) std::printf("%d of %d runs failed\n", failures, runs);

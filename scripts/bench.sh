@@ -33,6 +33,10 @@ timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
 xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
   bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2" 5; timeout -k 5 30 wineserver -k' _ \
   "$here/wine-exec.sh" "$root/build/win64/bin/animation_frame_bench.exe"
+echo "== Wine, where a frame of the start-up zoom goes at the 4k size: composition, region, copy, X"
+xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
+  bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2" 5; timeout -k 5 30 wineserver -k' _ \
+  "$here/wine-exec.sh" "$root/build/win64/bin/zoom_frame_bench.exe"
 echo "== Wine, the application chooser at the 4k size: a refresh of 400 applications and one scroll step"
 xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" \
   bash -c 'timeout -k 5 30 wineserver -p && "$1" "$2" 5; timeout -k 5 30 wineserver -k' _ \

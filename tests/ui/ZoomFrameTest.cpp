@@ -1,7 +1,8 @@
 // The in-memory frame of a fading, zooming picture: background copy, nearest-sample scaling, clipping and
-// premultiplied blending.
+// premultiplied blending; and the window's own picture copied scaled, as the start-up zoom shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -138,6 +139,68 @@ TEST(ZoomFrameTest, RectangleOverBackgroundBlendsEveryPixelLikeOnePixel) {
     EXPECT_EQ(At(frame, width, height, 20, 0), At(background, width, height, 20, 0));
     EXPECT_EQ(At(frame, width, height, 7, 2), BlendPremultiplied(At(source, sourceWidth, sourceHeight, 7, 2),
                                                                  At(background, width, height, 7, 2), 255));
+}
+
+// The picture copied scaled into a rectangle, as the window's zoom shows it: every pixel of the rectangle
+// (clipped to the target) is the picture's pixel the straightforward nearest sample names, alpha and all;
+// nothing outside it is touched; rows copied in two parts (as two threads would) give the same frame. At the
+// picture's own size the frame is the picture.
+TEST(ZoomFrameTest, ScaledCopySamplesLikeTheStraightforwardCopy) {
+    struct Case {
+        int width, height;  // target and picture
+        double scale;
+        int dx, dy;  // the rectangle moved off the centre
+    };
+    const Case cases[] = {
+        {64, 36, 0.8, 0, 0},    {64, 36, 0.9, 0, 0},    {64, 36, 1.0, 0, 0},   {61, 37, 0.83, 0, 0},
+        {61, 37, 0.97, 0, 0},   {61, 37, 1.0, 0, 0},    {7, 5, 0.8, 0, 0},     {3, 3, 0.5, 0, 0},
+        {1, 1, 1.0, 0, 0},      {50, 20, 1.3, 0, 0},    {61, 37, 0.9, -20, 5}, {61, 37, 0.9, 25, -12},
+        {275, 155, 0.81, 0, 0}, {275, 155, 0.99, 0, 0}, {275, 155, 0.5, 0, 0}, {33, 9, 0.97, 0, 0},
+    };
+    std::mt19937 random(5);
+    for (const Case& c : cases) {
+        std::vector<uint32_t> picture(static_cast<size_t>(c.width) * c.height);
+        for (auto& pixel : picture) pixel = static_cast<uint32_t>(random());  // translucent ones too: copied as is
+        const int w = static_cast<int>(c.width * c.scale + 0.5), h = static_cast<int>(c.height * c.scale + 0.5);
+        const AnimationRect rect{(c.width - w) / 2 + c.dx, (c.height - h) / 2 + c.dy, w, h};
+        const uint32_t untouched = 0x12345678u;
+        std::vector<uint32_t> expected(picture.size(), untouched);
+        for (int y = std::max(0, rect.y); y < std::min(c.height, rect.y + h); ++y) {
+            for (int x = std::max(0, rect.x); x < std::min(c.width, rect.x + w); ++x) {
+                expected[static_cast<size_t>(c.height - 1 - y) * c.width + x] =
+                    At(picture, c.width, c.height, (x - rect.x) * c.width / w, (y - rect.y) * c.height / h);
+            }
+        }
+        const PixelRows pic{picture.data(), c.width, c.height};
+        CScaledPictureCopy copy;
+        std::vector<uint32_t> whole(picture.size(), untouched);
+        copy.Prepare(PixelRows{whole.data(), c.width, c.height}, pic, rect);
+        copy.CopyRows(copy.Top(), copy.Bottom());
+        EXPECT_EQ(whole, expected) << c.width << " x " << c.height << " at " << c.scale << " moved " << c.dx;
+        std::vector<uint32_t> halves(picture.size(), untouched);
+        copy.Prepare(PixelRows{halves.data(), c.width, c.height}, pic, rect);
+        const int middle = (copy.Top() + copy.Bottom()) / 2;
+        copy.CopyRows(middle, copy.Bottom());
+        copy.CopyRows(-5, middle);  // clipped to the rectangle's rows
+        EXPECT_EQ(halves, expected) << c.width << " x " << c.height << " at " << c.scale << " in two parts";
+        if (c.scale == 1.0 && c.dx == 0 && c.dy == 0) EXPECT_EQ(whole, picture) << c.width << " x " << c.height;
+    }
+}
+
+// Nothing is drawn for an empty rectangle, one wholly outside the target, or a missing picture.
+TEST(ZoomFrameTest, ScaledCopyOfNothingLeavesTheTarget) {
+    std::vector<uint32_t> picture(16, 0xFF00FF00u), frame(16, 0x12345678u);
+    const PixelRows target{frame.data(), 4, 4}, pic{picture.data(), 4, 4};
+    CScaledPictureCopy copy;
+    for (const AnimationRect& rect :
+         {AnimationRect{0, 0, 0, 4}, AnimationRect{4, 0, 4, 4}, AnimationRect{-9, -9, 4, 4}}) {
+        copy.Prepare(target, pic, rect);
+        EXPECT_EQ(copy.Top(), copy.Bottom());
+        copy.CopyRows(0, 4);
+    }
+    copy.Prepare(target, PixelRows{}, AnimationRect{0, 0, 4, 4});
+    copy.CopyRows(0, 4);
+    EXPECT_EQ(frame, std::vector<uint32_t>(16, 0x12345678u));
 }
 
 }  // namespace

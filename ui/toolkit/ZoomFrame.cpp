@@ -145,6 +145,61 @@ void ComposeZoomFrame(const PixelRows& target, const PixelRows& background, cons
     }
 }
 
+void CScaledPictureCopy::Prepare(const PixelRows& target, const PixelRows& picture, const AnimationRect& rect) {
+    m_target = target;
+    m_picture = picture;
+    m_rect = rect;
+    m_runs.clear();
+    m_nTop = m_nBottom = 0;
+    if (!target.bits || !picture.bits || picture.width <= 0 || picture.height <= 0 || rect.width <= 0 ||
+        rect.height <= 0) {
+        return;
+    }
+    const int left = std::max(0, rect.x), right = std::min(target.width, rect.x + rect.width);
+    const int top = std::max(0, rect.y), bottom = std::min(target.height, rect.y + rect.height);
+    if (left >= right || top >= bottom) return;
+    m_nTop = top;
+    m_nBottom = bottom;
+    for (int x = left; x < right; ++x) {
+        const int column = static_cast<int>(static_cast<int64_t>(x - rect.x) * picture.width / rect.width);
+        if (!m_runs.empty() && m_runs.back().source + m_runs.back().count == column) {
+            ++m_runs.back().count;
+        } else {
+            m_runs.push_back(Run{x, column, 1});
+        }
+    }
+}
+
+void CScaledPictureCopy::CopyRows(int top, int bottom) const {
+    top = std::max(top, m_nTop);
+    bottom = std::min(bottom, m_nBottom);
+    if (m_runs.empty()) return;
+    const int right = m_runs.back().target + m_runs.back().count;
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* destination = m_target.bits + static_cast<size_t>(m_target.height - 1 - y) * m_target.width;
+        const int sourceRow = static_cast<int>(static_cast<int64_t>(y - m_rect.y) * m_picture.height / m_rect.height);
+        const uint32_t* source =
+            m_picture.bits + static_cast<size_t>(m_picture.height - 1 - sourceRow) * m_picture.width;
+        for (const Run& run : m_runs) {
+            uint32_t* out = destination + run.target;
+            const uint32_t* in = source + run.source;
+#if defined(__SSE2__)
+            // Four pixels at a time; the last group may run past the run into the next one's columns, which
+            // that run writes next, but never past the rectangle's row or the picture's.
+            const int rounded = (run.count + 3) & ~3;
+            if (run.target + rounded <= right && run.source + rounded <= m_picture.width) {
+                for (int k = 0; k < run.count; k += 4) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)));
+                }
+                continue;
+            }
+#endif
+            std::memcpy(out, in, static_cast<size_t>(run.count) * 4);
+        }
+    }
+}
+
 void BlendRectOver(const PixelRows& target, const PixelRows& under, int x, int y, int width, int height,
                    const PixelRows& source, int sourceX, int sourceY) {
     if (!target.bits || !under.bits || under.width != target.width || under.height != target.height) return;

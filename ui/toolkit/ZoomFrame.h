@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ui/toolkit/animation/TapforgeAnimation.h"
 
@@ -15,6 +16,35 @@ struct PixelRows {
     uint32_t* bits = nullptr;  // bottom-up rows of width pixels
     int width = 0;
     int height = 0;
+};
+
+// A picture scaled into a rectangle of a target (nearest sample) and copied as it is, alpha and all, as a
+// window's painting copies its picture: the frames of a window's own picture zooming about a point, where
+// nothing lies under the picture. Prepare() takes a frame's target, picture and rectangle and works out
+// which picture columns it samples (as runs of neighbouring columns, copied four pixels at a time; the
+// memory is kept from frame to frame); CopyRows() then writes rows of the rectangle. At the picture's own
+// size a row is one copy. Calls of CopyRows for disjoint rows may run at once on several threads.
+class CScaledPictureCopy {
+public:
+    // The rectangle is in top-down coordinates and is clipped to the target.
+    void Prepare(const PixelRows& target, const PixelRows& picture, const AnimationRect& rect);
+    // The target rows the rectangle covers: [Top(), Bottom()), top-down; empty when nothing is drawn.
+    int Top() const { return m_nTop; }
+    int Bottom() const { return m_nBottom; }
+    // Writes the target rows [top, bottom) of the rectangle (clipped to [Top(), Bottom())).
+    void CopyRows(int top, int bottom) const;
+
+private:
+    struct Run {
+        int target;  // first target column
+        int source;  // the picture column it samples; the next ones sample the next columns
+        int count;
+    };
+    PixelRows m_target, m_picture;
+    AnimationRect m_rect{};
+    int m_nTop = 0;
+    int m_nBottom = 0;
+    std::vector<Run> m_runs;
 };
 
 // target and background must have the same size; the rectangle is in top-down coordinates and is clipped

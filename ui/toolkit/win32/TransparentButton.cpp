@@ -416,18 +416,14 @@ BOOL CTransparentButton::UpdateButton(BOOL bFade, int nFirstStep) {
 
     if (m_bFading) {
         // The picture on screen becomes the fade's source.
-        if (!CreateMemoryDC(m_nWidth, m_nHeight, m_prev, TRUE) || !CopyWhole(m_prev, m_compose)) m_bFading = FALSE;
+        if (!KeepOrCreateDib(m_nWidth, m_nHeight, m_prev) || !CopyWhole(m_prev, m_compose)) m_bFading = FALSE;
     }
     if (!m_compose && !CreateMemoryDC(m_nWidth, m_nHeight, m_compose, TRUE)) {
         LogMessage(L"composed picture not created", L"CTransparentButton::UpdateButton", false);
         return TRUE;
     }
-    if (m_bFading && !CreateMemoryDC(m_nWidth, m_nHeight, m_next, TRUE)) m_bFading = FALSE;
-    if (!m_bFading) {
-        m_prev.Reset();
-        m_next.Reset();
-        m_fade.Stop();
-    }
+    if (m_bFading && !KeepOrCreateDib(m_nWidth, m_nHeight, m_next)) m_bFading = FALSE;
+    if (!m_bFading) m_fade.Stop();
 
     const int state = CurrentStateIndex();
     ComposeInto(m_bFading ? m_next : m_compose, state);
@@ -456,8 +452,6 @@ void CTransparentButton::OnFadeTimer() {
         ::KillTimer(m_hWnd, kFadeTimerId);
         m_bFading = FALSE;
         CopyWhole(m_compose, m_next);
-        m_prev.Reset();
-        m_next.Reset();
     } else {
         ShowFadeFrame(alpha);
     }

@@ -183,8 +183,10 @@ private:
 
     CBitmapDC m_ownState[button::kStateCount];  // own pictures (Create); empty for CreateByDC
     SIZE m_stateSize[button::kStateCount] = {};
-    CBitmapDC m_bufferDC;                 // back buffer (plain child windows only)
-    CBitmapDC m_prev, m_next, m_compose;  // cross-fade source and target, composed picture
+    CBitmapDC m_bufferDC;  // back buffer (plain child windows only)
+    // Cross-fade source and target (kept from one fade to the next: a fresh picture costs more than the
+    // fade), composed picture.
+    CBitmapDC m_prev, m_next, m_compose;
     button::HitAreaList m_hitAreas;
     button::CrossFade m_fade;
 };
