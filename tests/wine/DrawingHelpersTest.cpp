@@ -253,6 +253,12 @@ TEST_F(DrawingHelpersTest, MemoryDCsOfBothKinds) {
     EXPECT_EQ(::GetCurrentObject(dib.Dc(), OBJ_BITMAP), dib.Bitmap());
     EXPECT_FALSE(CreateMemoryDC(0, 20, none, TRUE));
     EXPECT_FALSE(none);
+    for (HDC dc : {dib.Dc(), compatible.Dc()}) {
+        const SIZE size = PictureSize(dc);
+        EXPECT_EQ(size.cx, 30);
+        EXPECT_EQ(size.cy, 20);
+    }
+    EXPECT_EQ(PictureSize(nullptr).cx, 0);
 }
 
 // A DIB section of the given depth, width x height, rows given top-down.

@@ -65,6 +65,13 @@ BOOL KeepOrCreateDib(int width, int height, CBitmapDC& dib) {
     return CreateMemoryDC(width, height, dib, TRUE);
 }
 
+SIZE PictureSize(HDC dc) {
+    BITMAP bitmap{};
+    HGDIOBJ object = dc ? ::GetCurrentObject(dc, OBJ_BITMAP) : nullptr;
+    if (!object || ::GetObjectW(object, sizeof(bitmap), &bitmap) != sizeof(bitmap)) return SIZE{0, 0};
+    return SIZE{bitmap.bmWidth, bitmap.bmHeight};
+}
+
 std::unique_ptr<Gdiplus::Bitmap> WrapDibPixels(const CBitmapDC& dib) {
     if (!dib || !dib.Bits()) return nullptr;
     const INT stride = dib.Width() * 4;

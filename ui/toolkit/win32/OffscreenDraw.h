@@ -21,6 +21,9 @@ BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32);
 // from the system than to draw (at the 4k size a window-sized one about as much as a blur of it).
 BOOL KeepOrCreateDib(int width, int height, CBitmapDC& dib);
 
+// The size of the bitmap selected into a memory DC; 0 x 0 for none.
+SIZE PictureSize(HDC dc);
+
 // A GDI+ view of a 32-bit DIB section's pixels (premultiplied, top row first); null for other bitmaps.
 std::unique_ptr<Gdiplus::Bitmap> WrapDibPixels(const CBitmapDC& dib);
 // The pixels of the 32-bit DIB section selected into dc as a plane read from its top row (GDI keeps most
