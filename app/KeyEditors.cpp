@@ -13,14 +13,6 @@ int Height(const RECT& rect) { return rect.bottom - rect.top; }
 // Whether the control shows itself (its editor may be hidden while its picture is taken).
 bool Shows(HWND control) { return control && (::GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-// The size of the bitmap selected into a memory DC.
-SIZE PictureSize(HDC dc) {
-    BITMAP bitmap{};
-    HGDIOBJ object = dc ? ::GetCurrentObject(dc, OBJ_BITMAP) : nullptr;
-    if (!object || ::GetObjectW(object, sizeof(bitmap), &bitmap) != sizeof(bitmap)) return SIZE{0, 0};
-    return SIZE{bitmap.bmWidth, bitmap.bmHeight};
-}
-
 // The pieces an editor's picture is made of: its back buffer, then each visible control at its place.
 class CPictureComposer {
 public:

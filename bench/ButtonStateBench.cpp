@@ -1,6 +1,7 @@
 // The cost of a skinned button's state change at the 4k skin size: normal <-> hover of a profile row
-// (BIG_TAB, 1153 x 118 at skin rate 2.5) with its label and two sub-buttons, composed and presented,
-// in both presentation modes; and one cross-fade frame (the old picture copied, the new one blended).
+// (BIG_TAB, 1153 x 118 at skin rate 2.5) with its label and two sub-buttons, on a stand-in for the main
+// window (BenchWindowHost.h), composed and presented, in both presentation modes; and one cross-fade frame
+// (the old picture copied, the new one blended).
 // Run under Wine on a display (scripts/bench.sh); prints the median and the spread of many changes.
 #include <windows.h>
 #include <objidl.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindowHost.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/SkinImages.h"
@@ -45,11 +47,6 @@ Figures Time(Step step) {
     return Summarise(ms);
 }
 
-void Pump() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-}
-
 Gdiplus::Image* Picture(HMODULE module, const wchar_t* name) {
     return LoadSkinImage(module, name, g_tszSkinSet.c_str()).release();
 }
@@ -73,7 +70,7 @@ void Measure(HMODULE module, HWND parent, HDC background, bool layered) {
         button.SetSubButton(FALSE, slot, pictures, width - ScaleLayout(40 + 35 * slot), ScaleLayout(14),
                             ScaleLayout(23), ScaleLayout(19));
     }
-    Pump();
+    PumpMessages();
     const Figures change = Time([&](int i) {
         button.m_nMouseState = i % 2;
         button.UpdateButton(FALSE, 0);
@@ -99,37 +96,10 @@ void Measure(HMODULE module, HWND parent, HDC background, bool layered) {
 }  // namespace
 
 int wmain() {
-    ApplySkinSetChoice(ChooseSkinSet(0, 0, true));
-    ApplyDpiRate(ApplyDpiRateSwitch(1.0f, 0));
-    g_wLangID = 0x409;
-    g_nLanguageIndex = 1;
-    CGdiplusSession gdiplus;
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    ::PathRemoveFileSpecW(path);
-    HMODULE program = ::LoadLibraryExW((std::wstring(path) + L"\\Tapforge.exe").c_str(), nullptr,
-                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!gdiplus.IsRunning() || !program) {
-        std::printf("GDI+ or Tapforge.exe missing\n");
-        return 1;
-    }
-    SetSkinModule(program);
-    RegisterButtonClickMessage();
-
-    const int width = ScaleLayout(1100), height = ScaleLayout(619);
-    CBitmapDC background;
-    if (!CreateMemoryDC(width, height, background, TRUE)) return 1;
-    if (auto picture = LoadSkinImage(program, L"MAIN_BG", g_tszSkinSet.c_str())) {
-        Gdiplus::Graphics graphics(background.Dc());
-        graphics.DrawImage(picture.get(), 0, 0, width, height);
-    }
-    HWND parent = ::CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height,
-                                    nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (!parent) return 1;
+    CBenchDialogHost host;
+    if (!host.Start(L"Tapforge Button State Bench")) return 1;
     std::printf("skin set %ls, %d changes each, medians\n", g_tszSkinSet.c_str(), kChanges);
-    Measure(program, parent, background.Dc(), false);
-    Measure(program, parent, background.Dc(), true);
-    ::DestroyWindow(parent);
-    ::FreeLibrary(program);
+    Measure(SkinModule(), host.Dialog(), host.Background(), false);
+    Measure(SkinModule(), host.Dialog(), host.Background(), true);
     return 0;
 }

@@ -2,9 +2,10 @@
 // read, the visible tiles rendered into the strip and shown; then, in the background, every other row and,
 // from the icon worker, every shell icon) and one scroll step (the visible rows blended back from the strip
 // and copied to the window). The desktop applications are the programs of the system folder, in turn.
-// Prints medians and maxima in milliseconds.
+// The chooser stands at its place on a stand-in for the main window (BenchWindowHost.h). Prints medians,
+// 90th percentiles and maxima in milliseconds.
 //
-// Run under Wine on a display of at least 1752 x 870 (scripts/bench.sh starts a 3840 x 2160 one).
+// Run under Wine on a display of at least 2750 x 1548 (scripts/bench.sh starts a 3840 x 2160 one).
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindowHost.h"
 #include "core/ini/IniFile.h"
 #include "text/WideText.h"
 #include "ui/launch/LaunchMessages.h"
@@ -28,24 +30,6 @@
 namespace {
 
 constexpr int kApps = 400;
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void Report(const char* what, std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    std::printf("%-48s median %7.2f ms   max %7.2f ms   (%zu samples)\n", what, samples[samples.size() / 2],
-                samples.back(), samples.size());
-}
-
-void PumpMessages() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 // The system folder's programs, in turn, as kApps desktop applications.
 bool WriteLists(const std::wstring& folder) {
@@ -76,72 +60,42 @@ bool WriteLists(const std::wstring& folder) {
 
 int wmain(int argc, wchar_t** argv) {
     const int refreshes = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
-    ApplySkinSetChoice(ChooseSkinSet(0, 0, true));
-    ApplyDpiRate(ApplyDpiRateSwitch(1.0f, 0));
-    g_wLangID = 0x409;
-    g_nLanguageIndex = 1;
-    CGdiplusSession gdiplus;
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    LARGE_INTEGER frequency{};
-    ::QueryPerformanceFrequency(&frequency);
-
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    ::PathRemoveFileSpecW(path);
-    HMODULE skin = ::LoadLibraryExW((std::wstring(path) + L"\\Tapforge.exe").c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!skin) {
-        std::printf("Tapforge.exe is not beside this program\n");
-        return 1;
-    }
-    SetSkinModule(skin);
-    RegisterButtonClickMessage();
+    CBenchDialogHost host;
+    if (!host.Start(L"Tapforge Launch Bench")) return 1;
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring folder = text::Format(L"%lsTapforge launch bench %lu", temp, ::GetCurrentProcessId());
     ::CreateDirectoryW(folder.c_str(), nullptr);
     if (!WriteLists(folder)) return 1;
 
+    // The chooser at its place on the main window.
     const int width = ScaleLayout(kAppWndWidth), height = ScaleLayout(kAppWndHeight);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = ::DefWindowProcW;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"Tapforge Launch Bench";
-    ::RegisterClassExW(&windowClass);
-    HWND host = ::CreateWindowExW(0, windowClass.lpszClassName, L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                                  width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
-    CBitmapDC background;
-    if (!host || !CreateMemoryDC(width, height, background, TRUE)) return 1;
     CLaunchappWnd chooser;
-    if (!chooser.Create(host, background.Dc(), 0, 0, width, height)) return 1;
+    if (!chooser.Create(host.Dialog(), host.Background(), ScaleLayout(352), ScaleLayout(173), width, height)) return 1;
     chooser.SetIniDir(folder);
     PumpMessages();
     std::printf("skin set %ls, chooser %d x %d, %d applications\n", g_tszSkinSet.c_str(), width, height, kApps);
 
     std::vector<double> refresh, whole, icons, scroll;
     for (int run = 0; run < refreshes; ++run) {
-        LARGE_INTEGER before{}, after{};
-        ::QueryPerformanceCounter(&before);
+        const double before = BenchNow();
         ::SendMessageW(chooser.GetSafeHwnd(), WM_REFRESHLIST, 0, 0);
         ::GdiFlush();
-        ::QueryPerformanceCounter(&after);
-        refresh.push_back(Milliseconds(before, after, frequency));
+        refresh.push_back(BenchNow() - before);
         // The other rows are drawn a row per timer tick while the window stays responsive.
         while (!chooser.StripComplete()) {
             MSG msg;
             if (::GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
             ::DispatchMessageW(&msg);
         }
-        ::QueryPerformanceCounter(&after);
-        whole.push_back(Milliseconds(before, after, frequency));
+        whole.push_back(BenchNow() - before);
         while (!chooser.IconsComplete()) {
             MSG msg;
             if (::GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
             ::DispatchMessageW(&msg);
         }
-        ::QueryPerformanceCounter(&after);
-        icons.push_back(Milliseconds(before, after, frequency));
+        icons.push_back(BenchNow() - before);
         if (chooser.AppList().size() != static_cast<size_t>(kApps)) {
             std::printf("the chooser holds %zu applications\n", chooser.AppList().size());
             return 1;
@@ -149,23 +103,20 @@ int wmain(int argc, wchar_t** argv) {
         const int lastRow = GridRowCount(kApps) - kGridVisibleRows;
         for (int step = 1; step <= 2 * lastRow; ++step) {
             const int row = step <= lastRow ? step : 2 * lastRow - step;
-            ::QueryPerformanceCounter(&before);
+            const double start = BenchNow();
             ::SendMessageW(chooser.GetSafeHwnd(), WM_ACTION_SCROLLCHANGE, 0, row);
             ::GdiFlush();
-            ::QueryPerformanceCounter(&after);
-            scroll.push_back(Milliseconds(before, after, frequency));
+            scroll.push_back(BenchNow() - start);
         }
         PumpMessages();
     }
-    Report("refresh of 400 applications, first rows shown", refresh);
-    Report("... until every row of the strip is drawn", whole);
-    Report("... until every icon is drawn", icons);
-    Report("one scroll step (blend the rows back, show them)", scroll);
+    BenchReport("refresh of 400 applications, first rows shown", refresh);
+    BenchReport("... until every row of the strip is drawn", whole);
+    BenchReport("... until every icon is drawn", icons);
+    BenchReport("one scroll step (blend the rows back, show them)", scroll);
     chooser.Release();
-    ::DestroyWindow(host);
     ::DeleteFileW((folder + L"\\Desktoplist.ini").c_str());
     ::DeleteFileW((folder + L"\\AppList.ini").c_str());
     ::RemoveDirectoryW(folder.c_str());
-    ::FreeLibrary(skin);
     return 0;
 }

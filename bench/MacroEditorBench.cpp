@@ -1,8 +1,9 @@
 // The macro editor at the 4k skin size: rendering the strip of 256 rows after a change of the list (the rows
 // near the view at once, the others as the view reaches them: the first Page Down, and paging to the end,
 // are timed too), and one scroll step (the nine visible rows composed from the strip with two block copies, the
-// selection drawn on top, presented, the scroll bar moved) as the wheel makes it. Run under Wine on a
-// 3840 x 2160 display (scripts/bench.sh); prints medians and spreads.
+// selection drawn on top, presented, the scroll bar moved) as the wheel makes it. The editor stands at its
+// place on a stand-in for the main window (BenchWindowHost.h). Run under Wine on a 3840 x 2160 display
+// (scripts/bench.sh); prints medians and spreads.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindowHost.h"
 #include "core/profile/KeyRecord.h"
 #include "ui/macro/MacroMessages.h"
 #include "ui/macro/win32/MacroWnd.h"
@@ -42,11 +44,6 @@ Figures Time(int runs, Step step) {
     return {ms[ms.size() / 2], ms[ms.size() / 10], ms[ms.size() * 9 / 10]};
 }
 
-void Pump() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-}
-
 std::vector<KEY_RECORD> FullMacro() {
     std::vector<KEY_RECORD> records;
     for (int i = 0; i < static_cast<int>(MAX_KEY_COUNT); ++i) {
@@ -65,43 +62,18 @@ std::vector<KEY_RECORD> FullMacro() {
 }  // namespace
 
 int wmain() {
-    ApplySkinSetChoice(ChooseSkinSet(0, 0, true));
-    ApplyDpiRate(ApplyDpiRateSwitch(1.0f, 0));
-    g_wLangID = 0x409;
-    g_nLanguageIndex = 1;
-    CGdiplusSession gdiplus;
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    ::PathRemoveFileSpecW(path);
-    g_tszINIPath = std::wstring(path) + L"\\Tapforge.ini";
-    HMODULE program = ::LoadLibraryExW((std::wstring(path) + L"\\Tapforge.exe").c_str(), nullptr,
-                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!gdiplus.IsRunning() || !program) {
-        std::printf("GDI+ or Tapforge.exe missing\n");
-        return 1;
-    }
-    SetSkinModule(program);
-
-    const int width = ScaleLayout(1100), height = ScaleLayout(619);
-    CBitmapDC background;
-    if (!CreateMemoryDC(width, height, background, TRUE)) return 1;
-    if (auto picture = LoadSkinImage(program, L"MAIN_BG", g_tszSkinSet.c_str())) {
-        Gdiplus::Graphics graphics(background.Dc());
-        graphics.DrawImage(picture.get(), 0, 0, width, height);
-    }
-    HWND parent = ::CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height,
-                                    nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (!parent) return 1;
+    CBenchDialogHost host;
+    if (!host.Start(L"Tapforge Macro Editor Bench")) return 1;
     {
         CMacroWnd editor;
-        if (!editor.Create(parent, background.Dc(), ScaleLayout(352), ScaleLayout(173), ScaleLayout(701),
+        if (!editor.Create(host.Dialog(), host.Background(), ScaleLayout(352), ScaleLayout(173), ScaleLayout(701),
                            ScaleLayout(348))) {
             std::printf("editor not created\n");
             return 1;
         }
         editor.m_vtKeyRecord = FullMacro();
         editor.LoadVectorData();
-        Pump();
+        PumpMessages();
         const HWND window = editor.GetSafeHwnd();
         const auto toTop = [&] {
             while (editor.List().ViewBegin() > 0) ::SendMessageW(window, WM_SCROLL_PAGEUP, 0, 0);
@@ -139,7 +111,7 @@ int wmain() {
             if (editor.List().ViewBegin() == 0) direction = 1;
             ::SendMessageW(window, direction > 0 ? WM_SCROLL_PAGEDOWN : WM_SCROLL_PAGEUP, 1, 0);
         });
-        Pump();
+        PumpMessages();
         // Recording onto a long list: each event appended to 200 and more rows, as the hook's message
         // brings it (the selection cleared first by a click on it, so that events are appended).
         std::vector<KEY_RECORD> longMacro = FullMacro();
@@ -158,7 +130,7 @@ int wmain() {
         });
         ::SendMessageW(window, g_uiTBtnClickMessage, BUTTON_INSTANCEID_REC, 0);
         const int recorded = editor.List().Count() - 200;
-        Pump();
+        PumpMessages();
         std::printf("skin set %ls, editor %d x %d\n", g_tszSkinSet.c_str(), ScaleLayout(701), ScaleLayout(348));
         std::printf("strip of 256 rows rendered: median %.2f ms (p10 %.2f, p90 %.2f)\n", strip.median, strip.p10,
                     strip.p90);
@@ -172,7 +144,5 @@ int wmain() {
                     recorded, record.median, record.p10, record.p90);
         editor.Destroy();
     }
-    ::DestroyWindow(parent);
-    ::FreeLibrary(program);
     return 0;
 }

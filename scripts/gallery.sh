@@ -61,7 +61,11 @@ for page in "${pages[@]}"; do
   shoot "4k-$page" 3840 2160 /force4k /page "$page"
   shoot "dpirate125-$page" 1920 1080 /dpirate 125 /page "$page"
   # The macro editor swaps its columns for a right-to-left language; the tile captions run right to left.
-  [[ "$page" == macro* || "$page" == launch ]] && shoot "arabic-$page" 1920 1080 /langid 0x401 /page "$page"
+  if [[ "$page" == macro* || "$page" == launch ]]; then
+    shoot "arabic-$page" 1920 1080 /langid 0x401 /page "$page"
+    shoot "4k-arabic-$page" 3840 2160 /force4k /langid 0x401 /page "$page"
+    shoot "dpirate125-arabic-$page" 1920 1080 /dpirate 125 /langid 0x401 /page "$page"
+  fi
 done
 # The pages whose scenes open in a stand-in dialog (overlays, profiles) are shot at each of these sets;
 # use_set gives a set's screen size and switches.

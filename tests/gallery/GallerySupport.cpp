@@ -69,13 +69,22 @@ CEditorPageSetup::CEditorPageSetup() {
 
 CEditorPageSetup::~CEditorPageSetup() { SetSkinModule(nullptr); }
 
-HWND CreatePageWindow(HINSTANCE instance, const wchar_t* className, WNDPROC proc, int width, int height) {
+namespace {
+
+// Registers a window class of the gallery's with the arrow cursor.
+void RegisterArrowCursorClass(HINSTANCE instance, const wchar_t* className, WNDPROC proc) {
     WNDCLASSEXW windowClass{};
     windowClass.lpfnWndProc = proc;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = className;
     RegisterWindowClass(windowClass, className);
+}
+
+}  // namespace
+
+HWND CreatePageWindow(HINSTANCE instance, const wchar_t* className, WNDPROC proc, int width, int height) {
+    RegisterArrowCursorClass(instance, className, proc);
     HWND page = ::CreateWindowExW(0, className, L"Tapforge gallery", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                   nullptr, nullptr, instance, nullptr);
     if (page) ::UpdateWindow(page);
@@ -84,12 +93,7 @@ HWND CreatePageWindow(HINSTANCE instance, const wchar_t* className, WNDPROC proc
 
 HWND CreateDialogStandIn(HINSTANCE instance, const wchar_t* className, WNDPROC proc, HWND page, int top, int width,
                          int height) {
-    WNDCLASSEXW windowClass{};
-    windowClass.lpfnWndProc = proc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.lpszClassName = className;
-    RegisterWindowClass(windowClass, className);
+    RegisterArrowCursorClass(instance, className, proc);
     HWND dialog = ::CreateWindowExW(0, className, L"Tapforge", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, top, width,
                                     height, page, nullptr, instance, nullptr);
     if (dialog) ::SetForegroundWindow(dialog);

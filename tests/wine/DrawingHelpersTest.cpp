@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -253,6 +254,17 @@ TEST_F(DrawingHelpersTest, MemoryDCsOfBothKinds) {
     EXPECT_EQ(::GetCurrentObject(dib.Dc(), OBJ_BITMAP), dib.Bitmap());
     EXPECT_FALSE(CreateMemoryDC(0, 20, none, TRUE));
     EXPECT_FALSE(none);
+    for (HDC dc : {dib.Dc(), compatible.Dc()}) {
+        const SIZE size = PictureSize(dc);
+        EXPECT_EQ(size.cx, 30);
+        EXPECT_EQ(size.cy, 20);
+    }
+    EXPECT_EQ(PictureSize(nullptr).cx, 0);
+    // A DIB section is made on a worker thread too (the skin preload makes its pictures so).
+    CBitmapDC fromWorker;
+    std::thread([&] { CreateMemoryDC(8, 4, fromWorker, TRUE); }).join();
+    EXPECT_TRUE(fromWorker.Bits());
+    EXPECT_EQ(PictureSize(fromWorker.Dc()).cx, 8);
 }
 
 // A DIB section of the given depth, width x height, rows given top-down.

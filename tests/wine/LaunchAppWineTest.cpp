@@ -316,6 +316,48 @@ TEST_F(LaunchappWndTest, DesktopTilesShowTheIconsOfTheirPrograms) {
     EXPECT_NE(notepad, missing);
 }
 
+// The pixels of a whole tile as the screen shows it.
+std::vector<COLORREF> TilePixels(HWND window, const RECT& tile) {
+    HDC dc = ::GetDC(window);
+    std::vector<COLORREF> pixels;
+    for (int y = tile.top; y < tile.bottom; ++y) {
+        for (int x = tile.left; x < tile.right; ++x) pixels.push_back(::GetPixel(dc, x, y));
+    }
+    ::ReleaseDC(window, dc);
+    return pixels;
+}
+
+// A key whose application is on no tile shows no tile selected and keeps its path; a key whose application
+// is on a tile shows that one selected.
+TEST_F(LaunchappWndTest, AKeyWhoseApplicationIsOnNoTileShowsNoTileSelected) {
+    const std::wstring notepad = SystemProgram(L"notepad.exe");
+    const std::wstring elsewhere = L"D:\\Games\\Game.exe";
+    WriteDesktopList({{notepad, L"Notepad"}, {SystemProgram(L"regedit.exe"), L"Registry"}});
+    CreateChooser();
+    m_wnd.SetLaunchApp(elsewhere, L"Game");
+    Refresh(2);
+    ASSERT_TRUE(wine_support::PumpMessagesUntil([&] { return m_wnd.IconsComplete(); }, kWaitMs));
+    ::UpdateWindow(m_wnd.GetSafeHwnd());
+    EXPECT_EQ(m_wnd.FocusTile(), -1);
+    const std::vector<COLORREF> plain = TilePixels(m_wnd.GetSafeHwnd(), m_wnd.TileRect(0));
+
+    m_wnd.SetLaunchApp(notepad, L"Notepad");
+    m_wnd.UpdateAppEdit();
+    ::UpdateWindow(m_wnd.GetSafeHwnd());
+    EXPECT_EQ(m_wnd.FocusTile(), 0);
+    EXPECT_NE(TilePixels(m_wnd.GetSafeHwnd(), m_wnd.TileRect(0)), plain) << "the key's tile is shown selected";
+
+    m_wnd.SetLaunchApp(elsewhere, L"Game");
+    m_wnd.UpdateAppEdit();
+    ::UpdateWindow(m_wnd.GetSafeHwnd());
+    EXPECT_EQ(m_wnd.FocusTile(), -1);
+    EXPECT_EQ(TilePixels(m_wnd.GetSafeHwnd(), m_wnd.TileRect(0)), plain) << "no tile shown selected";
+    EXPECT_EQ(m_wnd.GetLaunchPath(), elsewhere);
+    EXPECT_EQ(m_wnd.GetDisplayName(), L"Game");
+    EXPECT_FALSE(m_wnd.IsModified());
+    EXPECT_TRUE(m_posted.empty());
+}
+
 // Real wheel turns over the grid: each notch back moves the view down a row, two notches in one turn move
 // two, the view stops at the last rows, and turning forward comes back; what the screen shows follows.
 TEST_F(LaunchappWndTest, WheelOverTheGridScrollsARowPerNotch) {

@@ -14,6 +14,7 @@
 #include "WineTestSupport.h"
 #include "tests/ui/UiGlobalsGuard.h"
 #include "ui/toolkit/Language.h"
+#include "ui/macro/MacroList.h"
 #include "ui/main/OverlayRules.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
@@ -597,8 +598,35 @@ INSTANTIATE_TEST_SUITE_P(Presentation, OverlaysTest, ::testing::Values(true, fal
 INSTANTIATE_TEST_SUITE_P(Presentation, MessageBoxTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Layered" : "Plain"; });
 
-// Every prompt and both button labels of every language fit their boxes: nothing is cut (every character
-// laid out) and the lines stay inside, at both skin sets and at DPI rate 1.25.
+// The first and last columns of a box that a one-line caption drawn in it inks; (-1, -1) for none.
+std::pair<int, int> CaptionInkColumns(const std::wstring& text, const OverlayRect& box, int align, int style) {
+    constexpr int kMargin = 10;
+    CBitmapDC canvas;
+    if (!CreateMemoryDC(box.width + 2 * kMargin, box.height + 2 * kMargin, canvas, TRUE)) return {-1, -1};
+    ClearDibPixels(canvas);
+    {
+        std::unique_ptr<Gdiplus::Bitmap> pixels = WrapDibPixels(canvas);
+        Gdiplus::Graphics graphics(pixels.get());
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+        DrawStyledCaption(graphics, text.c_str(), Gdiplus::Rect(kMargin, kMargin, box.width, box.height), align, style,
+                          true);
+        graphics.Flush(Gdiplus::FlushIntentionSync);
+    }
+    int first = -1, last = -1;
+    const auto* bits = static_cast<const uint32_t*>(canvas.Bits());
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            if ((bits[static_cast<size_t>(y) * canvas.Width() + x] >> 24) == 0) continue;
+            if (first < 0 || x - kMargin < first) first = x - kMargin;
+            last = std::max(last, x - kMargin);
+        }
+    }
+    return {first, last};
+}
+
+// Every prompt, the message box's button labels and the macro editor's Delete-all caption fit their boxes in
+// every language: nothing is cut (every character laid out), the lines stay inside and a one-line caption
+// needs no second line (so it is drawn at full size), at both skin sets and at DPI rate 1.25.
 TEST(PromptTexts, FitTheirBoxesInEveryLanguage) {
     CGdiplusSession gdiplus;
     ASSERT_TRUE(gdiplus.IsRunning());
@@ -633,13 +661,17 @@ TEST(PromptTexts, FitTheirBoxesInEveryLanguage) {
                 OverlayRect box;
                 int style;
                 int align;
+                bool oneLine = false;  // drawn on one line, else smaller or cut
             };
-            std::vector<Text> texts;
-            for (int number = 0; number < 4; ++number)
-                texts.push_back({PromptTextKey(number), MessageTextRect(), 49, 0});
-            texts.push_back({L"IDS_YES", MessageLabelRect(), 38, 4});
-            texts.push_back({L"IDS_NO", MessageLabelRect(), 38, 4});
-            texts.push_back({L"IDS_OK", MessageLabelRect(), 38, 4});
+            const macro::MacroLayout macroLayout = macro::MacroLayout::Make([](int v) { return ScaleLayout(v); });
+            const OverlayRect deleteAllCaption{macroLayout.deleteAllCaptionX, macroLayout.deleteAllCaptionY,
+                                               macroLayout.deleteAllCaptionWidth, macroLayout.deleteAllCaptionHeight};
+            const Text texts[] = {
+                {PromptTextKey(0), MessageTextRect(), 49, 0}, {PromptTextKey(1), MessageTextRect(), 49, 0},
+                {PromptTextKey(2), MessageTextRect(), 49, 0}, {PromptTextKey(3), MessageTextRect(), 49, 0},
+                {L"IDS_YES", MessageLabelRect(), 38, 4},      {L"IDS_NO", MessageLabelRect(), 38, 4},
+                {L"IDS_OK", MessageLabelRect(), 38, 4},       {L"IDS_DEL", deleteAllCaption, 41, 5, true},
+            };
             for (const Text& t : texts) {
                 SCOPED_TRACE(testing::Message() << "language 0x" << std::hex << language.id << std::dec
                                                 << (scaling.force4k ? " 4k" : " 1920_1080") << " dpi " << scaling.dpi);
@@ -663,11 +695,24 @@ TEST(PromptTexts, FitTheirBoxesInEveryLanguage) {
                           Gdiplus::Ok);
                 EXPECT_EQ(fitted, static_cast<INT>(text.size())) << "cut: " << testing::PrintToString(t.key);
                 EXPECT_LE(bounds.Height, layout.Height + 0.5f) << testing::PrintToString(t.key);
+                if (t.oneLine) {
+                    // Kept on one line: whole, at full size or at most as much smaller as a caption may be
+                    // drawn, and drawn clear of the box's ends (not pushed out and clipped).
+                    const CStyledTextPen pen(t.style, t.align);
+                    const CaptionLine line = FitCaptionLine(
+                        text, layout.Width - look->pixelSize / 3,
+                        [&](const wchar_t* part, size_t length) { return pen.LineWidth(graphics, part, length); },
+                        kSmallestCaptionScale);
+                    EXPECT_EQ(line.text, text) << "cut: " << testing::PrintToString(t.key);
+                    const std::pair<int, int> ink = CaptionInkColumns(text, t.box, t.align, t.style);
+                    EXPECT_GT(ink.first, 0) << testing::PrintToString(t.key);
+                    EXPECT_LT(ink.second, t.box.width - 1) << testing::PrintToString(t.key);
+                }
                 ++checked;
             }
         }
     }
-    EXPECT_EQ(checked, 3 * 12 * 7);
+    EXPECT_EQ(checked, 3 * 12 * 8);
 }
 
 // Every failure the editor tells fits the message box whole in every language: wrapped between words and,

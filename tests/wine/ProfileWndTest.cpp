@@ -178,6 +178,11 @@ protected:
         ::Sleep(150);
         return WindowPixels() == before;
     }
+    // The window's skinned message box while it shows; null otherwise.
+    HWND ShownMessageBox() const {
+        HWND box = ::FindWindowExW(m_window, nullptr, L"Tapforge Message", nullptr);
+        return box && ::IsWindowVisible(box) ? box : nullptr;
+    }
     int Px(double design) const { return static_cast<int>(design * m_scale + 0.5); }
     POINT Screen(double x, double y) const {
         POINT point{Px(x), Px(y)};
@@ -326,10 +331,6 @@ TEST_F(ProfileWndTest, DeleteAsksAndTheAppliedRowHasNoDeleteIcon) {
     WriteProfiles(4, 1);
     ASSERT_TRUE(StartEditor());
     ASSERT_TRUE(OpenWindow());
-    auto messageBox = [&] {
-        HWND box = ::FindWindowExW(m_window, nullptr, L"Tapforge Message", nullptr);
-        return box && ::IsWindowVisible(box) ? box : nullptr;
-    };
     // The box centred over the main window (design units): its "Yes" and "No" buttons.
     const double boxLeft = (1100 - 553) / 2, boxTop = (619 - 218) / 2;
     const POINT yes = Screen(boxLeft + 195 + 60, boxTop + 155 + 25);
@@ -340,17 +341,17 @@ TEST_F(ProfileWndTest, DeleteAsksAndTheAppliedRowHasNoDeleteIcon) {
     ClickRowIcon(0, pw::kDeleteX);
     ASSERT_TRUE(wine_support::PressKeys({VK_NEXT}));
     ASSERT_TRUE(LogHas(L"size <= 7"));
-    EXPECT_FALSE(messageBox());
+    EXPECT_FALSE(ShownMessageBox());
 
     // Row 2 ("Profile C"): asked, answered no: nothing changes.
     ClickRowIcon(2, pw::kDeleteX);
-    ASSERT_TRUE(WaitUntil([&] { return messageBox() != nullptr; }, kStepTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return ShownMessageBox() != nullptr; }, kStepTimeoutMs));
     ASSERT_TRUE(wine_support::ClickAt(no));
-    ASSERT_TRUE(WaitUntil([&] { return !messageBox() && ProfileWindow(); }, kStepTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return !ShownMessageBox() && ProfileWindow(); }, kStepTimeoutMs));
     EXPECT_EQ(RowNames(), Lettered(L"ABCD"));
     // Asked again, answered yes: the row shrinks away and the rows below move up.
     ClickRowIcon(2, pw::kDeleteX);
-    ASSERT_TRUE(WaitUntil([&] { return messageBox() != nullptr; }, kStepTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return ShownMessageBox() != nullptr; }, kStepTimeoutMs));
     ASSERT_TRUE(wine_support::ClickAt(yes));
     ASSERT_TRUE(LogHas(L"delete handling, nSize 1"));
     ASSERT_TRUE(WaitUntil([&] { return RowNames() == Lettered(L"ABD"); }, kStepTimeoutMs));
@@ -492,15 +493,11 @@ TEST_F(ProfileWndTest, TheDeleteQuestionTakesEscTabAndEnter) {
     WriteProfiles(4, 1);
     ASSERT_TRUE(StartEditor());
     ASSERT_TRUE(OpenWindow());
-    auto messageBox = [&] {
-        HWND box = ::FindWindowExW(m_window, nullptr, L"Tapforge Message", nullptr);
-        return box && ::IsWindowVisible(box) ? box : nullptr;
-    };
     auto ask = [&] {
         // The last box has gone and the window shows still before the click.
-        if (!WaitUntil([&] { return !messageBox() && ScreenIsStill(); }, kStepTimeoutMs)) return false;
+        if (!WaitUntil([&] { return !ShownMessageBox() && ScreenIsStill(); }, kStepTimeoutMs)) return false;
         ClickRowIcon(2, pw::kDeleteX);
-        return WaitUntil([&] { return messageBox() != nullptr; }, kStepTimeoutMs);
+        return WaitUntil([&] { return ShownMessageBox() != nullptr; }, kStepTimeoutMs);
     };
 
     // The window takes input: a click on the applied row and a page key handled after it ("size <= 7").
@@ -509,13 +506,13 @@ TEST_F(ProfileWndTest, TheDeleteQuestionTakesEscTabAndEnter) {
     ASSERT_TRUE(LogHas(L"size <= 7"));
     ASSERT_TRUE(ask());
     ASSERT_TRUE(wine_support::PressKeys({VK_ESCAPE}));
-    ASSERT_TRUE(WaitUntil([&] { return !messageBox() && ProfileWindow(); }, kStepTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return !ShownMessageBox() && ProfileWindow(); }, kStepTimeoutMs));
     EXPECT_EQ(RowNames(), Lettered(L"ABCD"));
 
     ASSERT_TRUE(ask());
     ASSERT_TRUE(wine_support::PressKeys({VK_TAB}));
     ASSERT_TRUE(wine_support::PressKeys({VK_RETURN}));
-    ASSERT_TRUE(WaitUntil([&] { return !messageBox() && ProfileWindow(); }, kStepTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return !ShownMessageBox() && ProfileWindow(); }, kStepTimeoutMs));
     EXPECT_EQ(RowNames(), Lettered(L"ABCD"));
 
     ASSERT_TRUE(ask());
@@ -574,13 +571,9 @@ TEST_F(ProfileWndTest, ImportTakesAProfileRefusesAnotherFileAndExportWritesTheRo
 
     // The other file is refused, and the user is told why in the window's skinned message box; Enter
     // acknowledges it.
-    auto messageBox = [&] {
-        HWND box = ::FindWindowExW(m_window, nullptr, L"Tapforge Message", nullptr);
-        return box && ::IsWindowVisible(box) ? box : nullptr;
-    };
     Click(pw::kImportX + 11, pw::kIconButtonY + 9);
     HWND refusal = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (refusal = messageBox()) != nullptr; }, kStepTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return (refusal = ShownMessageBox()) != nullptr; }, kStepTimeoutMs));
     wchar_t told[1024] = {};
     ::GetWindowTextW(refusal, told, 1024);
     EXPECT_NE(std::wstring(told).find(L"not a profile"), std::wstring::npos) << text::EncodeUtf8(told);
@@ -588,7 +581,7 @@ TEST_F(ProfileWndTest, ImportTakesAProfileRefusesAnotherFileAndExportWritesTheRo
     ASSERT_TRUE(LogHas(told));
     ASSERT_TRUE(WaitUntil([&] { return ScreenIsStill(); }, kStepTimeoutMs));
     ASSERT_TRUE(wine_support::PressKeys({VK_RETURN}));
-    ASSERT_TRUE(WaitUntil([&] { return !messageBox() && ProfileWindow(); }, kStepTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return !ShownMessageBox() && ProfileWindow(); }, kStepTimeoutMs));
     EXPECT_EQ(RowNames(), rows);
 
     // Export of the imported row: its own file, under its name without the characters a file name cannot hold.

@@ -34,6 +34,10 @@ MacroLayout MacroLayout::Make(const std::function<int(int)>& scale) {
     l.hintX = scale(W - 223);
     l.hintOffsetY = scale(2);
     l.hintWidth = scale(190);  // room for "(10 ms - 32768 ms)" on one line, up to the list's right edge
+    l.deleteAllCaptionX = scale(28);
+    l.deleteAllCaptionY = scale(1);
+    l.deleteAllCaptionWidth = scale(101);
+    l.deleteAllCaptionHeight = scale(38);
     return l;
 }
 

@@ -37,6 +37,8 @@ struct MacroLayout {
     int delayColumnLeft = 0, delayColumnRight = 0;
     int popupX = 0, popupOffsetY = 0, popupWidth = 0, popupHeight = 0;
     int hintX = 0, hintOffsetY = 0, hintWidth = 0;
+    // The Delete-all button's caption box, inside the button: right of the bin icon, one line high.
+    int deleteAllCaptionX = 0, deleteAllCaptionY = 0, deleteAllCaptionWidth = 0, deleteAllCaptionHeight = 0;
 
     // scale turns a design value into pixels (ScaleLayout in the program).
     static MacroLayout Make(const std::function<int(int)>& scale);

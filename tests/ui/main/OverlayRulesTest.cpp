@@ -179,33 +179,41 @@ TEST(MessageBoxRules, ButtonsAnswerAndAnswersReachOwnerAndDialog) {
     EXPECT_EQ(AnswerTargets<int*>(nullptr, &dialog), (std::vector<int*>{&dialog}));
 }
 
-TEST(MessageBoxRules, KeysAnswerAndMoveBetweenButtons) {
-    struct Case {
-        unsigned int key;
-        bool shift;
-        int focus;
-        MessageKeyAction action;
-        int focusAfter;
-        int answer;
-    };
-    const Case cases[] = {
-        {kEnter, false, 0, MessageKeyAction::Answer, 0, kAnswerYes},
-        {kEnter, false, 1, MessageKeyAction::Answer, 1, kAnswerNo},
-        {kSpace, false, 2, MessageKeyAction::Answer, 2, kAnswerClosed},
-        {kEsc, false, 0, MessageKeyAction::Answer, 0, kAnswerClosed},
-        {kEsc, false, 1, MessageKeyAction::Answer, 1, kAnswerClosed},
-        {kTab, false, 0, MessageKeyAction::MoveFocus, 1, -1},
-        {kTab, false, 2, MessageKeyAction::MoveFocus, 0, -1},
-        {kTab, true, 0, MessageKeyAction::MoveFocus, 2, -1},
-        {kTab, true, 1, MessageKeyAction::MoveFocus, 0, -1},
-        {kA, false, 1, MessageKeyAction::None, 1, -1},
-    };
-    for (const Case& c : cases) {
-        const MessageKeyResult result = MessageKey(c.key, c.shift, c.focus);
+// A key pressed with a button focused in a box of a kind: what it does, the focus after it, and for an
+// answer the answer given.
+struct MessageKeyCase {
+    unsigned int key;
+    bool shift;
+    int focus;
+    MessageKeyAction action;
+    int focusAfter;
+    int answer = -1;
+};
+
+void ExpectMessageKeys(const std::vector<MessageKeyCase>& cases, MessageKind kind) {
+    for (const MessageKeyCase& c : cases) {
+        const MessageKeyResult result = MessageKey(c.key, c.shift, c.focus, kind);
         EXPECT_EQ(result.action, c.action) << c.key << " " << c.focus;
         EXPECT_EQ(result.focus, c.focusAfter) << c.key << " " << c.focus;
         if (c.action == MessageKeyAction::Answer) EXPECT_EQ(result.answer, c.answer) << c.key << " " << c.focus;
     }
+}
+
+TEST(MessageBoxRules, KeysAnswerAndMoveBetweenButtons) {
+    ExpectMessageKeys(
+        {
+            {kEnter, false, 0, MessageKeyAction::Answer, 0, kAnswerYes},
+            {kEnter, false, 1, MessageKeyAction::Answer, 1, kAnswerNo},
+            {kSpace, false, 2, MessageKeyAction::Answer, 2, kAnswerClosed},
+            {kEsc, false, 0, MessageKeyAction::Answer, 0, kAnswerClosed},
+            {kEsc, false, 1, MessageKeyAction::Answer, 1, kAnswerClosed},
+            {kTab, false, 0, MessageKeyAction::MoveFocus, 1},
+            {kTab, false, 2, MessageKeyAction::MoveFocus, 0},
+            {kTab, true, 0, MessageKeyAction::MoveFocus, 2},
+            {kTab, true, 1, MessageKeyAction::MoveFocus, 0},
+            {kA, false, 1, MessageKeyAction::None, 1},
+        },
+        MessageKind::Question);
     EXPECT_EQ(MessageButtonIdForFocus(0), kMessageYesId);
     EXPECT_EQ(MessageButtonIdForFocus(2), kMessageCloseId);
 }
@@ -229,27 +237,21 @@ TEST(MessageBoxRules, ATellOnlyBoxAcknowledgesEveryWayOut) {
     EXPECT_EQ(AnswerForButton(kMessageYesId, MessageKind::Question), kAnswerYes);
     for (int answer : {kAnswerNo, kAnswerYes, kAnswerClosed}) EXPECT_NE(kAnswerAcknowledged, answer);
 
-    struct Case {
-        unsigned int key;
-        bool shift;
-        int focus;
-        MessageKeyAction action;
-        int focusAfter;
-    };
-    const Case cases[] = {
-        {kEnter, false, 0, MessageKeyAction::Answer, 0},  {kSpace, false, 0, MessageKeyAction::Answer, 0},
-        {kEsc, false, 0, MessageKeyAction::Answer, 0},    {kEnter, false, 2, MessageKeyAction::Answer, 2},
-        {kEsc, false, 2, MessageKeyAction::Answer, 2},    {kTab, false, 0, MessageKeyAction::MoveFocus, 2},
-        {kTab, false, 2, MessageKeyAction::MoveFocus, 0}, {kTab, true, 0, MessageKeyAction::MoveFocus, 2},
-        {kTab, true, 2, MessageKeyAction::MoveFocus, 0},  {kTab, false, 1, MessageKeyAction::MoveFocus, 0},
-        {kA, false, 2, MessageKeyAction::None, 2},
-    };
-    for (const Case& c : cases) {
-        const MessageKeyResult result = MessageKey(c.key, c.shift, c.focus, MessageKind::Tell);
-        EXPECT_EQ(result.action, c.action) << c.key << " " << c.focus;
-        EXPECT_EQ(result.focus, c.focusAfter) << c.key << " " << c.focus;
-        if (c.action == MessageKeyAction::Answer) EXPECT_EQ(result.answer, kAnswerAcknowledged) << c.key;
-    }
+    ExpectMessageKeys(
+        {
+            {kEnter, false, 0, MessageKeyAction::Answer, 0, kAnswerAcknowledged},
+            {kSpace, false, 0, MessageKeyAction::Answer, 0, kAnswerAcknowledged},
+            {kEsc, false, 0, MessageKeyAction::Answer, 0, kAnswerAcknowledged},
+            {kEnter, false, 2, MessageKeyAction::Answer, 2, kAnswerAcknowledged},
+            {kEsc, false, 2, MessageKeyAction::Answer, 2, kAnswerAcknowledged},
+            {kTab, false, 0, MessageKeyAction::MoveFocus, 2},
+            {kTab, false, 2, MessageKeyAction::MoveFocus, 0},
+            {kTab, true, 0, MessageKeyAction::MoveFocus, 2},
+            {kTab, true, 2, MessageKeyAction::MoveFocus, 0},
+            {kTab, false, 1, MessageKeyAction::MoveFocus, 0},
+            {kA, false, 2, MessageKeyAction::None, 2},
+        },
+        MessageKind::Tell);
 }
 
 TEST(PromptKeys, NumberPlusOne) {

@@ -351,6 +351,7 @@ void CLaunchappWnd::DrawTileIntoStrip(Gdiplus::Graphics& graphics, size_t index,
 // The name under the icon, centred at the top of its box in as many lines as the box holds: lines break
 // only between words (CaptionLayout.h), so a long word is drawn a little smaller, or cut with an ellipsis,
 // rather than split. A line is kept when most of it shows; the box clips what the last one has below it.
+// The lines are drawn as every caption's are (StyledText.h DrawLines).
 void CLaunchappWnd::DrawTileCaption(Gdiplus::Graphics& graphics, const APP_LIST_ITEM& item, const Gdiplus::RectF& box) {
     constexpr float kSmallestWordScale = 0.8f;
     const CStyledTextPen* pen = m_pCaptionPens[TileTextStyleOf(item) == 65 ? 1 : 0].get();
@@ -361,26 +362,7 @@ void CLaunchappWnd::DrawTileCaption(Gdiplus::Graphics& graphics, const APP_LIST_
     const std::vector<CaptionLine> lines = BreakCaption(
         TileNameOf(item), box.Width, maxLines,
         [&](const wchar_t* text, size_t length) { return pen->LineWidth(graphics, text, length); }, kSmallestWordScale);
-    graphics.SetClip(box);
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const Gdiplus::RectF line(box.X, box.Y + lineHeight * static_cast<float>(k), box.Width, lineHeight);
-        if (lines[k].scale < 1.0f) {
-            // Smaller about the line's centre, so that it stays centred on its line.
-            const float centreX = line.X + line.Width / 2, centreY = line.Y + line.Height / 2;
-            graphics.TranslateTransform(centreX, centreY);
-            graphics.ScaleTransform(lines[k].scale, lines[k].scale);
-            graphics.TranslateTransform(-centreX, -centreY);
-            // The layout box is left wider than the word (it is centred): at exactly its measured width GDI+
-            // may still cut the last letter.
-            const float widened = line.Width / lines[k].scale + 2 * lineHeight;
-            pen->DrawLine(graphics, lines[k].text.c_str(),
-                          Gdiplus::RectF(centreX - widened / 2, line.Y, widened, line.Height));
-            graphics.ResetTransform();
-        } else {
-            pen->DrawLine(graphics, lines[k].text.c_str(), line);
-        }
-    }
-    graphics.ResetClip();
+    pen->DrawLines(graphics, lines, box, box, lineHeight, 1.0f);
 }
 
 RECT CLaunchappWnd::TileRect(int index) const {

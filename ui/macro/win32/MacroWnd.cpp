@@ -306,13 +306,10 @@ void CMacroWnd::CreateControls() {
                                  std::min(ScaleLayout(138), std::max(1, m_deleteAllPictures[0].Width())),
                                  std::min(ScaleLayout(43), std::max(1, m_deleteAllPictures[0].Height())));
     const int deleteStyles[button::kStateCount] = {41, 41, 41, 41, 41, 41, 42};
-    // The caption's box starts right of the bin at the button's left (it ends at x 24) and holds one line,
-    // drawn smaller or cut when too wide. Arabic letters drawn one by one run wider than the English caption:
-    // for them the box ends a little further right, where the button still has room.
-    const Gdiplus::Rect deleteCaption = Scaled(28, 1, m_bRightToLeft ? 101 : 95, 38);
-    m_DeleteAllButton.SetButtonText(LanguageText(L"IDS_DEL").c_str(), deleteCaption.X, deleteCaption.Y,
-                                    deleteCaption.Width, deleteCaption.Height, Align(kMiddleRight, false), deleteStyles,
-                                    true);
+    // The caption holds one line right of the bin, drawn smaller or cut when too wide (every language's fits).
+    m_DeleteAllButton.SetButtonText(LanguageText(L"IDS_DEL").c_str(), m_layout.deleteAllCaptionX,
+                                    m_layout.deleteAllCaptionY, m_layout.deleteAllCaptionWidth,
+                                    m_layout.deleteAllCaptionHeight, Align(kMiddleRight, false), deleteStyles, true);
 
     FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, m_switchDisabled[0].Dc());
     m_FixDelayButton.m_nInstanceID = BUTTON_INSTANCEID_FIXDELAY;

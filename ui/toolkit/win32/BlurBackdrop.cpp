@@ -28,13 +28,6 @@ RECT g_snapshotRect{};  // where on the screen the snapshot was taken
 CBitmapDC g_backdrop;
 std::unique_ptr<BlurWork> g_backdropWork;
 
-SIZE PictureSize(HDC dc) {
-    BITMAP bitmap{};
-    HGDIOBJ object = dc ? ::GetCurrentObject(dc, OBJ_BITMAP) : nullptr;
-    if (!object || ::GetObjectW(object, sizeof(bitmap), &bitmap) != sizeof(bitmap)) return SIZE{0, 0};
-    return SIZE{bitmap.bmWidth, bitmap.bmHeight};
-}
-
 // A plane of width x height at the top-left corner of dc's picture: its own pixels when it is a 32-bit DIB
 // section at least that large, otherwise those of a copy made in copy.
 bool PlaneOfAtLeast(HDC dc, int width, int height, CBitmapDC& copy, PixelPlane& plane) {

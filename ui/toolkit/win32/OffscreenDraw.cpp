@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <shlwapi.h>
 
@@ -30,12 +31,16 @@ BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32) {
     constexpr const wchar_t* kPlace = L"CreateMemoryDC";
     outDC.Reset();
     if (width <= 0 || height <= 0) return FALSE;
-    CScreenDC screen;
-    if (!screen.Get()) {
-        LogMessage(L"GetDC failed", kPlace, false);
-        return FALSE;
+    // A DIB section needs no screen DC (so a worker thread may make one); a screen-compatible bitmap does.
+    std::optional<CScreenDC> screen;
+    if (!bDib32) {
+        screen.emplace();
+        if (!screen->Get()) {
+            LogMessage(L"GetDC failed", kPlace, false);
+            return FALSE;
+        }
     }
-    HDC dc = ::CreateCompatibleDC(screen.Get());
+    HDC dc = ::CreateCompatibleDC(screen ? screen->Get() : nullptr);
     if (!dc) {
         LogMessage(L"CreateCompatibleDC failed", kPlace, false);
         return FALSE;
@@ -44,9 +49,13 @@ BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32) {
     void* bits = nullptr;
     if (bDib32) {
         BITMAPINFO info = DibInfo(width, height, 32);
-        bitmap = ::CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap && !bits) {
+            ::DeleteObject(bitmap);
+            bitmap = nullptr;
+        }
     } else {
-        bitmap = ::CreateCompatibleBitmap(screen.Get(), width, height);
+        bitmap = ::CreateCompatibleBitmap(screen->Get(), width, height);
     }
     if (!bitmap) {
         LogMessage(bDib32 ? L"CreateDIBSection failed" : L"CreateCompatibleBitmap failed", kPlace, false);
@@ -63,6 +72,13 @@ BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32) {
 BOOL KeepOrCreateDib(int width, int height, CBitmapDC& dib) {
     if (dib && dib.Bits() && dib.Width() == width && dib.Height() == height) return TRUE;
     return CreateMemoryDC(width, height, dib, TRUE);
+}
+
+SIZE PictureSize(HDC dc) {
+    BITMAP bitmap{};
+    HGDIOBJ object = dc ? ::GetCurrentObject(dc, OBJ_BITMAP) : nullptr;
+    if (!object || ::GetObjectW(object, sizeof(bitmap), &bitmap) != sizeof(bitmap)) return SIZE{0, 0};
+    return SIZE{bitmap.bmWidth, bitmap.bmHeight};
 }
 
 std::unique_ptr<Gdiplus::Bitmap> WrapDibPixels(const CBitmapDC& dib) {

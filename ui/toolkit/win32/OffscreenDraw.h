@@ -13,13 +13,17 @@
 #include "ui/toolkit/PictureResample.h"
 
 // A memory DC compatible with the screen holding a width x height bitmap: a 32-bit bottom-up DIB section
-// when bDib32 (its pixels in outDC.Bits()), otherwise a screen-compatible bitmap. outDC owns both. FALSE
-// (outDC empty) when the size is not positive or a system call fails; the failure is logged.
+// when bDib32 (its pixels in outDC.Bits(); made without the screen's DC, so any thread may make one),
+// otherwise a screen-compatible bitmap. outDC owns both. FALSE (outDC empty) when the size is not positive or
+// a system call fails; the failure is logged.
 BOOL CreateMemoryDC(int width, int height, CBitmapDC& outDC, BOOL bDib32);
 // Keeps dib when it already holds a 32-bit DIB section of width x height (its pixels as they are), else
 // makes one as CreateMemoryDC does. For pictures redrawn whole each time: a large picture costs more to get
 // from the system than to draw (at the 4k size a window-sized one about as much as a blur of it).
 BOOL KeepOrCreateDib(int width, int height, CBitmapDC& dib);
+
+// The size of the bitmap selected into a memory DC; 0 x 0 for none.
+SIZE PictureSize(HDC dc);
 
 // A GDI+ view of a 32-bit DIB section's pixels (premultiplied, top row first); null for other bitmaps.
 std::unique_ptr<Gdiplus::Bitmap> WrapDibPixels(const CBitmapDC& dib);

@@ -77,27 +77,6 @@ std::unique_ptr<Gdiplus::Bitmap> DecodeSkinImage(HMODULE module, const wchar_t* 
 std::unique_ptr<Gdiplus::Bitmap> LoadScaledSkinImage(HMODULE module, const wchar_t* name, const wchar_t* set,
                                                      float rate);
 
-// A 32-bit bottom-up DIB section of width x height in a new memory DC, as CreateMemoryDC makes it but without
-// the screen's DC, so that any thread may make one. False, with outDC empty, on failure.
-bool CreatePictureDC(int width, int height, CBitmapDC& outDC) {
-    outDC.Reset();
-    if (width <= 0 || height <= 0) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) {
-        if (bitmap) ::DeleteObject(bitmap);
-        return false;
-    }
-    return outDC.Attach(::CreateCompatibleDC(nullptr), bitmap, width, height, bits);
-}
-
 // The picture as LoadSkinImageToDC shows it, in a new DIB section: decoded straight into its pixels by the
 // program's PNG decoder at the rate 1.0, otherwise through GDI+ (scaled). False, with outDC empty, when it does
 // not load or its pixels cannot be read this way.
@@ -107,14 +86,15 @@ bool LoadSkinPixels(HMODULE module, const wchar_t* name, const wchar_t* set, flo
     int width = 0, height = 0;
     if (rate == 1.0f && FindSkinResource(module, name, set, &bytes, &size) &&
         png::ReadSize(static_cast<const uint8_t*>(bytes), size, width, height) &&
-        CreatePictureDC(width, height, outDC) &&
+        CreateMemoryDC(width, height, outDC, TRUE) &&
         png::DecodePremultiplied(static_cast<const uint8_t*>(bytes), size, static_cast<uint32_t*>(outDC.Bits()), width,
                                  height)) {
         return true;
     }
     outDC.Reset();
     std::unique_ptr<Gdiplus::Bitmap> image = LoadScaledSkinImage(module, name, set, rate);
-    if (!image || !CreatePictureDC(static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()), outDC) ||
+    if (!image ||
+        !CreateMemoryDC(static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()), outDC, TRUE) ||
         !ReadPremultiplied(*image, static_cast<uint32_t*>(outDC.Bits()))) {
         outDC.Reset();
         return false;
@@ -188,7 +168,7 @@ DWORD WINAPI PreloadThread(LPVOID parameter) {
             CBitmapDC first;
             if (LoadSkinPixels(preload.module, name.c_str(), preload.set.c_str(), preload.rate, first)) {
                 CBitmapDC source;
-                const bool more = copies > 1 && CreatePictureDC(first.Width(), first.Height(), source);
+                const bool more = copies > 1 && CreateMemoryDC(first.Width(), first.Height(), source, TRUE);
                 if (more) {
                     std::memcpy(source.Bits(), first.Bits(), static_cast<size_t>(first.Width()) * first.Height() * 4);
                 }
@@ -197,7 +177,7 @@ DWORD WINAPI PreloadThread(LPVOID parameter) {
                     CBitmapDC dc;
                     if (copy + 1 == copies) {
                         dc = std::move(source);  // the last copy is the source itself
-                    } else if (CreatePictureDC(source.Width(), source.Height(), dc)) {
+                    } else if (CreateMemoryDC(source.Width(), source.Height(), dc, TRUE)) {
                         std::memcpy(dc.Bits(), source.Bits(),
                                     static_cast<size_t>(source.Width()) * source.Height() * 4);
                     } else {

@@ -186,18 +186,26 @@ void CStyledTextPen::DrawLines(Gdiplus::Graphics& graphics, const std::vector<Ca
             DrawLine(graphics, text.c_str(), line);
             continue;
         }
-        const float anchorX = anchorLeft ? line.X : anchorRight ? line.X + line.Width : line.X + line.Width / 2;
-        const float centreY = line.Y + line.Height / 2;
-        const Gdiplus::GraphicsState unscaled = graphics.Save();
-        graphics.TranslateTransform(anchorX, centreY);
-        graphics.ScaleTransform(scale, scale);
-        graphics.TranslateTransform(-anchorX, -centreY);
-        // The box is left a little wider than the text on its open side(s): at exactly its measured width
-        // GDI+ may still cut the last letter.
-        const float widened = line.Width / scale + 2 * lineHeight;
-        const float left = anchorLeft ? line.X : anchorRight ? line.X + line.Width - widened : anchorX - widened / 2;
-        DrawLine(graphics, text.c_str(), Gdiplus::RectF(left, centreY - lineHeight / 2, widened, lineHeight));
-        graphics.Restore(unscaled);
+        // A smaller line is drawn in a font of its size, centred where the alignment puts it, rather than through
+        // a scaling transform: under a transform GDI+ on Wine lays right-to-left text out in reading order from
+        // the left, and it places any line by the left-to-right meaning of its alignment; centring on a place
+        // worked out here reads the same in both directions everywhere.
+        const float width = LineWidth(graphics, text.c_str(), text.size()) * scale;
+        const float left = anchorLeft    ? line.X
+                           : anchorRight ? line.X + line.Width - width
+                                         : line.X + (line.Width - width) / 2;
+        const Gdiplus::Font font(m_family.get(), m_font->GetSize() * scale, m_font->GetStyle(), Gdiplus::UnitPixel);
+        if (font.GetLastStatus() != Gdiplus::Ok) continue;
+        Gdiplus::StringFormat centred(&m_lineFormat);
+        centred.SetAlignment(Gdiplus::StringAlignmentCenter);
+        // The box is left a little wider than the text on both sides: at exactly its measured width GDI+ may
+        // still cut the last letter.
+        const float widened = width + 2 * lineHeight * scale;
+        const float height = lineHeight * scale;
+        graphics.DrawString(
+            text.c_str(), -1, &font,
+            Gdiplus::RectF(left + width / 2 - widened / 2, line.Y + (line.Height - height) / 2, widened, height),
+            &centred, m_brush.get());
     }
     graphics.Restore(saved);
 }

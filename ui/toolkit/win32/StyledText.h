@@ -64,12 +64,13 @@ public:
     // The distance between two lines, in pixels; 0 without a font.
     float LineHeight(Gdiplus::Graphics& graphics) const;
 
-private:
     // Draws lines placed as one block in layout as the style's alignment places a text, each at blockScale
-    // times its own scale, inside area's width; lineHeight is the full-size distance between lines.
+    // times its own scale, inside area's width, clipped to layout; lineHeight is the full-size distance between
+    // lines (LineHeight).
     void DrawLines(Gdiplus::Graphics& graphics, const std::vector<CaptionLine>& lines, const Gdiplus::RectF& layout,
                    const Gdiplus::RectF& area, float lineHeight, float blockScale) const;
 
+private:
     Gdiplus::StringFormat m_format;
     // Single lines are measured and drawn typographically (without the padding of a sixth of the font size
     // GDI+ adds at both ends), so that what a caption layout measured is what is drawn.
