@@ -183,7 +183,9 @@ TEST(ZoomFrameTest, ScaledCopySamplesLikeTheStraightforwardCopy) {
         copy.CopyRows(middle, copy.Bottom());
         copy.CopyRows(-5, middle);  // clipped to the rectangle's rows
         EXPECT_EQ(halves, expected) << c.width << " x " << c.height << " at " << c.scale << " in two parts";
-        if (c.scale == 1.0 && c.dx == 0 && c.dy == 0) EXPECT_EQ(whole, picture) << c.width << " x " << c.height;
+        if (c.scale == 1.0 && c.dx == 0 && c.dy == 0) {
+            EXPECT_EQ(whole, picture) << c.width << " x " << c.height;
+        }
     }
 }
 

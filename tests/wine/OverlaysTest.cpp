@@ -474,7 +474,9 @@ TEST_P(MessageBoxTest, HidingShowsTheDialogAsItWas) {
     HDC screen = ::GetDC(nullptr);
     const POINT corner = OnDialog(10, m_height - 10);
     const COLORREF covered = ::GetPixel(screen, corner.x, corner.y);
-    if (!GetParam()) EXPECT_LT(GetBValue(covered), 100) << "the veil darkens the dialog";
+    if (!GetParam()) {
+        EXPECT_LT(GetBValue(covered), 100) << "the veil darkens the dialog";
+    }
     m_prompts->HidePromptMessage();
     PumpUntil([] { return false; }, 100);
     const COLORREF uncovered = ::GetPixel(screen, corner.x, corner.y);
