@@ -421,6 +421,8 @@ void CTapforgeDlg::ShowFirstFrame() {
             m_nWidth = ScaleLayout(1100);
             m_nHeight = ScaleLayout(619);
         }
+        // Placed again from the start, out of sight: the set gives the window its whole shape back.
+        if (m_pStartup) ::ShowWindow(m_hWnd, SW_HIDE);
         m_pStartup.reset();
         PlaceStartupWindow();
     }
