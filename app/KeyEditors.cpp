@@ -52,6 +52,7 @@ private:
 class CMacroEditorSlot : public IKeyEditor {
 public:
     bool Create(HWND dialog, HDC backgroundDC, const RECT& rect) override {
+        m_wnd.m_bCreateHidden = true;
         return m_wnd.Create(dialog, backgroundDC, rect.left, rect.top, Width(rect), Height(rect)) != FALSE;
     }
     HWND Window() const override { return m_wnd.GetSafeHwnd(); }
@@ -141,6 +142,7 @@ private:
 class CLaunchappEditorSlot : public IKeyEditor {
 public:
     bool Create(HWND dialog, HDC backgroundDC, const RECT& rect) override {
+        m_wnd.m_bCreateHidden = true;
         return m_wnd.Create(dialog, backgroundDC, rect.left, rect.top, Width(rect), Height(rect)) != FALSE;
     }
     HWND Window() const override { return m_wnd.GetSafeHwnd(); }
@@ -177,6 +179,7 @@ class CWebsiteEditorSlot : public IKeyEditor {
 public:
     bool Create(HWND dialog, HDC backgroundDC, const RECT& rect) override {
         m_wnd = std::make_unique<CWebsiteWnd>();
+        m_wnd->m_bCreateHidden = true;
         return m_wnd->Create(dialog, backgroundDC, rect.left, rect.top, Width(rect), Height(rect)) != FALSE;
     }
     HWND Window() const override { return m_wnd ? m_wnd->GetSafeHwnd() : nullptr; }

@@ -77,11 +77,11 @@ const wchar_t* const kPlaceholderNames[kProfileTabCount] = {L"Battle", L"Point B
 
 HMODULE ProgramModule() { return ::GetModuleHandleW(nullptr); }
 
-// The large pictures the start-up loads after the window's own background, in the order it asks for them: a
-// worker decodes them while the UI thread decodes the background and creates the windows. The veil and the
-// message box picture are asked for by the message boxes of the dialog and of the profile window; the dialog's
-// own veil is taken last.
+// The large pictures the start-up loads, in the order it asks for them: a worker decodes them while the UI thread
+// shows the window and creates the windows. The veil and the message box picture are asked for by the message
+// boxes of the dialog and of the profile window; the dialog's own veil is taken last.
 const SkinPreloadItem kStartupPreload[] = {
+    {L"MAIN_BG", false, 1},  // while the UI thread shows the window
     {L"TAPFORGE_LISTVIEW_BG_TOP", false, 1},
     {L"APP_LISTVIEW_BG_TOP", true, 1},
     {L"WEB_LISTVIEW_BG", true, 1},
@@ -362,6 +362,10 @@ BOOL CTapforgeDlg::OnInitDialog() {
     m_store.m_tszIniDir = m_store.Folders().user;
     OpenCopyIniEvent(g_hCopyIniEvent, kPlace);
 
+    // The window shows its start-up zoom's first frame as soon as its picture is loaded, and builds the rest
+    // behind it.
+    ShowFirstFrame();
+
     // The keyboard's interface and its number of macro keys.
     ClearHidDeviceState(ProgramKeyboard());
     GetHidDeviceHandle(ProgramKeyboard());
@@ -373,20 +377,6 @@ BOOL CTapforgeDlg::OnInitDialog() {
     LogMessage(text::Format(L" !!!!!! InitialImageDeviceContext and InitialControlComponents takes %lu ms",
                             static_cast<unsigned long>(::GetTickCount() - started)),
                kPlace, true);
-
-    // The window takes its picture's size, in the middle of the screen's work area.
-    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int left = work.left + std::max(0, (static_cast<int>(work.right - work.left) - m_nWidth) / 2);
-    const int top = work.top + std::max(0, (static_cast<int>(work.bottom - work.top) - m_nHeight) / 2);
-    // No frame at all: the skin draws the window's edges.
-    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE,
-                        ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME));
-    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE,
-                        ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) &
-                            ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
-    ::SetWindowPos(m_hWnd, nullptr, left, top, m_nWidth, m_nHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    ::SetWindowTextW(m_hWnd, kAppWindowTitle);
 
     m_bTornDown = false;
     // Outside /apply this refreshes the user's folder from the machine-wide copy first.
@@ -424,14 +414,58 @@ BOOL CTapforgeDlg::OnInitDialog() {
     return TRUE;
 }
 
+// The window placed at its picture's size in the middle of the work area and shown with the first frame of its
+// start-up zoom, before anything else is built: the window's start-up set keeps the rest out of sight until its
+// animations show it (the children are made hidden, and while m_pStartup is there nothing shows them). The
+// picture's size is read from its header: the preload worker decodes the picture while this thread shows the
+// window (still empty), the two costliest steps before the first frame.
+void CTapforgeDlg::ShowFirstFrame() {
+    const HMODULE module = ProgramModule();
+    const bool sized = ReadSkinImageSize(module, L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX, m_nWidth, m_nHeight);
+    if (sized) PlaceStartupWindow();
+    if (!LoadSkinImageToDC(module, L"MAIN_BG", g_tszSkinSet.c_str(), g_fDpiRateX, m_bgDC))
+        LogMessage(L"a skin picture is missing", L"InitialImageDeviceContext", false);
+    if (!sized || m_bgDC.Width() != m_nWidth || m_bgDC.Height() != m_nHeight) {
+        m_nWidth = m_bgDC.Width();
+        m_nHeight = m_bgDC.Height();
+        if (m_nWidth <= 0 || m_nHeight <= 0) {
+            m_nWidth = ScaleLayout(1100);
+            m_nHeight = ScaleLayout(619);
+        }
+        // Placed again from the start, out of sight: the set gives the window its whole shape back.
+        if (m_pStartup) ::ShowWindow(m_hWnd, SW_HIDE);
+        m_pStartup.reset();
+        PlaceStartupWindow();
+    }
+    m_pStartup->ShowFirstFrame(m_bgDC.Dc());
+}
+
+void CTapforgeDlg::PlaceStartupWindow() {
+    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int left = work.left + std::max(0, (static_cast<int>(work.right - work.left) - m_nWidth) / 2);
+    const int top = work.top + std::max(0, (static_cast<int>(work.bottom - work.top) - m_nHeight) / 2);
+    // No frame at all: the skin draws the window's edges.
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE,
+                        ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME));
+    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE,
+                        ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) &
+                            ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+    ::SetWindowPos(m_hWnd, nullptr, left, top, m_nWidth, m_nHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOREDRAW);
+    ::SetWindowTextW(m_hWnd, kAppWindowTitle);
+    TapforgeDlgView view;
+    view.dialog = m_hWnd;
+    view.width = m_nWidth;
+    view.height = m_nHeight;
+    m_pStartup = std::make_unique<CTapforgeDlgStartupAnimationSet>(std::move(view));
+    m_pStartup->ShowEmptyWindow();
+}
+
 // The window's picture zooms in, then its buttons and tabs appear; at the end the editors come back with the
 // selected key's on top, and the children the start-up left out are made while the window waits for input.
 void CTapforgeDlg::PlayStartupAnimation() {
     TapforgeDlgView view;
-    view.dialog = m_hWnd;
-    view.background = m_bgDC.Dc();
-    view.width = m_nWidth;
-    view.height = m_nHeight;
     view.minimize = &m_btnMinimize;
     view.close = &m_btnClose;
     view.downArrow = &m_btnDownArrow;
@@ -446,7 +480,16 @@ void CTapforgeDlg::PlayStartupAnimation() {
         ::SetTimer(m_hWnd, kSwitchPicturesTimer, 0, nullptr);
         StartDeferredChildren();
     };
-    PlayTapforgeDlgStartupAnimation(std::move(view));  // shows the window
+    if (!m_pStartup) {
+        TapforgeDlgView window;
+        window.dialog = m_hWnd;
+        window.background = m_bgDC.Dc();
+        window.width = m_nWidth;
+        window.height = m_nHeight;
+        m_pStartup = std::make_unique<CTapforgeDlgStartupAnimationSet>(std::move(window));
+    }
+    m_pStartup->AddControls(view);
+    PlayTapforgeDlgStartupAnimation(std::move(m_pStartup));  // shows the window when it is not shown yet
 }
 
 void CTapforgeDlg::StartDeferredChildren() {
@@ -497,9 +540,12 @@ bool CTapforgeDlg::InitialImageDeviceContext() {
     const HMODULE module = ProgramModule();
     const wchar_t* set = g_tszSkinSet.c_str();
     const float rate = g_fDpiRateX;
-    bool complete = LoadSkinImageToDC(module, L"MAIN_BG", set, rate, m_bgDC);
-    m_nWidth = m_bgDC.Width();
-    m_nHeight = m_bgDC.Height();
+    // The background is there already when the window showed its first frame.
+    bool complete = m_bgDC.Dc() || LoadSkinImageToDC(module, L"MAIN_BG", set, rate, m_bgDC);
+    if (m_bgDC.Dc()) {
+        m_nWidth = m_bgDC.Width();
+        m_nHeight = m_bgDC.Height();
+    }
     static const wchar_t* const kTabNames[kTabPictureCount] = {
         L"TAB_NORMAL", L"TAB_HOVER",        L"TAB_FOCUS",  L"TAB_FOCUS_HOVER", L"MTAB_NORMAL", L"MTAB_HOVER",
         L"MTAB_FOCUS", L"MTAB_FOCUS_HOVER", L"BTN_NORMAL", L"BTN_HOVER",       L"BTN_CLICK",   L"BTN_DISABLE"};
@@ -570,6 +616,7 @@ void CTapforgeDlg::InitialControlComponents() {
     };
     for (Small& s : smalls) {
         s.button.m_nInstanceID = s.id;
+        s.button.m_bCreateHidden = TRUE;  // the start-up fades it in
         s.button.Create(m_hWnd, m_bgDC.Dc(), s.names, g_tszSkinSet.c_str(), TRUE, ScaleLayout(s.x), ScaleLayout(s.y),
                         ScaleLayout(s.w), ScaleLayout(s.h), g_fDpiRateX);
     }
@@ -600,6 +647,7 @@ void CTapforgeDlg::CreateProfileTab(int i) {
     HDC pictures[button::kStateCount];
     FillTabPictures(kTabNormal, pictures);
     tab.m_nInstanceID = BUTTON_INSTANCEID_TAB + i;
+    tab.m_bCreateHidden = TRUE;  // the start-up fades it in
     tab.m_bFadeOnChange = TRUE;
     tab.m_nFadeHeight = ScaleLayout(42);
     tab.CreateByDC(m_hWnd, m_bgDC.Dc(), pictures, ScaleLayout(65 + 158 * i), ScaleLayout(95), ScaleLayout(180),
@@ -619,6 +667,7 @@ void CTapforgeDlg::CreateKeyTab(int k) {
     HDC pictures[button::kStateCount];
     FillTabPictures(kMTabNormal, pictures);
     tab.m_nInstanceID = BUTTON_INSTANCEID_MTAB + k;
+    tab.m_bCreateHidden = TRUE;  // the start-up fades it in
     tab.m_bFadeOnChange = TRUE;
     tab.m_nFadeHeight = ScaleLayout(71);
     tab.CreateByDC(m_hWnd, m_bgDC.Dc(), pictures, ScaleLayout(63), ScaleLayout(173 + 62 * k), ScaleLayout(226),
@@ -649,6 +698,7 @@ void CTapforgeDlg::CreateCommandButton(CTransparentButton& button, int id, const
         m_tabDC[kBtnDisable].Dc()};
     button::FillStateFallbacks(pictures);
     button.m_nInstanceID = id;
+    button.m_bCreateHidden = TRUE;  // the start-up fades it in
     button.m_bFadeOnChange = TRUE;
     button.m_nFadeHeight = ScaleLayout(42);
     button.CreateByDC(m_hWnd, m_bgDC.Dc(), pictures, ScaleLayout(553 + 162 * j), ScaleLayout(546), ScaleLayout(180),
@@ -687,7 +737,7 @@ void CTapforgeDlg::UpdateProfileTabName() {
             tab.SetLabel(list[position].tszName.c_str(), ScaleLayout(29), ScaleLayout(9), ScaleLayout(107),
                          ScaleLayout(28), 0, kTabStyles);
             SetAccessibleName(tab, list[position].tszName);
-            ::ShowWindow(tab.GetSafeHwnd(), SW_SHOWNA);
+            if (!m_pStartup) ::ShowWindow(tab.GetSafeHwnd(), SW_SHOWNA);  // at start-up its fade-in shows it
             tab.m_bFocus = FALSE;
             const bool applied = position == m_store.m_nApplyIndex;
             if (applied) m_uiTabApply = static_cast<unsigned>(i);
@@ -883,7 +933,7 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     }
     if (atOnce) {
         LoadKeyInfo2SubWnd(type, k);
-        ShowEditorOnTop(type);
+        if (!m_pStartup) ShowEditorOnTop(type);  // at start-up the end of its animation shows it
         return;
     }
     EditorSwitchView view;

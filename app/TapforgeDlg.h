@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/KeyEditorSlot.h"
+#include "app/TapforgeDlgAnimations.h"
 #include "app/TapforgeDlgSwitchAnimations.h"
 #include "core/device/ApplyProtocol.h"
 #include "core/profile/ProfileStore.h"
@@ -77,6 +78,8 @@ private:
     void CreateKeyTab(int k);
     void CreateCommandButton(CTransparentButton& button, int id, const wchar_t* textKey, int j);
     void StartStartupApply();
+    void ShowFirstFrame();
+    void PlaceStartupWindow();
     void PlayStartupAnimation();
 
     // Profiles and keys.
@@ -228,6 +231,9 @@ private:
     int m_nKeyCount = kKeyTabMax;
     int m_nKeyType[kKeyTabMax] = {};
     int m_nShownTabs = 0;
+    // The start-up set from the window's first frame until it is played: while it is here the window is being
+    // built behind that frame and nothing of it is shown.
+    std::unique_ptr<CTapforgeDlgStartupAnimationSet> m_pStartup;
 
     // The apply worker: one at a time. The progress display follows the worker's state.
     std::shared_ptr<ApplyWorkerState> m_pApply;

@@ -380,6 +380,10 @@ void CTransparentButtonAlphaAndRectScaleAnimationSet::OnAlphaAndRectChanged(uint
 // would show the margin through its transparent pixels, but under Wine presenting a full-window layered
 // picture costs some forty times the copy. While the zoom runs it paints the window itself: the window's
 // own painting would show the picture at its full size.
+//
+// The first frame is shown before the window has built its controls, so it costs as little as can be: the window
+// is shown cut to nothing and the frame buffer (the window's size of fresh memory) made and touched while the
+// window's picture is being decoded by another thread; then the first frame is composed and copied in.
 class CTapforgeDlgStartupAnimationSet::CTapforgeDlgScaleUpAnimation : public CTapforgeRectScaleAnimationBase {
 public:
     CTapforgeDlgScaleUpAnimation(CTapforgeDlgStartupAnimationSet& set, double fromScale,
@@ -388,31 +392,17 @@ public:
                                           &pivot, &pivot),
           m_set(set) {
         const TapforgeDlgView& view = set.m_view;
-        // The window's picture is read where it is when it is a DIB section of the window's size (the frame goes
-        // to the window as it is, alpha and all, as the window's own painting copies the picture); otherwise
-        // from a copy.
-        m_source = DibRowsOf(view.background);
-        if (!m_source.bits || m_source.width != view.width || m_source.height != view.height) {
-            m_source = {};
-            if (view.background && CreateMemoryDC(view.width, view.height, m_picture, TRUE)) {
-                ::BitBlt(m_picture.Dc(), 0, 0, view.width, view.height, view.background, 0, 0, SRCCOPY);
-                ::GdiFlush();
-                m_source = DibRowsOf(m_picture.Dc());
-            }
-        }
-        CreateMemoryDC(view.width, view.height, m_frame, TRUE);
-        // The first frame, ready for the window's first paint.
         const int width = static_cast<int>(view.width * fromScale + 0.5);
         const int height = static_cast<int>(view.height * fromScale + 0.5);
-        Compose(AnimationRect{(view.width - width) / 2, (view.height - height) / 2, width, height});
+        m_current = AnimationRect{(view.width - width) / 2, (view.height - height) / 2, width, height};
     }
     ~CTapforgeDlgScaleUpAnimation() override { ReleaseWindow(); }
 
-    // Takes over the window's painting and cuts it to the first frame; before the window is shown.
+    // Takes over the window's painting and cuts it to the current frame (to nothing while the window has no
+    // picture yet); before the window is shown.
     void TakeWindow() {
         HWND dialog = m_set.m_view.dialog;
-        if (m_bTaken || !m_frame.Dc() ||
-            !::SetWindowSubclass(dialog, PaintProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+        if (m_bTaken || !::SetWindowSubclass(dialog, PaintProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
             return;
         }
         m_bTaken = true;
@@ -425,9 +415,45 @@ public:
         ::RemoveWindowSubclass(m_set.m_view.dialog, PaintProc, kSubclassId);
         ::SetWindowRgn(m_set.m_view.dialog, nullptr, FALSE);
     }
+    // The window's region becomes the frame's rectangle, empty while there is no picture (the window owns the
+    // region from then on).
+    void CutWindow() {
+        HRGN region = m_set.m_view.background ? ::CreateRectRgn(m_current.x, m_current.y, m_current.x + m_current.width,
+                                                                m_current.y + m_current.height)
+                                              : ::CreateRectRgn(0, 0, 0, 0);
+        if (region && !::SetWindowRgn(m_set.m_view.dialog, region, FALSE)) ::DeleteObject(region);
+    }
+    // The frame buffer, touched once here (fresh memory costs most at its first touch): while the window's
+    // picture is still being decoded elsewhere.
+    void MakeFrameBuffer() {
+        const TapforgeDlgView& view = m_set.m_view;
+        if (m_frame.Dc() || !CreateMemoryDC(view.width, view.height, m_frame, TRUE)) return;
+        ::GdiFlush();
+        if (m_frame.Bits()) std::memset(m_frame.Bits(), 0, static_cast<size_t>(view.width) * view.height * 4);
+    }
+    // The first frame composed, once the window has its picture.
+    void ComposeFirstFrame() {
+        const TapforgeDlgView& view = m_set.m_view;
+        if (!view.background) return;
+        // The window's picture is read where it is when it is a DIB section of the window's size (the frame goes
+        // to the window as it is, alpha and all, as the window's own painting copies the picture); otherwise
+        // from a copy.
+        m_source = DibRowsOf(view.background);
+        if (!m_source.bits || m_source.width != view.width || m_source.height != view.height) {
+            m_source = {};
+            if (CreateMemoryDC(view.width, view.height, m_picture, TRUE)) {
+                ::BitBlt(m_picture.Dc(), 0, 0, view.width, view.height, view.background, 0, 0, SRCCOPY);
+                ::GdiFlush();
+                m_source = DibRowsOf(m_picture.Dc());
+            }
+        }
+        MakeFrameBuffer();
+        if (m_frame.Dc()) Compose(m_current);
+    }
 
 protected:
     void OnRectChanged(const AnimationRect& current, const AnimationRect&, const AnimationRect&) override {
+        if (!m_bComposed) ComposeFirstFrame();  // a set played without its first frame shown
         if (!m_frame.Dc()) return;
         Compose(current);
         if (m_bTaken) {
@@ -450,10 +476,9 @@ private:
     static LRESULT CALLBACK PaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR data) {
         auto* self = reinterpret_cast<CTapforgeDlgScaleUpAnimation*>(data);
-        if (message == WM_ERASEBKGND) {
-            self->PaintFrame(reinterpret_cast<HDC>(wParam));
-            return 1;
-        }
+        // The frame is painted once, in WM_PAINT; the erase that comes before it (and the one the system sends
+        // at once when the window is shown) leaves the window as it is.
+        if (message == WM_ERASEBKGND) return 1;
         if (message == WM_PAINT) {
             PAINTSTRUCT paint;
             if (HDC dc = ::BeginPaint(window, &paint)) {
@@ -473,18 +498,14 @@ private:
     // The frame at the picture's own size is the picture itself: it is painted from there.
     void Compose(const AnimationRect& rect) {
         m_current = rect;
+        m_bComposed = true;
         m_bWhole = rect.x == 0 && rect.y == 0 && rect.width == m_source.width && rect.height == m_source.height;
         if (m_bWhole) return;
         m_copy.Prepare(DibRowsOf(m_frame.Dc()), m_source, rect);
         m_copy.CopyRows(m_copy.Top(), m_copy.Bottom());
     }
-    // The window's region becomes the frame's rectangle (the window owns the region from then on).
-    void CutWindow() {
-        HRGN region =
-            ::CreateRectRgn(m_current.x, m_current.y, m_current.x + m_current.width, m_current.y + m_current.height);
-        if (region && !::SetWindowRgn(m_set.m_view.dialog, region, FALSE)) ::DeleteObject(region);
-    }
     void PaintFrame(HDC dc) {
+        if (!m_bComposed) return;  // nothing to show yet: the window is cut to nothing
         HDC frame = m_bWhole ? (m_picture.Dc() ? m_picture.Dc() : m_set.m_view.background) : m_frame.Dc();
         ::BitBlt(dc, m_current.x, m_current.y, m_current.width, m_current.height, frame, m_current.x, m_current.y,
                  SRCCOPY);
@@ -496,6 +517,7 @@ private:
     AnimationRect m_current{};
     bool m_bWhole = false;  // the current frame is the whole picture
     bool m_bTaken = false;
+    bool m_bComposed = false;  // m_frame holds the frame of m_current
 };
 
 class CTapforgeDlgStartupAnimationSet::CTapforgeDlgTBtnAlphaFadeInAnimation : public CTransparentButtonAlphaAnimation {
@@ -525,9 +547,19 @@ CTapforgeDlgStartupAnimationSet::CTapforgeDlgStartupAnimationSet(TapforgeDlgView
     auto zoom = std::make_unique<CTapforgeDlgScaleUpAnimation>(
         *this, kZoomFrom, CLinerConfiguration(kZoomFrom, 0, 1.0, kZoomSeconds), centre);
     m_zoom = zoom.get();
-    CAnimation* zoomPtr = zoom.get();
-    AddAnimation(zoomPtr);
+    AddAnimation(zoom.get());
     m_children.push_back(std::move(zoom));
+}
+
+void CTapforgeDlgStartupAnimationSet::AddControls(const TapforgeDlgView& controls) {
+    m_view.minimize = controls.minimize;
+    m_view.close = controls.close;
+    m_view.downArrow = controls.downArrow;
+    m_view.commands = controls.commands;
+    m_view.profileTabs = controls.profileTabs;
+    m_view.keyTabs = controls.keyTabs;
+    m_view.onEnd = controls.onEnd;
+    CAnimation* zoomPtr = m_zoom;
 
     auto addFade = [&](CTransparentButton* button, UI_ANIMATION_SECONDS seconds) -> CAnimation* {
         if (!button || !button->GetSafeHwnd()) return nullptr;
@@ -574,14 +606,46 @@ CTapforgeDlgStartupAnimationSet::CTapforgeDlgStartupAnimationSet(TapforgeDlgView
 
 CTapforgeDlgStartupAnimationSet::~CTapforgeDlgStartupAnimationSet() = default;
 
+void CTapforgeDlgStartupAnimationSet::ShowEmptyWindow() {
+    ::EnableWindow(m_view.dialog, FALSE);
+    // Without children and painted by the zoom: the window shows nothing but the zoom's frames (a window shown
+    // with its own painting paints its whole picture and every child once, only to hide them again).
+    for (HWND child = ::GetWindow(m_view.dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::IsWindowVisible(child)) ::ShowWindow(child, SW_HIDE);
+    }
+    if (m_zoom) m_zoom->TakeWindow();
+    ShowDialog();
+    if (m_zoom) m_zoom->MakeFrameBuffer();
+}
+
+void CTapforgeDlgStartupAnimationSet::ShowFirstFrame(HDC background) {
+    if (!::IsWindowVisible(m_view.dialog)) {
+        ShowEmptyWindow();
+    } else if (m_zoom) {
+        m_zoom->TakeWindow();
+    }
+    if (background) m_view.background = background;
+    m_bFirstFrameShown = true;
+    if (m_zoom) {
+        m_zoom->ComposeFirstFrame();
+        m_zoom->CutWindow();
+    }
+    ::RedrawWindow(m_view.dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // The window's pixels go to the screen when its thread next waits for messages: the window builds its
+    // controls first, so the first frame is sent now.
+    ::GdiFlush();
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (s_onZoomFrame) s_onZoomFrame();
+}
+
 void CTapforgeDlgStartupAnimationSet::OnSetStart() {
     ::EnableWindow(m_view.dialog, FALSE);
     for (HWND child = ::GetWindow(m_view.dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        ::ShowWindow(child, SW_HIDE);
+        if (::IsWindowVisible(child)) ::ShowWindow(child, SW_HIDE);
     }
-    // Shown only now, without children and painted by the zoom: nothing shows before the zoom's first frame
-    // (a window shown earlier paints its whole picture and every child once, only to hide them again).
-    if (m_zoom) m_zoom->TakeWindow();
+    // A set played without its first frame shown shows it now (on a window shown or not): nothing shows
+    // before the zoom's first frame.
+    if (!m_bFirstFrameShown) ShowFirstFrame(nullptr);
     ShowDialog();
 }
 
@@ -618,7 +682,14 @@ void CTapforgeDlgStartupAnimationSet::RestoreWindow() {
 }
 
 void PlayTapforgeDlgStartupAnimation(TapforgeDlgView view) {
-    auto* set = new CTapforgeDlgStartupAnimationSet(std::move(view));
+    auto set = std::make_unique<CTapforgeDlgStartupAnimationSet>(view);
+    set->AddControls(view);
+    PlayTapforgeDlgStartupAnimation(std::move(set));
+}
+
+void PlayTapforgeDlgStartupAnimation(std::unique_ptr<CTapforgeDlgStartupAnimationSet> owned) {
+    if (!owned) return;
+    CTapforgeDlgStartupAnimationSet* set = owned.release();  // the player deletes it at its end
     const HRESULT result = CTapforgeAnimationPlayer::Play(set);
     if (FAILED(result)) {
         // The set could not start: the window it made layered and whose buttons it hid comes back whole.

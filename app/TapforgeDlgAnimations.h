@@ -103,16 +103,31 @@ struct TapforgeDlgView {
     std::function<void()> onEnd;  // the window shows its editors again
 };
 
+// The start-up is made in two steps, so that the window shows early: the set is made on the window's picture
+// alone (view.dialog, background, width and height) and shows the zoom's first frame at once; the buttons,
+// tabs and the end's step join once the window has built them, and then the set is played, its clock starting
+// there: until then the first frame holds.
 class CTapforgeDlgStartupAnimationSet : public CTapforgeAnimationSetBase {
 public:
     explicit CTapforgeDlgStartupAnimationSet(TapforgeDlgView view);
     ~CTapforgeDlgStartupAnimationSet() override;
 
+    // Shows the window, disabled and still empty (cut to nothing), while its picture is being made: the window
+    // appears on screen with ShowFirstFrame without waiting for its mapping. The window's children must be
+    // hidden and stay hidden until the set plays (its animations show them); the zoom paints the window.
+    void ShowEmptyWindow();
+    // Shows the window (as ShowEmptyWindow when it did not) with the zoom's first frame of background (the
+    // window's picture, when the view had none): the picture at 0.8 about its centre, the window cut to it,
+    // painted and sent to the screen when this returns.
+    void ShowFirstFrame(HDC background);
+    // The buttons and tabs of controls and its end's step (the window part of controls is not used); once,
+    // before the set is played. A set played without them zooms the picture alone.
+    void AddControls(const TapforgeDlgView& controls);
     // Puts the window back as it was before the set took it (children shown, enabled, whole): for a
     // set that could not be played.
     void RestoreWindow();
-    // Called by every start-up set after each frame of its zoom is presented (benchmarks: the program sets
-    // none).
+    // Called by every start-up set after each frame of its zoom is on screen, the first frame shown by
+    // ShowFirstFrame included (benchmarks: the program sets none).
     static std::function<void()> s_onZoomFrame;
 
 protected:
@@ -128,9 +143,12 @@ private:
 
     TapforgeDlgView m_view;
     CTapforgeDlgScaleUpAnimation* m_zoom = nullptr;  // one of the children
+    bool m_bFirstFrameShown = false;
     std::vector<std::unique_ptr<CAnimation>> m_children;
 };
 
-// Plays the start-up on the window, which the set shows (the window is best still hidden: it then paints
-// nothing before the zoom's first frame); when it cannot be played the window is shown as it is, whole.
+// Plays the start-up set on the window, which the set shows unless its first frame already did; when it cannot
+// be played the window is shown as it is, whole.
+void PlayTapforgeDlgStartupAnimation(std::unique_ptr<CTapforgeDlgStartupAnimationSet> set);
+// Makes the set on the window and controls of view and plays it, its first frame shown as it starts.
 void PlayTapforgeDlgStartupAnimation(TapforgeDlgView view);

@@ -65,6 +65,7 @@ int wmain(int argc, wchar_t** argv) {
                           ScaleLayout(173) + ScaleLayout(348)};
     std::unique_ptr<IKeyEditor> editor = MakeMacroEditor();
     if (!editor->Create(window, host.Background(), editorRect)) return 1;
+    ::ShowWindow(editor->Window(), SW_SHOWNA);  // made hidden: shown as the main window shows it
     const KEY_ASSIGNMENT key = MacroKey(20);
     editor->Load(key);
     PumpMessages();

@@ -1,10 +1,15 @@
 // The editor's main window under Wine against the simulated keyboard, as the program runs it: the dialog's
 // own code and resources are built into this program, and each run constructs the dialog and runs it until
-// the run ends it. Four figures:
+// the run ends it. The figures:
 // - start-up to the first drawn frame: from the dialog's construction (which starts GDI+ and chooses the
-//   skin set) through its initialisation (profiles, keyboard, pictures, windows) to the first frame of the
-//   start-up zoom presented on the layered window. The first run also gives the time from the creation of
-//   this process, which adds the start of a Wine process and the loading of the program's libraries;
+//   skin set) to the first frame of the start-up zoom on screen (the window's picture at 0.8 about its
+//   centre), which the dialog shows as soon as that picture is loaded and the window placed, before it
+//   builds its controls. The first run also gives the time from the creation of this process, which adds the
+//   start of a Wine process and the loading of the program's libraries;
+// - the hold: from that first frame to the zoom's next frame, while the first frame stands still (the dialog
+//   builds its controls, loads the profiles, then the zoom's clock starts and its first tick draws);
+// - start-up to the window enabled: from the dialog's construction to the end of the whole start-up animation
+//   (the driving thread sees the window enabled again, within a millisecond);
 // - every start-up animation frame: one tick of the UI thread's animation heartbeat, that is the values of
 //   every running animation, their hooks, and the composition and presentation of their pictures, from the
 //   first tick to the end of the start-up (the window enabled again); reported for every tick and for the
@@ -72,6 +77,7 @@ void Report(const char* what, std::vector<double> samples, const char* unit) {
 struct RunRecord {
     std::atomic<int64_t> firstFrame{0};
     int64_t lastZoomFrame = 0;                       // the UI thread's
+    std::atomic<int64_t> secondFrame{0};             // the zoom's first frame after the hold
     std::vector<std::pair<int64_t, int64_t>> ticks;  // start and end of each heartbeat tick
     std::vector<bool> zoomTicks;                     // whether the tick presented a frame of the zoom
     int zoomFrames = 0;                              // the zoom's frames presented so far (UI thread)
@@ -281,7 +287,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
 
-    std::vector<double> startups, frames, zoomFrames, afterZoom, clickTimes, childrenAfter;
+    std::vector<double> startups, holds, enabled, frames, zoomFrames, afterZoom, clickTimes, childrenAfter;
     double processToFirstFrame = 0;
     int failures = 0;
     for (int run = 0; run < runs; ++run) {
@@ -290,8 +296,11 @@ int wmain(int argc, wchar_t** argv) {
         CTapforgeDlgStartupAnimationSet::s_onZoomFrame = [&record] {
             int64_t none = 0;
             record.lastZoomFrame = Now();
-            record.firstFrame.compare_exchange_strong(none, record.lastZoomFrame);
             ++record.zoomFrames;
+            if (!record.firstFrame.compare_exchange_strong(none, record.lastZoomFrame)) {
+                none = 0;
+                record.secondFrame.compare_exchange_strong(none, record.lastZoomFrame);
+            }
         };
         std::thread driver(DriveRun, std::ref(record), clicks);
         const int64_t start = Now();
@@ -308,6 +317,9 @@ int wmain(int argc, wchar_t** argv) {
         }
         if (run == 0) processToFirstFrame = SinceProcessCreation(record.firstFrame.load());
         startups.push_back(Milliseconds(start, record.firstFrame.load()));
+        if (record.secondFrame.load() != 0)
+            holds.push_back(Milliseconds(record.firstFrame.load(), record.secondFrame.load()));
+        enabled.push_back(Milliseconds(start, record.startupEnd));
         double worst = 0;
         size_t count = 0;
         for (size_t i = 0; i < record.ticks.size(); ++i) {
@@ -321,8 +333,11 @@ int wmain(int argc, wchar_t** argv) {
         }
         clickTimes.insert(clickTimes.end(), record.clicks.begin(), record.clicks.end());
         if (record.childrenAfter >= 0) childrenAfter.push_back(record.childrenAfter);
-        std::printf("run %d: first frame %.1f ms after construction, %zu start-up frames (worst %.2f ms), %zu clicks\n",
-                    run + 1, startups.back(), count, worst, record.clicks.size());
+        std::printf(
+            "run %d: first frame %.1f ms after construction, hold %.1f ms, enabled at %.1f ms, %zu start-up "
+            "frames (worst %.2f ms), %zu clicks\n",
+            run + 1, startups.back(), holds.empty() ? 0.0 : holds.back(), enabled.back(), count, worst,
+            record.clicks.size());
         std::fflush(stdout);
     }
     ::UnhookWindowsHookEx(hook);
@@ -332,6 +347,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%-48s %7.1f ms (first run: Wine's process start, libraries, then the dialog)\n",
                 "process creation to the first drawn frame", processToFirstFrame);
     Report("dialog construction to the first drawn frame", startups, "runs");
+    Report("first frame held until the zoom's next frame", holds, "runs");
+    Report("dialog construction to the window enabled", enabled, "runs");
     Report("start-up animation tick", frames, "ticks");
     // Most ticks find nothing to draw (an animation waiting for the one before it, the gaps between the tabs'
     // starts) and take some microseconds; a tick that presents a picture takes a millisecond at least.

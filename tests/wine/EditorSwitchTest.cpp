@@ -114,6 +114,8 @@ protected:
         for (int i = 0; i < m_hostWidth * m_hostHeight; ++i) pixels[i] = 0xFF303036;
         m_editor = MakeMacroEditor();
         ASSERT_TRUE(m_editor->Create(m_host, m_background.Dc(), m_editorRect));
+        // Made hidden; shown as the main window shows the selected key's editor.
+        ::ShowWindow(m_editor->Window(), SW_SHOWNA);
         m_layout = macro::MacroLayout::Make(ScaleLayout);
         Pump();
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/FileSystem.h"
 #include "sim/SelectedDevice.h"
 #include "ui/main/ProfileWndRules.h"
+#include "ui/toolkit/win32/SkinImages.h"
 
 namespace {
 
@@ -834,6 +836,158 @@ TEST_F(MainDialogEditorsTest, AMacroKeyOfTwentyRecordsEndsItsSwitchAsTheEditorDr
         }
         EXPECT_GT(standing, 20) << "row " << k << " shows no record";
     }
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
+}
+
+// The window's region as a rectangle: empty for an empty region, none (nullopt) when the window has no region.
+std::optional<RECT> WindowRegionBox(HWND window) {
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    const int kind = ::GetWindowRgn(window, region);
+    RECT box{};
+    if (kind != ERROR) ::GetRgnBox(region, &box);
+    ::DeleteObject(region);
+    if (kind == ERROR) return std::nullopt;
+    return box;
+}
+
+// The window's children, and those of them shown now.
+int Children(HWND window, bool shownOnly) {
+    int count = 0;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        count += !shownOnly || ::IsWindowVisible(child) ? 1 : 0;
+    }
+    return count;
+}
+
+// Whether the screen's pixels of the rectangle (window coordinates) show the picture (a 32-bit DIB of the
+// window's size) stretched into it: nearly every pixel is a pixel of the picture near the place it samples
+// (whatever the resampling), and so are nearly all of the picture's bright pixels there (its logo and lines:
+// the dark rest alone would also match a black window).
+bool ShowsPictureScaledInto(const std::vector<uint32_t>& screen, const CBitmapDC& picture, const RECT& rect) {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (screen.size() != static_cast<size_t>(width) * height || width <= 0 || height <= 0) return false;
+    const auto* bits = static_cast<const uint32_t*>(picture.Bits());
+    const int pictureWidth = picture.Width(), pictureHeight = picture.Height();
+    auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, pictureWidth - 1);
+        y = std::clamp(y, 0, pictureHeight - 1);
+        return bits[static_cast<size_t>(pictureHeight - 1 - y) * pictureWidth + x];  // bottom-up rows
+    };
+    auto close = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
+                return false;
+        }
+        return true;
+    };
+    size_t matched = 0, bright = 0, brightMatched = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int sx = x * pictureWidth / width, sy = y * pictureHeight / height;
+            const uint32_t shown = screen[static_cast<size_t>(y) * width + x];
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                for (int dx = -1; dx <= 1 && !found; ++dx) found = close(shown, at(sx + dx, sy + dy));
+            }
+            matched += found;
+            const uint32_t expected = at(sx, sy);
+            if (((expected >> 16) & 0xFF) > 100 || ((expected >> 8) & 0xFF) > 100 || (expected & 0xFF) > 100) {
+                ++bright;
+                brightMatched += found;
+            }
+        }
+    }
+    return matched * 100 >= screen.size() * 98 && bright > 0 && brightMatched * 100 >= bright * 95;
+}
+
+// The window shows itself before it builds its controls: its first frame is its picture at 0.8 about its
+// centre, the window cut to it and disabled, with no child shown, while the window goes on building (a keyboard
+// that answers slowly, asked for its key count after that frame, keeps the frame a little longer). No child
+// shows while the zoom runs; at the end every button and tab is shown, with the editor of the selected key.
+TEST_F(MainDialogEditorsTest, FirstFrameIsThePictureAtFourFifthsAloneAndTheStartUpEndsWithEveryControl) {
+    WriteProfiles(3, 1);
+    WriteKeyboard("[Keyboard]\r\nModel=2\r\n[Faults]\r\nAnswerDelayMs=95\r\n");
+    CBitmapDC picture;
+    {
+        HMODULE skin = wine_support::LoadProgramResources();
+        ASSERT_TRUE(skin) << "Tapforge.exe is built beside the tests";
+        const bool loaded = LoadSkinImageToDC(skin, L"MAIN_BG", L"1920_1080", 1.0f, picture);
+        ::FreeLibrary(skin);
+        ASSERT_TRUE(loaded && picture.Bits());
+    }
+    const int width = picture.Width(), height = picture.Height();
+    const int frameWidth = static_cast<int>(width * 0.8 + 0.5), frameHeight = static_cast<int>(height * 0.8 + 0.5);
+    const RECT first{(width - frameWidth) / 2, (height - frameHeight) / 2, (width - frameWidth) / 2 + frameWidth,
+                     (height - frameHeight) / 2 + frameHeight};
+
+    m_editor = StartTapforge(L"");
+    ASSERT_TRUE(m_editor);
+    m_window = wine_support::WaitForWindow(kAppWindowClass, kStartTimeoutMs);
+    ASSERT_TRUE(m_window);
+    // Watched closely from the moment the window is cut to a frame: the first frame must be on screen before
+    // the zoom moves on.
+    bool firstSeen = false, firstShown = false, childDuringZoom = false, enabledDuringZoom = false;
+    std::optional<RECT> firstBox;
+    int childrenAtFirstFrame = 0;
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        ASSERT_LT(::GetTickCount() - start, kStartTimeoutMs) << "the start-up's zoom never ended";
+        const std::optional<RECT> box = WindowRegionBox(m_window);
+        const bool visible = ::IsWindowVisible(m_window) != FALSE;
+        if (firstSeen && !box) break;  // the zoom has ended: the window has its whole shape back
+        if (!visible || !box || ::IsRectEmpty(&*box)) {
+            ::Sleep(1);
+            continue;
+        }
+        childDuringZoom |= Children(m_window, true) > 0;
+        enabledDuringZoom |= ::IsWindowEnabled(m_window) != FALSE;
+        if (!firstSeen) {
+            firstSeen = true;
+            firstBox = box;
+            childrenAtFirstFrame = Children(m_window, false);
+        }
+        if (!firstShown && ::EqualRect(&*box, &first)) {
+            POINT origin{first.left, first.top};
+            ::ClientToScreen(m_window, &origin);
+            const std::vector<uint32_t> screen =
+                wine_support::ScreenPixels({origin.x, origin.y, origin.x + frameWidth, origin.y + frameHeight});
+            const std::optional<RECT> after = WindowRegionBox(m_window);
+            if (after && ::EqualRect(&*after, &first) && ShowsPictureScaledInto(screen, picture, first))
+                firstShown = true;
+        }
+    }
+    ASSERT_TRUE(firstBox);
+    EXPECT_TRUE(::EqualRect(&*firstBox, &first))
+        << "first frame " << firstBox->left << "," << firstBox->top << " - " << firstBox->right << ","
+        << firstBox->bottom << ", expected " << first.left << "," << first.top << " - " << first.right << ","
+        << first.bottom;
+    EXPECT_TRUE(firstShown) << "the screen never showed the picture at 0.8 about its centre in the first frame";
+    EXPECT_FALSE(childDuringZoom) << "a child window was shown while the window zoomed";
+    EXPECT_FALSE(enabledDuringZoom) << "the window took input while it zoomed";
+
+    // The end: the window whole and enabled, every button and tab shown, and the first key's (macro) editor.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            RECT client{};
+            ::GetClientRect(m_window, &client);
+            m_scale = static_cast<double>(client.right) / 1100.0;
+            return ::IsWindowEnabled(m_window) && ChildAt(1027, 107) != nullptr;
+        },
+        kStartTimeoutMs));
+    EXPECT_FALSE(WindowRegionBox(m_window));
+    EXPECT_LT(childrenAtFirstFrame, Children(m_window, false)) << "the first frame came after the window was built";
+    const struct {
+        int x, y;
+        const char* what;
+    } controls[] = {{1015, 11, "minimise"}, {1056, 11, "close"}, {1027, 107, "down arrow"},
+                    {553, 546, "Apply"},    {715, 546, "Save"},  {877, 546, "Restore"}};
+    for (const auto& control : controls) EXPECT_TRUE(ChildAt(control.x, control.y)) << control.what;
+    EXPECT_EQ(ProfileTabNames(), (std::vector<std::wstring>{L"Profile A", L"Profile B", L"Profile C"}));
+    EXPECT_EQ(KeyTabs(), 5);
+    EXPECT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    EXPECT_FALSE(VisibleChildOfClass(L"Tapforge Launch App Window"));
+    EXPECT_FALSE(VisibleChildOfClass(L"Tapforge Website Window"));
     PressKeys({VK_ESCAPE});
     EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
 }

@@ -346,6 +346,25 @@ bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, 
                         static_cast<int>(image->GetHeight()));
 }
 
+bool ReadSkinImageSize(HMODULE module, const wchar_t* name, const wchar_t* set, float rate, int& width, int& height) {
+    const void* bytes = nullptr;
+    DWORD size = 0;
+    int w = 0, h = 0;
+    if (!FindSkinResource(module, name, set, &bytes, &size) ||
+        !png::ReadSize(static_cast<const uint8_t*>(bytes), size, w, h) || w <= 0 || h <= 0) {
+        return false;
+    }
+    // As LoadScaledSkinImage scales it.
+    if (rate != 1.0f && ScaledExtent(w, rate) > 0) {
+        const int scaledWidth = ScaledExtent(w, rate);
+        h = ScaledExtent(h, rate);
+        w = scaledWidth;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 void StartSkinPreload(HMODULE module, const wchar_t* set, float rate, const std::vector<SkinPreloadItem>& items) {
     EndSkinPreload();
     if (!set || items.empty()) return;

@@ -45,6 +45,10 @@ std::unique_ptr<Gdiplus::Bitmap> ScaleImage(Gdiplus::Bitmap* image, int width, i
 // empty on failure. Callers pass g_fDpiRateX as the rate.
 bool LoadSkinImageToDC(HMODULE module, const wchar_t* name, const wchar_t* set, float rate, CBitmapDC& outDC);
 
+// The size LoadSkinImageToDC gives the picture at the rate, read from its PNG header without decoding it; false
+// when the resource is missing or its header cannot be read this way.
+bool ReadSkinImageSize(HMODULE module, const wchar_t* name, const wchar_t* set, float rate, int& width, int& height);
+
 // Start-up preloading: a worker thread decodes, in the order given, pictures the program is about to ask for
 // while the UI thread does other work. LoadSkinImageToDC (item asImage false, at the rate given here) and
 // LoadSkinImage (asImage true) then take the preloaded picture instead of decoding it, waiting a bounded time

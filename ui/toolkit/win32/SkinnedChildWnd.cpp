@@ -42,6 +42,7 @@ bool CSkinnedChildWnd::CreateChild(const wchar_t* className, HWND parent, DWORD 
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = className;
     if (!RegisterWindowClass(windowClass, className)) return false;
+    if (m_bCreateHidden) style &= ~WS_VISIBLE;
     HWND window = ::CreateWindowExW(exStyle, className, L"", WS_CHILD | style, x, y, width, height, parent, nullptr,
                                     instance, this);
     if (!window) {

@@ -30,6 +30,9 @@ public:
 
     CWindowDC m_hWndDC;  // the window's own DC, drawn to outside WM_PAINT
     int m_nX = 0, m_nY = 0, m_nWidth = 0, m_nHeight = 0;
+    // Set before Create: the window is made hidden even where its Create would show it (its owner shows it
+    // later, for example a window that builds its children while it already shows itself).
+    bool m_bCreateHidden = false;
 
 protected:
     // The start of each control's Create: creates the child window at (x, y) of width x height (style added

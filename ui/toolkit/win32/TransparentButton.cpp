@@ -130,8 +130,8 @@ BOOL CTransparentButton::CreateButtonWindow(HWND hParent, int x, int y, int widt
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     if (!RegisterButtonClass(instance, &CWnd::BaseWindowProc)) return FALSE;
     HWND window = ::CreateWindowExW(g_bLayeredChild ? WS_EX_LAYERED : 0, kButtonClass, L"",
-                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width, height, hParent, nullptr,
-                                    instance, this);
+                                    WS_CHILD | (m_bCreateHidden ? 0 : WS_VISIBLE) | WS_CLIPSIBLINGS, x, y, width,
+                                    height, hParent, nullptr, instance, this);
     if (!window) {
         LogMessage(L"CreateWindowEx failed", L"CTransparentButton::Create", false, ::GetLastError());
         return FALSE;

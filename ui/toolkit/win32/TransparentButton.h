@@ -116,6 +116,9 @@ public:
     BOOL m_bCreated = FALSE;
     BOOL m_bFadeOnChange = TRUE;
     int m_nFadeHeight = -1;
+    // Set before Create: the button is made hidden (its owner shows it later, for example a start-up animation
+    // that fades it in); its pictures are drawn as for a shown one.
+    BOOL m_bCreateHidden = FALSE;
     int m_nSavedAreaCount = 1;
     Gdiplus::Rect m_rcIcon;
     CIconHandle m_hIcon;
