@@ -195,7 +195,9 @@ void ExpectMessageKeys(const std::vector<MessageKeyCase>& cases, MessageKind kin
         const MessageKeyResult result = MessageKey(c.key, c.shift, c.focus, kind);
         EXPECT_EQ(result.action, c.action) << c.key << " " << c.focus;
         EXPECT_EQ(result.focus, c.focusAfter) << c.key << " " << c.focus;
-        if (c.action == MessageKeyAction::Answer) EXPECT_EQ(result.answer, c.answer) << c.key << " " << c.focus;
+        if (c.action == MessageKeyAction::Answer) {
+            EXPECT_EQ(result.answer, c.answer) << c.key << " " << c.focus;
+        }
     }
 }
 
