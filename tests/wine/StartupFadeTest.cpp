@@ -174,6 +174,7 @@ protected:
         }
         const HDC command[button::kStateCount] = {
             m_pictures[8].Dc(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        m_command.m_bCreateHidden = TRUE;
         ASSERT_TRUE(m_command.CreateByDC(m_host, m_background.Dc(), command, ScaleLayout(400), ScaleLayout(20),
                                          ScaleLayout(180), ScaleLayout(50)));
         for (CTransparentButton* button : Buttons()) button->UpdateButton(FALSE, 0);
@@ -196,6 +197,7 @@ protected:
                                            nullptr,
                                            nullptr};
         button::FillStateFallbacks(states);
+        tab.m_bCreateHidden = TRUE;  // as the main window makes them: the start-up brings them in
         ASSERT_TRUE(tab.CreateByDC(m_host, m_background.Dc(), states, x, y, width, height));
     }
     std::vector<CTransparentButton*> Buttons() {
