@@ -126,7 +126,14 @@ class MainHandler(http.server.BaseHTTPRequestHandler):
                 self.send_header("Content-Type", "image/png")
                 self.send_header("Content-Length", str(BIG))
                 self.end_headers()
-                self.write_big()
+                # The body trickles, as over a real network: Wine's WinINet, closing a request whose
+                # announced body is unread, reads on for as long as data is waiting, so a body sent at
+                # loopback speed would hold the close for seconds.
+                self.wfile.write(png(1, 2, 3)[:8] + b"\0" * (64 * 1024 - 8))
+                while True:
+                    self.wfile.write(b"\0" * 1024)
+                    self.wfile.flush()
+                    time.sleep(0.2)
             elif path == "/img/big-stream":
                 self.send_response(200)
                 self.send_header("Content-Type", "image/png")
