@@ -43,12 +43,10 @@ KEY_ASSIGNMENT MacroKey(int records) {
     return key;
 }
 
+using wine_support::Difference;
+using wine_support::Screen;
+
 // The screen's pixels of a window (colour only).
-struct Screen {
-    int width = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
 Screen ScreenOf(HWND window) {
     RECT rect{};
     ::GetWindowRect(window, &rect);
@@ -70,19 +68,6 @@ Screen ScreenOf(HWND window) {
     return screen;
 }
 
-// How far two pictures are apart over a rectangle of the host: the sum of the channel differences.
-int64_t Difference(const Screen& a, const Screen& b, const RECT& area) {
-    int64_t sum = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            const uint32_t p = a.At(x, y), q = b.At(x, y);
-            for (int shift : {0, 8, 16})
-                sum += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
-        }
-    }
-    return sum;
-}
-
 struct SkinCase {
     bool force4K;  // the "4K" skin set, else "1920_1080"
     float dpiRate;
@@ -91,19 +76,13 @@ struct SkinCase {
 class EditorSwitchTest : public ::testing::TestWithParam<SkinCase> {
 protected:
     void SetUp() override {
-        ApplySkinSetChoice(ChooseSkinSet(0, 0, GetParam().force4K));
-        ApplyDpiRate(GetParam().dpiRate);
+        m_skin = wine_support::UseProgramSkin(GetParam().force4K, GetParam().dpiRate);
+        ASSERT_TRUE(m_skin) << "Tapforge.exe is built beside the tests";
         // Small enough for the tests' 1920 x 1080 display with the 4K set.
         m_hostWidth = ScaleLayout(720);
         m_hostHeight = ScaleLayout(368);
         m_editorRect = RECT{ScaleLayout(10), ScaleLayout(10), ScaleLayout(10) + ScaleLayout(701),
                             ScaleLayout(10) + ScaleLayout(348)};
-        g_wLangID = 0x409;
-        g_nLanguageIndex = 1;
-        g_tszINIPath = wine_support::TestsFolder() + L"\\Tapforge.ini";
-        m_skin = wine_support::LoadProgramResources();
-        ASSERT_TRUE(m_skin) << "Tapforge.exe is built beside the tests";
-        SetSkinModule(m_skin);
 
         m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, m_hostWidth,
                                    m_hostHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);

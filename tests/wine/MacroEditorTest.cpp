@@ -131,14 +131,8 @@ std::vector<KEY_RECORD> SomeRecords(int count) {
 class MacroEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ApplySkinSetChoice(ChooseSkinSet(0, 0, false));
-        ApplyDpiRate(1.0f);
-        g_wLangID = 0x409;
-        g_nLanguageIndex = 1;
-        g_tszINIPath = wine_support::TestsFolder() + L"\\Tapforge.ini";
-        m_skin = wine_support::LoadProgramResources();
+        m_skin = wine_support::UseProgramSkin(false, 1.0f);
         ASSERT_TRUE(m_skin) << "Tapforge.exe is built beside the tests";
-        SetSkinModule(m_skin);
 
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);

@@ -55,24 +55,8 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The screen's pixels over the host (colour only), top row first.
-struct Screen {
-    int width = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-int64_t Difference(const Screen& a, const Screen& b, const RECT& area) {
-    int64_t sum = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            const uint32_t p = a.At(x, y), q = b.At(x, y);
-            for (int shift : {0, 8, 16})
-                sum += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
-        }
-    }
-    return sum;
-}
+using wine_support::Difference;
+using wine_support::Screen;
 
 // The smallest rectangle holding the pixels of the area where a differs from b by more than a little.
 RECT ChangedBox(const Screen& a, const Screen& b, const RECT& area) {
@@ -123,14 +107,8 @@ protected:
         m_savedLayered = g_bLayeredChild;
         g_bLayeredChild = FALSE;
         ASSERT_TRUE(m_gdiplus.IsRunning());
-        ApplySkinSetChoice(ChooseSkinSet(0, 0, GetParam().force4K));
-        ApplyDpiRate(GetParam().dpiRate);
-        g_wLangID = 0x409;
-        g_nLanguageIndex = 1;
-        g_tszINIPath = wine_support::TestsFolder() + L"\\Tapforge.ini";
-        m_skin = wine_support::LoadProgramResources();
+        m_skin = wine_support::UseProgramSkin(GetParam().force4K, GetParam().dpiRate);
         ASSERT_TRUE(m_skin) << "Tapforge.exe is built beside the tests";
-        SetSkinModule(m_skin);
 
         // The window's top-left part: three profile tabs, two key tabs and a command button (small enough for
         // the tests' 1920 x 1080 display with the 4K set).

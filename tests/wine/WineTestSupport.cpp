@@ -14,6 +14,9 @@
 #include "platform/Folders.h"
 #include "platform/win32/Win32Owners.h"
 #include "ui/main/ProfileWndRules.h"
+#include "ui/toolkit/SkinScaling.h"
+#include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/SkinnedChildWnd.h"
 
 namespace wine_support {
 
@@ -27,6 +30,29 @@ std::wstring TestsFolder() {
 HMODULE LoadProgramResources() {
     const std::wstring program = TestsFolder() + L"\\Tapforge.exe";
     return ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+}
+
+HMODULE UseProgramSkin(bool force4K, float dpiRate) {
+    ApplySkinSetChoice(ChooseSkinSet(0, 0, force4K));
+    ApplyDpiRate(dpiRate);
+    g_wLangID = 0x409;
+    g_nLanguageIndex = 1;
+    g_tszINIPath = TestsFolder() + L"\\Tapforge.ini";
+    HMODULE skin = LoadProgramResources();
+    SetSkinModule(skin);
+    return skin;
+}
+
+int64_t Difference(const Screen& a, const Screen& b, const RECT& area) {
+    int64_t sum = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t p = a.At(x, y), q = b.At(x, y);
+            for (int shift : {0, 8, 16})
+                sum += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+        }
+    }
+    return sum;
 }
 
 namespace {

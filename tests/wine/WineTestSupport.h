@@ -39,6 +39,19 @@ bool WaitUntil(Condition condition, DWORD timeoutMs) {
 std::wstring TestsFolder();
 // Tapforge.exe loaded for its resources (the skin pictures); null when it cannot be loaded.
 HMODULE LoadProgramResources();
+// The program's skin in English, as a window under test draws it: the skin set ("4K" when force4K, else
+// "1920_1080") and the DPI rate applied, the texts from Tapforge.ini beside the tests, and Tapforge.exe
+// loaded and made the skin module. Returns that module for the test to free; null when it cannot be loaded.
+HMODULE UseProgramSkin(bool force4K, float dpiRate);
+
+// Colour pixels of a screen area (the fourth byte cleared), rows top down.
+struct Screen {
+    int width = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// How far two screens are apart over an area: the sum of the channel differences.
+int64_t Difference(const Screen& a, const Screen& b, const RECT& area);
 
 std::wstring ProgramLogPath();
 std::wstring ReadLog(const std::wstring& path);
