@@ -195,7 +195,10 @@ void CStyledTextPen::DrawLines(Gdiplus::Graphics& graphics, const std::vector<Ca
                            : anchorRight ? line.X + line.Width - width
                                          : line.X + (line.Width - width) / 2;
         const Gdiplus::Font font(m_family.get(), m_font->GetSize() * scale, m_font->GetStyle(), Gdiplus::UnitPixel);
-        if (font.GetLastStatus() != Gdiplus::Ok) continue;
+        if (font.GetLastStatus() != Gdiplus::Ok) {
+            DrawLine(graphics, text.c_str(), line);  // at full size, cut by its box, rather than not at all
+            continue;
+        }
         Gdiplus::StringFormat centred(&m_lineFormat);
         centred.SetAlignment(Gdiplus::StringAlignmentCenter);
         // The box is left a little wider than the text on both sides: at exactly its measured width GDI+ may
