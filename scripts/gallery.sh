@@ -35,21 +35,31 @@ shoot() {  # name width height switches...
   shift 3
   # GALLERY_ONLY=<text> takes only the screenshots whose name holds the text.
   if [ -n "${GALLERY_ONLY:-}" ] && [[ "$name" != *"$GALLERY_ONLY"* ]]; then return; fi
-  local ready="$work/$name.ready"
-  rm -f "$ready" "$ready.done"
-  timeout -k 5 120 wine "$gallery" "$@" /ready "Z:${ready//\//\\}" \
-    >"$work/$name.log" 2>&1 &
-  local pid=$!
-  for _ in $(seq 1 600); do [ -f "$ready" ] && break; sleep 0.1; done
-  if [ -f "$ready" ] && sleep 1 && import -window root -crop "${width}x${height}+0+0" "$shots/gallery-$name.png"; then
-    echo "gallery: saved build/screenshots/gallery-$name.png"
-    saved=$((saved + 1))
-  else
-    echo "gallery: no screenshot for $name" >&2
-    missing=$((missing + 1))
-  fi
-  touch "$ready.done"
-  wait "$pid" 2>/dev/null
+  local ready="$work/$name.ready" attempt
+  # A second try when the program is not ready within a minute: Wine now and then stalls a start (the
+  # first try's log is printed, so such a stall stays visible).
+  for attempt in 1 2; do
+    rm -f "$ready" "$ready.done"
+    timeout -k 5 120 wine "$gallery" "$@" /ready "Z:${ready//\//\\}" \
+      >"$work/$name.log" 2>&1 &
+    local pid=$!
+    for _ in $(seq 1 600); do [ -f "$ready" ] && break; sleep 0.1; done
+    if [ -f "$ready" ] && sleep 1 && import -window root -crop "${width}x${height}+0+0" "$shots/gallery-$name.png"; then
+      echo "gallery: saved build/screenshots/gallery-$name.png"
+      saved=$((saved + 1))
+      touch "$ready.done"
+      wait "$pid" 2>/dev/null
+      return
+    fi
+    touch "$ready.done"
+    wait "$pid" 2>/dev/null
+    if [ "$attempt" = 1 ]; then
+      echo "gallery: $name not ready on the first try, trying again; its log:" >&2
+      tail -n 20 "$work/$name.log" >&2
+    fi
+  done
+  echo "gallery: no screenshot for $name" >&2
+  missing=$((missing + 1))
 }
 
 pages=("$@")
