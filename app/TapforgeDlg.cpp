@@ -1145,12 +1145,7 @@ void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
         }
     } else if (decision.discard) {
         HidePromptMessage();
-        m_bRestore = true;
-        LoadProfileInfo2UI(m_uiTabSelected);
-        ArrangeMTabOrder(m_uiMTabSelected);
-        m_bProfileModified = false;
-        SetTabLabel(m_uiTabSelected, false);
-        m_bRestore = false;
+        OnBnClickedRestore();
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     } else {
         HidePromptMessage();

@@ -59,7 +59,9 @@ TEST(CaptionLayoutTest, BreaksOnlyBetweenWordsAndCutsWhatDoesNotFit) {
                                   << c.width;
         EXPECT_LE(lines.size(), static_cast<size_t>(c.maxLines));
         for (const std::wstring& line : lines) {
-            if (c.width >= 1) EXPECT_LE(Units(line.c_str(), line.size()), c.width);
+            if (c.width >= 1) {
+                EXPECT_LE(Units(line.c_str(), line.size()), c.width);
+            }
         }
     }
 }
@@ -126,10 +128,16 @@ TEST(CaptionLayoutTest, EllipsisNeverSplitsASurrogatePair) {
         for (size_t k = 0; k < fitted.size(); ++k) {
             const bool high = fitted[k] >= 0xD800 && fitted[k] <= 0xDBFF;
             const bool low = fitted[k] >= 0xDC00 && fitted[k] <= 0xDFFF;
-            if (high) ASSERT_TRUE(k + 1 < fitted.size() && fitted[k + 1] >= 0xDC00 && fitted[k + 1] <= 0xDFFF);
-            if (low) ASSERT_TRUE(k > 0 && fitted[k - 1] >= 0xD800 && fitted[k - 1] <= 0xDBFF);
+            if (high) {
+                ASSERT_TRUE(k + 1 < fitted.size() && fitted[k + 1] >= 0xDC00 && fitted[k + 1] <= 0xDFFF);
+            }
+            if (low) {
+                ASSERT_TRUE(k > 0 && fitted[k - 1] >= 0xD800 && fitted[k - 1] <= 0xDBFF);
+            }
         }
-        if (width >= 3) EXPECT_EQ(fitted.substr(0, 2), wide.substr(0, 2)) << width;
+        if (width >= 3) {
+            EXPECT_EQ(fitted.substr(0, 2), wide.substr(0, 2)) << width;
+        }
     }
 }
 

@@ -526,6 +526,32 @@ TEST_F(MainDialogEditorsTest, EachKeyShowsTheEditorOfItsTypeAndTheMenuChangesThe
     // Nothing else of the profile changed.
     before.stKey[3].nKeyType = KEYTYPE_LAUNCHWEBSITE;
     EXPECT_TRUE(StoredProfile(2).stKey == before.stKey);
+
+    // Restore: M4 made an application key and M2 a macro key are given up; the working copy is the saved
+    // profile again, shown from M1, and nothing is written.
+    ChooseKeyType(3, KEYTYPE_LAUNCHAPP);
+    ChooseKeyType(1, KEYTYPE_MACRO);
+    EXPECT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    EXPECT_EQ(TabName(1), L"* Profile B");
+    Click(553 + 2 * 162 + 90, 546 + 25);  // Restore
+    Settle();
+    EXPECT_EQ(TabName(1), L"Profile B");
+    EXPECT_TRUE(EditorShown(L"Tapforge Macro Editor"));
+    EXPECT_TRUE(StoredProfile(2).stKey == before.stKey);
+    for (int x : {553 + 162, 553 + 2 * 162}) {  // Save and Restore wait for the next change
+        ASSERT_NE(ChildAt(x, 546), nullptr);
+        EXPECT_FALSE(::IsWindowEnabled(ChildAt(x, 546))) << x;
+    }
+    const struct {
+        int key;
+        const wchar_t* editor;
+    } restored[] = {{3, L"Tapforge Website Window"}, {1, L"Tapforge Launch App Window"}};
+    for (const auto& key : restored) {
+        ClickKeyTab(key.key);
+        Settle();
+        EXPECT_TRUE(EditorShown(key.editor)) << key.key << ": " << text::EncodeUtf8(ShownEditor());
+    }
+    // Nothing is left to ask about on leaving.
     PressKeys({VK_ESCAPE});
     EXPECT_TRUE(EditorEnded(kStartTimeoutMs));
 }

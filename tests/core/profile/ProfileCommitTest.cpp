@@ -33,7 +33,9 @@ protected:
             profile.tszIni = std::wstring(L"file-") + name;
             profile.tszName = name;
             profile.stKey[0].tszURL = std::wstring(L"https://") + name;
-            if (!(withoutB && profile.tszName == L"B")) ASSERT_TRUE(m_store.SaveProfileIni(profile));
+            if (!(withoutB && profile.tszName == L"B")) {
+                ASSERT_TRUE(m_store.SaveProfileIni(profile));
+            }
             entries.push_back({profile.tszIni, profile.tszName});
         }
         ASSERT_TRUE(RewriteProfileIndex(m_store.m_tszIniDir, entries, 3, 100, L"1"));

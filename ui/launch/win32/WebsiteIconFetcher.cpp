@@ -100,7 +100,8 @@ OpenOutcome OpenAddress(HINTERNET session, const std::wstring& url, const FetchL
                         CInternetHandle& connection, CInternetHandle& request, std::wstring& contentType) {
     if (!IsWebAddress(url)) return OpenOutcome::Failed;
     std::vector<wchar_t> host(256), path(INTERNET_MAX_URL_LENGTH + 1), extra(INTERNET_MAX_URL_LENGTH + 1);
-    URL_COMPONENTSW parts = {sizeof(parts)};
+    URL_COMPONENTSW parts{};
+    parts.dwStructSize = sizeof(parts);
     parts.lpszHostName = host.data();
     parts.dwHostNameLength = static_cast<DWORD>(host.size());
     parts.lpszUrlPath = path.data();

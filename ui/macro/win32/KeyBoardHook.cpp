@@ -23,7 +23,9 @@ using NtSetTimerResolutionFn = LONG(NTAPI*)(ULONG desired, BOOLEAN set, PULONG c
 
 NtSetTimerResolutionFn TimerResolutionCall() {
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll ? reinterpret_cast<NtSetTimerResolutionFn>(::GetProcAddress(ntdll, "NtSetTimerResolution")) : nullptr;
+    return ntdll ? reinterpret_cast<NtSetTimerResolutionFn>(
+                       reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtSetTimerResolution")))
+                 : nullptr;
 }
 
 }  // namespace
