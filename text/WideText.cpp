@@ -18,7 +18,7 @@ size_t UnitsOf(wchar_t c) {
     if constexpr (kWideIsUtf16) {
         return 1;
     } else {
-        return static_cast<uint32_t>(c) > 0xFFFF ? 2 : 1;
+        return (static_cast<uint32_t>(c) >> 16) != 0 ? 2 : 1;  // beyond the BMP: a surrogate pair in UTF-16
     }
 }
 

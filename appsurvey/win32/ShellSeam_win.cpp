@@ -11,6 +11,7 @@
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/Folders.h"
+#include "platform/win32/SystemFunction.h"
 
 namespace appsurvey {
 
@@ -58,12 +59,6 @@ public:
 private:
     Interface* m_p = nullptr;
 };
-
-template <typename Function>
-Function SystemFunction(const wchar_t* module, const char* name) {
-    HMODULE loaded = ::GetModuleHandleW(module);
-    return loaded ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(loaded, name))) : nullptr;
-}
 
 // Calls a function with file-system redirection switched off when this is a 32-bit process on 64-bit
 // Windows, so that targets under System32 are seen as a 64-bit program sees them.

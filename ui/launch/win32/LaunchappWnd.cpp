@@ -17,6 +17,7 @@
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/win32/SystemFunction.h"
 #include "ui/launch/LaunchMessages.h"
 #include "ui/toolkit/CaptionLayout.h"
 #include "ui/toolkit/SkinScaling.h"
@@ -53,14 +54,6 @@ CBitmapDC LoadSkinPicture(const wchar_t* name) {
     }
     return PictureToAlphaDC(picture.get(), ScaledExtent(static_cast<int>(picture->GetWidth()), g_fDpiRateX),
                             ScaledExtent(static_cast<int>(picture->GetHeight()), g_fDpiRateX));
-}
-
-// A function of a system library looked up by name (newer than the oldest supported system, or missing
-// under Wine); null when absent.
-template <typename Function>
-Function SystemFunction(const wchar_t* module, const char* name) {
-    HMODULE loaded = ::GetModuleHandleW(module);
-    return loaded ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(loaded, name))) : nullptr;
 }
 
 BOOL RunningUnderWow64() {

@@ -11,6 +11,7 @@
 
 #include "core/log/Log.h"
 #include "platform/win32/Win32Owners.h"
+#include "platform/win32/SystemFunction.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
 struct CTileIconWorker::Batch {
@@ -32,14 +33,6 @@ namespace {
 
 // IImageList's interface id (the import libraries here do not define it).
 constexpr IID kIidImageList = {0x46eb5926, 0x582e, 0x4017, {0x9f, 0xdf, 0xe8, 0x99, 0x8d, 0xaa, 0x09, 0x50}};
-
-// A function of a system library looked up by name (missing on older systems or under Wine); null when
-// absent.
-template <typename Function>
-Function SystemFunction(const wchar_t* module, const char* name) {
-    HMODULE loaded = ::GetModuleHandleW(module);
-    return loaded ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(loaded, name))) : nullptr;
-}
 
 // Switches file-system redirection off for the object's life (32-bit process on 64-bit Windows); the
 // switch is per thread.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/WideText.h"
+#include "platform/win32/SystemFunction.h"
 #include "ui/launch/WebsiteList.h"
 
 namespace launch {
@@ -320,8 +321,7 @@ const std::wstring& WebUserAgent() {
         using ObtainUserAgentStringFn = HRESULT(WINAPI*)(DWORD, LPSTR, DWORD*);
         HMODULE urlmon = ::LoadLibraryW(L"urlmon.dll");
         if (urlmon == nullptr) return;
-        auto obtain = reinterpret_cast<ObtainUserAgentStringFn>(
-            reinterpret_cast<void*>(::GetProcAddress(urlmon, "ObtainUserAgentString")));
+        auto obtain = SystemFunction<ObtainUserAgentStringFn>(urlmon, "ObtainUserAgentString");
         if (obtain == nullptr) return;
         std::vector<char> buffer(8192);
         DWORD size = static_cast<DWORD>(buffer.size());

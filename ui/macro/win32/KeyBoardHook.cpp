@@ -5,6 +5,7 @@
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/KeyNames.h"
+#include "platform/win32/SystemFunction.h"
 #include "ui/macro/MacroMessages.h"
 
 namespace {
@@ -22,10 +23,7 @@ int64_t g_decodeDulation = 0;
 using NtSetTimerResolutionFn = LONG(NTAPI*)(ULONG desired, BOOLEAN set, PULONG current);
 
 NtSetTimerResolutionFn TimerResolutionCall() {
-    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll ? reinterpret_cast<NtSetTimerResolutionFn>(
-                       reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtSetTimerResolution")))
-                 : nullptr;
+    return SystemFunction<NtSetTimerResolutionFn>(L"ntdll.dll", "NtSetTimerResolution");
 }
 
 }  // namespace

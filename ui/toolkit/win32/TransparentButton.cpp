@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/log/Log.h"
+#include "platform/win32/SystemFunction.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
@@ -100,10 +101,7 @@ BOOL SystemHasLayeredChildWindows() {
     using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof(version);
-    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    auto rtlGetVersion =
-        ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))
-              : nullptr;
+    auto rtlGetVersion = SystemFunction<RtlGetVersionFn>(L"ntdll.dll", "RtlGetVersion");
     if (!rtlGetVersion || rtlGetVersion(&version) != 0) {
         LogMessage(L"RtlGetVersion failed", L"SystemHasLayeredChildWindows", false);
         return FALSE;
