@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "WineTestSupport.h"
+#include "text/WideText.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/TextStyles.h"
@@ -294,6 +295,107 @@ std::vector<uint8_t> ReadTopDown32(HBITMAP bitmap, int width, int height) {
     const int rows = ::GetDIBits(CScreenDC().Get(), bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
     EXPECT_EQ(rows, height);
     return pixels;
+}
+
+// The bright pixels of a white-on-black picture (rows top-down, 4 bytes a pixel), cut to the box around them.
+struct BrightInk {
+    int width = 0, height = 0;
+    std::vector<bool> on;
+};
+BrightInk BrightInkOf(const std::vector<uint8_t>& pixels, int width, int height) {
+    int left = width, right = -1, top = height, bottom = -1;
+    auto bright = [&](int x, int y) { return pixels[(static_cast<size_t>(y) * width + x) * 4 + 1] > 128; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!bright(x, y)) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    BrightInk ink;
+    if (right < 0) return ink;
+    ink.width = right - left + 1;
+    ink.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) ink.on.push_back(bright(x, y));
+    }
+    return ink;
+}
+// The bright pixels two pictures share, laid over each other by their top left corners, of those either has.
+double SharedInk(const BrightInk& a, const BrightInk& b) {
+    int shared = 0, either = 0;
+    for (int y = 0; y < std::max(a.height, b.height); ++y) {
+        for (int x = 0; x < std::max(a.width, b.width); ++x) {
+            const bool inA = x < a.width && y < a.height && a.on[static_cast<size_t>(y) * a.width + x];
+            const bool inB = x < b.width && y < b.height && b.on[static_cast<size_t>(y) * b.width + x];
+            shared += inA && inB;
+            either += inA || inB;
+        }
+    }
+    return either == 0 ? 0.0 : static_cast<double>(shared) / either;
+}
+
+// Arabic on a 32-bit picture, where every skinned control draws its texts, reads as GDI draws it on a
+// device bitmap: letters joined, the first letter rightmost. (GDI+ under Wine lays a picture's text out
+// glyph by glyph in written order, the letters apart, unless it is handed over as seen.) The text drawn
+// through a device bitmap's DC stays right as well.
+TEST_F(DrawingHelpersTest, ArabicOnPicturesIsJoinedAndReadsFromTheRightAsGdiDrawsIt) {
+    g_wLangID = 0x401;
+    g_nLanguageIndex = 4;
+    constexpr int kWidth = 260, kHeight = 48, kStyle = 33;
+    const std::optional<TextLook> look = CurrentTextLook(kStyle, 4, std::nullopt);
+    ASSERT_TRUE(look);
+    const wchar_t* words[] = {L"\u062A\u0637\u0628\u064A\u0642",                      // apply
+                              L"\u062D\u0630\u0641 \u0627\u0644\u0643\u0644",         // delete all
+                              L"\u062A\u0639\u0630\u0651\u0631 \u062D\u0641\u0638"};  // a mark
+    const Gdiplus::RectF box(0, 0, kWidth, kHeight);
+    for (const wchar_t* word : words) {
+        SCOPED_TRACE(text::EncodeUtf8(word));
+        // As GDI draws it: the written text through GDI+ on a device bitmap with an opaque brush.
+        CBitmapDC device;
+        ASSERT_TRUE(CreateMemoryDC(kWidth, kHeight, device, FALSE));
+        ::PatBlt(device.Dc(), 0, 0, kWidth, kHeight, BLACKNESS);
+        {
+            Gdiplus::Graphics graphics(device.Dc());
+            graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            std::unique_ptr<Gdiplus::FontFamily> family = CreateTextFontFamily(look->typeface);
+            ASSERT_TRUE(family);
+            const Gdiplus::Font font(family.get(), look->pixelSize, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+            Gdiplus::StringFormat format;
+            SetUpTextFormat(format, *look);
+            const Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+            graphics.DrawString(word, -1, &font, box, &format, &white);
+        }
+        const BrightInk expected = BrightInkOf(ReadTopDown32(device.Bitmap(), kWidth, kHeight), kWidth, kHeight);
+        ASSERT_GT(expected.width, 20);
+
+        // As the controls draw it: on the picture's own pixels.
+        CBitmapDC picture;
+        ASSERT_TRUE(CreateMemoryDC(kWidth, kHeight, picture, TRUE));
+        std::fill_n(static_cast<uint32_t*>(picture.Bits()), kWidth * kHeight, 0xFF000000u);
+        {
+            std::unique_ptr<Gdiplus::Bitmap> pixels = WrapDibPixels(picture);
+            ASSERT_TRUE(pixels);
+            Gdiplus::Graphics graphics(pixels.get());
+            graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            DrawStyledText(graphics, word, box, 4, kStyle);
+        }
+        ::GdiFlush();
+        const BrightInk onPicture = BrightInkOf(ReadTopDown32(picture.Bitmap(), kWidth, kHeight), kWidth, kHeight);
+        // And through the device bitmap's DC.
+        ::PatBlt(device.Dc(), 0, 0, kWidth, kHeight, BLACKNESS);
+        {
+            Gdiplus::Graphics graphics(device.Dc());
+            graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            DrawStyledText(graphics, word, box, 4, kStyle);
+        }
+        const BrightInk throughDc = BrightInkOf(ReadTopDown32(device.Bitmap(), kWidth, kHeight), kWidth, kHeight);
+        for (const BrightInk* drawn : {&onPicture, &throughDc}) {
+            const char* where = drawn == &onPicture ? "on the picture" : "through the DC";
+            EXPECT_NEAR(drawn->width, expected.width, 3) << where;
+            EXPECT_NEAR(drawn->height, expected.height, 2) << where;
+            EXPECT_GT(SharedInk(*drawn, expected), 0.6) << where;
+        }
+    }
 }
 
 TEST_F(DrawingHelpersTest, BlurBitmapKeepsOrientationAndTakesEveryDepthAboveEightBits) {

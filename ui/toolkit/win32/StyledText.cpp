@@ -1,9 +1,12 @@
 #include "ui/toolkit/win32/StyledText.h"
 
+#include "platform/win32/SystemFunction.h"
 #include "ui/toolkit/CaptionLayout.h"
+#include "ui/toolkit/RightToLeftText.h"
 #include "ui/toolkit/TextStyles.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,15 @@ Gdiplus::StringAlignment ToGdiplus(TextAlign align) {
         default: return Gdiplus::StringAlignmentNear;
     }
 }
+
+// Wine's GDI+ draws text on 32-bit pictures glyph by glyph from left to right in the order it is given,
+// without joining Arabic letters; only its drawing through a device bitmap orders and joins them. A line
+// given as seen, behind a left-to-right override, reads right on both.
+bool TextEngineDrawsInGivenOrder() {
+    static const bool wine = SystemFunction<void (*)()>(L"ntdll.dll", "wine_get_version") != nullptr;
+    return wine;
+}
+constexpr wchar_t kLeftToRightOverride = 0x202D;
 
 INT FontStyleOf(FontWeight weight) {
     switch (weight) {
@@ -59,6 +71,7 @@ CStyledTextPen::CStyledTextPen(int style, int align, std::optional<Gdiplus::ARGB
     if (!look) return;
     SetUpTextFormat(m_format, *look);
     SetUpTextFormat(m_lineFormat, *look);
+    m_visualOrder = look->rightToLeft && TextEngineDrawsInGivenOrder();
     // The typographic format limits drawing to whole lines; a line's own box is exactly one line high, which
     // rounding may make a little too low.
     m_lineFormat.SetFormatFlags((m_lineFormat.GetFormatFlags() | Gdiplus::StringFormatFlagsNoWrap) &
@@ -74,16 +87,60 @@ CStyledTextPen::CStyledTextPen(int style, int align, std::optional<Gdiplus::ARGB
     m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(look->argb));
 }
 
+std::wstring CStyledTextPen::ForTextEngine(const wchar_t* text, size_t length) const {
+    std::wstring written(text, length);
+    if (!HandedOverAsSeen(written.c_str())) return written;
+    return kLeftToRightOverride + ShapedVisualLine(written);
+}
+
+bool CStyledTextPen::HandedOverAsSeen(const wchar_t* text) const {
+    return m_visualOrder && text && HasRightToLeftLetters(text);
+}
+
 void CStyledTextPen::Draw(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
                           Gdiplus::RectF* measured) const {
     if (!m_font || !text) return;
+    if (HandedOverAsSeen(text)) {
+        // A text given as seen would wrap with its last words on the first line: it is broken into lines
+        // here, as the engine would break it, and each line given on its own.
+        const float lineHeight = LineHeight(graphics);
+        const std::wstring written(text);
+        const std::wstring seen = ForTextEngine(text, written.size());
+        Gdiplus::RectF box;
+        INT fitted = 0, filled = 0;
+        graphics.MeasureString(seen.c_str(), -1, m_font.get(), layout, &m_format, &box, &fitted, &filled);
+        if (filled <= 1 || lineHeight <= 0.0f) {
+            graphics.DrawString(seen.c_str(), -1, m_font.get(), layout, &m_format, m_brush.get());
+            if (measured) *measured = box;
+            return;
+        }
+        Gdiplus::RectF area = layout;
+        const float padded = std::max(1.0f, layout.Width - m_font->GetSize() / 3);
+        area.X += (layout.Width - padded) / 2;
+        area.Width = padded;
+        const int maxLines = std::max(1, static_cast<int>((layout.Height + lineHeight / 4) / lineHeight));
+        const CaptionMeasure measure = [&](const wchar_t* part, size_t length) {
+            return LineWidth(graphics, part, length);
+        };
+        const std::vector<CaptionLine> lines = BreakCaption(written, area.Width, maxLines, measure, 1.0f);
+        DrawLines(graphics, lines, layout, area, lineHeight, 1.0f);
+        if (measured) {
+            float widest = 0.0f;
+            for (const CaptionLine& line : lines) {
+                widest = std::max(widest, LineWidth(graphics, line.text.c_str(), line.text.size()));
+            }
+            *measured = Gdiplus::RectF(area.X, layout.Y, widest, lineHeight * static_cast<float>(lines.size()));
+        }
+        return;
+    }
     graphics.DrawString(text, -1, m_font.get(), layout, &m_format, m_brush.get());
     if (measured) graphics.MeasureString(text, -1, m_font.get(), layout, &m_format, measured);
 }
 
 void CStyledTextPen::DrawLine(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout) const {
     if (!m_font || !text) return;
-    graphics.DrawString(text, -1, m_font.get(), layout, &m_lineFormat, m_brush.get());
+    const std::wstring given = ForTextEngine(text, std::wcslen(text));
+    graphics.DrawString(given.c_str(), -1, m_font.get(), layout, &m_lineFormat, m_brush.get());
 }
 
 void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout,
@@ -101,8 +158,9 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
         // One line as the plain drawing lays it out: drawn so.
         Gdiplus::RectF box;
         INT fitted = 0, filled = 0;
-        graphics.MeasureString(text, -1, m_font.get(), layout, &m_format, &box, &fitted, &filled);
-        if (filled <= 1 && static_cast<size_t>(fitted) >= caption.size()) {
+        const std::wstring given = ForTextEngine(text, caption.size());
+        graphics.MeasureString(given.c_str(), -1, m_font.get(), layout, &m_format, &box, &fitted, &filled);
+        if (filled <= 1 && static_cast<size_t>(fitted) >= given.size()) {
             Draw(graphics, text, layout);
             return;
         }
@@ -143,8 +201,9 @@ void CStyledTextPen::DrawMessage(Gdiplus::Graphics& graphics, const wchar_t* tex
     if (plainWhenItFits) {
         Gdiplus::RectF box;
         INT fitted = 0, filled = 0;
-        graphics.MeasureString(text, -1, m_font.get(), layout, &m_format, &box, &fitted, &filled);
-        if (static_cast<size_t>(fitted) >= message.size() && box.Height <= layout.Height + 0.5f) {
+        const std::wstring given = ForTextEngine(text, message.size());
+        graphics.MeasureString(given.c_str(), -1, m_font.get(), layout, &m_format, &box, &fitted, &filled);
+        if (static_cast<size_t>(fitted) >= given.size() && box.Height <= layout.Height + 0.5f) {
             Draw(graphics, text, layout);
             return;
         }
@@ -205,8 +264,9 @@ void CStyledTextPen::DrawLines(Gdiplus::Graphics& graphics, const std::vector<Ca
         // still cut the last letter.
         const float widened = width + 2 * lineHeight * scale;
         const float height = lineHeight * scale;
+        const std::wstring given = ForTextEngine(text.c_str(), text.size());
         graphics.DrawString(
-            text.c_str(), -1, &font,
+            given.c_str(), -1, &font,
             Gdiplus::RectF(left + width / 2 - widened / 2, line.Y + (line.Height - height) / 2, widened, height),
             &centred, m_brush.get());
     }
@@ -216,8 +276,9 @@ void CStyledTextPen::DrawLines(Gdiplus::Graphics& graphics, const std::vector<Ca
 float CStyledTextPen::LineWidth(Gdiplus::Graphics& graphics, const wchar_t* text, size_t length) const {
     if (!m_font || !text || length == 0) return 0.0f;
     Gdiplus::RectF box;
-    graphics.MeasureString(text, static_cast<INT>(length), m_font.get(), Gdiplus::PointF(0.0f, 0.0f), &m_lineFormat,
-                           &box);
+    const std::wstring given = ForTextEngine(text, length);
+    graphics.MeasureString(given.c_str(), static_cast<INT>(given.size()), m_font.get(), Gdiplus::PointF(0.0f, 0.0f),
+                           &m_lineFormat, &box);
     return box.Width;
 }
 

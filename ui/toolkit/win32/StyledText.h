@@ -71,6 +71,16 @@ public:
                    const Gdiplus::RectF& area, float lineHeight, float blockScale) const;
 
 private:
+    // The text as the system's text engine is to be given it (see m_visualOrder).
+    std::wstring ForTextEngine(const wchar_t* text, size_t length) const;
+    // Whether the text is handed over as seen rather than as written (right-to-left text under an engine that
+    // neither orders nor joins it) and so must never be wrapped by the engine.
+    bool HandedOverAsSeen(const wchar_t* text) const;
+
+    // A right-to-left style on a text engine that draws glyphs left to right in the order given, without
+    // joining Arabic letters (Wine's GDI+ on 32-bit pictures): such texts go to it line by line, joined and in
+    // the order they are seen.
+    bool m_visualOrder = false;
     Gdiplus::StringFormat m_format;
     // Single lines are measured and drawn typographically (without the padding of a sixth of the font size
     // GDI+ adds at both ends), so that what a caption layout measured is what is drawn.
