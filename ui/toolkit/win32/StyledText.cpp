@@ -114,15 +114,9 @@ void CStyledTextPen::Draw(Gdiplus::Graphics& graphics, const wchar_t* text, cons
             if (measured) *measured = box;
             return;
         }
-        Gdiplus::RectF area = layout;
-        const float padded = std::max(1.0f, layout.Width - m_font->GetSize() / 3);
-        area.X += (layout.Width - padded) / 2;
-        area.Width = padded;
-        const int maxLines = std::max(1, static_cast<int>((layout.Height + lineHeight / 4) / lineHeight));
-        const CaptionMeasure measure = [&](const wchar_t* part, size_t length) {
-            return LineWidth(graphics, part, length);
-        };
-        const std::vector<CaptionLine> lines = BreakCaption(written, area.Width, maxLines, measure, 1.0f);
+        const Gdiplus::RectF area = InsidePadding(layout);
+        const std::vector<CaptionLine> lines =
+            BreakCaption(written, area.Width, LinesIn(layout, lineHeight), LineMeasure(graphics), 1.0f);
         DrawLines(graphics, lines, layout, area, lineHeight, 1.0f);
         if (measured) {
             float widest = 0.0f;
@@ -149,11 +143,11 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
     const float lineHeight = LineHeight(graphics);
     if (lineHeight <= 0.0f || layout.Width <= 0.0f) return;
     const std::wstring caption(text);
-    const CaptionMeasure measure = [&](const wchar_t* part, size_t length) {
-        return LineWidth(graphics, part, length);
-    };
+    const CaptionMeasure measure = LineMeasure(graphics);
     std::vector<CaptionLine> lines;
-    Gdiplus::RectF area = layout;  // where the lines go
+    // Where the lines go: inside the padding the plain drawing keeps at both ends, in line with the captions
+    // drawn plainly beside them and clear of a picture beside the box.
+    const Gdiplus::RectF area = InsidePadding(layout);
     if (oneLine) {
         // One line as the plain drawing lays it out: drawn so.
         Gdiplus::RectF box;
@@ -164,30 +158,20 @@ void CStyledTextPen::DrawCaption(Gdiplus::Graphics& graphics, const wchar_t* tex
             Draw(graphics, text, layout);
             return;
         }
-        // The fitted line keeps the padding the plain drawing keeps at both ends, in line with the captions
-        // drawn plainly beside it.
-        const float padded = std::max(1.0f, layout.Width - m_font->GetSize() / 3);
-        area.X += (layout.Width - padded) / 2;
-        area.Width = padded;
         lines.push_back(FitCaptionLine(caption, area.Width, measure, smallestScale));
     } else {
-        const int maxLines = std::max(1, static_cast<int>((layout.Height + lineHeight / 4) / lineHeight));
-        // The plain drawing wraps inside the padding it keeps at both ends (a sixth of the font size each):
-        // when every word fits that narrower line, it breaks between words only and is drawn so.
-        const float padded = std::max(1.0f, layout.Width - m_font->GetSize() / 3);
+        // The plain drawing wraps inside its padding: when every word fits that narrower line, it breaks
+        // between words only and is drawn so.
         const bool hasEllipsis = caption.find(kCaptionEllipsis) != std::wstring::npos;
         const auto changed = [&](const CaptionLine& line) {
             return line.scale < 1.0f || (!hasEllipsis && !line.text.empty() && line.text.back() == kCaptionEllipsis);
         };
-        const std::vector<CaptionLine> plain = BreakCaption(caption, padded, 1 << 16, measure);
+        const std::vector<CaptionLine> plain = BreakCaption(caption, area.Width, 1 << 16, measure);
         if (std::none_of(plain.begin(), plain.end(), changed)) {
             Draw(graphics, text, layout);
             return;
         }
-        // The lines keep that padding too, clear of a picture beside the box.
-        area.X += (layout.Width - padded) / 2;
-        area.Width = padded;
-        lines = BreakCaption(caption, area.Width, maxLines, measure, smallestScale);
+        lines = BreakCaption(caption, area.Width, LinesIn(layout, lineHeight), measure, smallestScale);
     }
     DrawLines(graphics, lines, layout, area, lineHeight, 1.0f);
 }
@@ -208,15 +192,10 @@ void CStyledTextPen::DrawMessage(Gdiplus::Graphics& graphics, const wchar_t* tex
             return;
         }
     }
-    const CaptionMeasure measure = [&](const wchar_t* part, size_t length) {
-        return LineWidth(graphics, part, length);
-    };
-    // The lines keep the padding the plain drawing keeps at both ends (a sixth of the font size each).
-    Gdiplus::RectF area = layout;
-    const float padded = std::max(1.0f, layout.Width - m_font->GetSize() / 3);
-    area.X += (layout.Width - padded) / 2;
-    area.Width = padded;
-    const CaptionBlock block = FitCaptionBlock(message, area.Width, layout.Height, lineHeight, measure, smallestScale);
+    // The lines keep the padding the plain drawing keeps at both ends.
+    const Gdiplus::RectF area = InsidePadding(layout);
+    const CaptionBlock block =
+        FitCaptionBlock(message, area.Width, layout.Height, lineHeight, LineMeasure(graphics), smallestScale);
     DrawLines(graphics, block.lines, layout, area, lineHeight, block.scale);
 }
 
@@ -284,6 +263,20 @@ float CStyledTextPen::LineWidth(Gdiplus::Graphics& graphics, const wchar_t* text
 
 float CStyledTextPen::LineHeight(Gdiplus::Graphics& graphics) const {
     return m_font ? m_font->GetHeight(&graphics) : 0.0f;
+}
+
+CaptionMeasure CStyledTextPen::LineMeasure(Gdiplus::Graphics& graphics) const {
+    return [this, &graphics](const wchar_t* part, size_t length) { return LineWidth(graphics, part, length); };
+}
+
+Gdiplus::RectF CStyledTextPen::InsidePadding(const Gdiplus::RectF& layout) const {
+    // GDI+ keeps a sixth of the font size clear at each end of a line.
+    const float padded = std::max(1.0f, layout.Width - m_font->GetSize() / 3);
+    return Gdiplus::RectF(layout.X + (layout.Width - padded) / 2, layout.Y, padded, layout.Height);
+}
+
+int CStyledTextPen::LinesIn(const Gdiplus::RectF& layout, float lineHeight) {
+    return std::max(1, static_cast<int>((layout.Height + lineHeight / 4) / lineHeight));
 }
 
 void DrawStyledText(Gdiplus::Graphics& graphics, const wchar_t* text, const Gdiplus::RectF& layout, int align,

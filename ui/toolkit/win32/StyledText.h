@@ -76,6 +76,12 @@ private:
     // Whether the text is handed over as seen rather than as written (right-to-left text under an engine that
     // neither orders nor joins it) and so must never be wrapped by the engine.
     bool HandedOverAsSeen(const wchar_t* text) const;
+    // LineWidth on this graphics object, as the caption layout measures.
+    CaptionMeasure LineMeasure(Gdiplus::Graphics& graphics) const;
+    // The layout without the padding the plain drawing keeps at both ends of a line.
+    Gdiplus::RectF InsidePadding(const Gdiplus::RectF& layout) const;
+    // How many lines the layout holds (a line three quarters in counts).
+    static int LinesIn(const Gdiplus::RectF& layout, float lineHeight);
 
     // A right-to-left style on a text engine that draws glyphs left to right in the order given, without
     // joining Arabic letters (Wine's GDI+ on 32-bit pictures): such texts go to it line by line, joined and in
