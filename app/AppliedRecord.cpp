@@ -4,6 +4,7 @@
 #include "core/device/Listener.h"
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
+#include "core/profile/IniSync.h"
 #include "text/WideText.h"
 
 bool RecordAppliedProfile(const std::wstring& iniDir, uint32_t number, bool needListen, uint32_t tick,
@@ -11,7 +12,7 @@ bool RecordAppliedProfile(const std::wstring& iniDir, uint32_t number, bool need
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnTimer";
     const std::wstring indexPath = iniDir + L"\\Profile.ini";
     const bool recorded = CIniFile::Modify(indexPath, [&](CIniFile& index) {
-        index.SetString(L"Profile", L"Timestamp", text::Format(L"%lu", static_cast<unsigned long>(tick)));
+        StampChange(index, L"Profile", tick);
         index.SetString(L"Profile", L"Apply", std::to_wstring(number));
         index.SetString(L"Profile", L"ApplyNeedListen", needListen ? L"1" : L"0");
     });

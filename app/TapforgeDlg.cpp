@@ -1399,9 +1399,7 @@ bool CTapforgeDlg::OnBnClickedSave() {
         return false;
     }
     const std::wstring indexPath = m_store.m_tszIniDir + L"\\Profile.ini";
-    CIniFile::Modify(indexPath, [](CIniFile& index) {
-        index.SetString(L"Profile", L"Timestamp", text::Format(L"%lu", static_cast<unsigned long>(::GetTickCount())));
-    });
+    CIniFile::Modify(indexPath, [](CIniFile& index) { StampChange(index, L"Profile", ::GetTickCount()); });
     WriteUserIniPath(SystemIniFolders().global, m_store.m_tszIniDir, kPlace);
     m_bProfileModified = false;
     SetTabLabel(m_uiTabSelected, false);

@@ -184,11 +184,11 @@ int ApplyHandler(uint32_t applyNumber, const UnattendedSeams& seams) {
 
     const std::wstring indexPath = store.m_tszIniDir + L"\\Profile.ini";
     LogMessage(indexPath, L"after apply profile to ec, tszGlobal @ ApplyHandler", true);
-    const std::wstring stamp = FormatChangeStamp(seams.tickCount());
-    LogMessage(stamp, L"after apply profile to ec, tszValue @ ApplyHandler", true);
+    const uint32_t tick = seams.tickCount();
+    LogMessage(FormatChangeStamp(tick), L"after apply profile to ec, tszValue @ ApplyHandler", true);
     const bool needListen = seams.applyNeedsListener && seams.applyNeedsListener();
     bool recorded = CIniFile::Modify(indexPath, [&](CIniFile& index) {
-        index.SetString(L"Profile", L"Timestamp", stamp);
+        StampChange(index, L"Profile", tick);
         index.SetString(L"Profile", L"ApplyNeedListen", needListen ? L"1" : L"0");
         index.SetString(L"Profile", L"Apply", std::to_wstring(applyNumber));
     });

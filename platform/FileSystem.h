@@ -76,6 +76,10 @@ public:
         ReadWriteExisting,  // read and write an existing file; others may read and write
         AppendOrCreate,     // every write goes to the end; created when missing
         CreateAlways,       // write, created or truncated
+        CreateNew,          // write, created only where no entry of that name exists (a dangling link counts):
+                            // never opens or truncates what someone else put there
+        ReadEntry,          // read the directory entry itself: a symbolic link, junction or other reparse
+                            // point is opened as itself (or refused), never followed; a pipe never blocks
     };
 
     File() = default;
@@ -94,6 +98,20 @@ public:
     bool Flush();  // to the disk, not only to the system's cache
     void Close();
 
+    // What the open handle is: checked on the handle, so nothing can swap the file between check and use.
+    struct Facts {
+        bool regular = false;    // an ordinary file: no folder, link, reparse point, pipe or device
+        uint32_t linkCount = 0;  // the names the file has (more than one: hard links)
+        uint64_t size = 0;
+    };
+    bool GetFacts(Facts& facts);
+    // The path the system reached through the handle, every link on the way resolved ("\\?\C:\..." on
+    // Windows); empty (last error set) when it cannot be told.
+    std::wstring FinalPath();
+    // The owner of the open file as a SID string ("S-1-5-18"); on POSIX the owning user as "S-1-22-1-<uid>".
+    // Empty (last error set) when it cannot be read.
+    std::wstring OwnerSid();
+
 private:
     intptr_t m_handle = -1;
 };
@@ -101,7 +119,28 @@ private:
 // Reads a whole file. Nothing (last error set) when it cannot be read.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::wstring& path);
 // The same into a caller's buffer, which keeps its capacity: a caller reading many files into one buffer
-// avoids a large allocation per file. false (last error set, bytes unspecified) when it cannot be read.
-bool ReadWholeFileInto(const std::wstring& path, std::vector<uint8_t>& bytes);
+// avoids a large allocation per file. false (last error set, bytes unspecified) when it cannot be read, and
+// with kErrorFileTooLarge, before anything is read, when the file holds more than maxBytes.
+inline constexpr uint64_t kNoSizeLimit = UINT64_MAX;
+bool ReadWholeFileInto(const std::wstring& path, std::vector<uint8_t>& bytes, uint64_t maxBytes = kNoSizeLimit);
+// The rest of an open file, at most maxBytes (kErrorFileTooLarge when it holds more).
+bool ReadOpenFile(File& file, std::vector<uint8_t>& bytes, uint64_t maxBytes);
+
+// The path a file or folder resolves to, every link on the way followed; nothing (last error set) when it
+// cannot be opened or told.
+std::optional<std::wstring> FinalPathOf(const std::wstring& path);
+// Whether two paths name the same place as written: either separator, no regard to case, the system's
+// "\\?\" and "\\?\UNC\" prefixes and a trailing separator ignored.
+bool SamePath(const std::wstring& a, const std::wstring& b);
+
+// Temporary files of an atomic save are named prefix + random hexadecimal digits + suffix: no pattern of a
+// copied file set ("profile*.*", "favicon*.*") matches them, and leftovers of a killed save are told by it.
+inline constexpr wchar_t kSaveTemporaryPrefix[] = L"~tapforge-";
+inline constexpr wchar_t kSaveTemporarySuffix[] = L".tmp";
+
+// Fills buffer with bytes of the system's cryptographic random generator.
+bool RandomBytes(void* buffer, size_t size);
+// A name for a temporary file no one can guess: prefix, 16 random hexadecimal digits, suffix.
+std::wstring UnguessableName(const std::wstring& prefix, const std::wstring& suffix);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // program into the machine-wide folder, whenever the program signals the copy event, when the service
 // stops and when the console session disconnects.
 #include <windows.h>
+#include <sddl.h>
 #include <wtsapi32.h>
 
 #include "core/ini/IniFile.h"
@@ -20,12 +21,19 @@ namespace {
 
 constexpr wchar_t kDispatchName[] = L"Halvern Tavik Tapforge Service";
 constexpr wchar_t kServiceLogFile[] = L"C:\\TapforgeSrv.log";
+// At most one copy per this many milliseconds, however often the event is signalled.
+constexpr DWORD kPauseAfterCopyMs = 250;
 
 SERVICE_STATUS_HANDLE g_statusHandle = nullptr;
 HANDLE terminateEvent = nullptr;
 HANDLE g_hCopyIniEvent = nullptr;
 std::wstring g_globalIniDir;
 SystemUserIniFolders g_userFolders;
+
+// A request that throws ends that copy, never the service.
+void GuardedCopyUserIni() {
+    CallGuardedVoid(L"CopyUserIni", [] { CopyUserIni(g_globalIniDir, g_userFolders); });
+}
 
 void StopService() {
     if (terminateEvent) ::SetEvent(terminateEvent);
@@ -79,7 +87,7 @@ DWORD HandleControl(DWORD control, DWORD eventType, LPVOID eventData) {
     for (const ServiceStatusReport& report : response.reports) {
         SendStatusToSCM(report.state, report.waitHintMs, report.checkPoint, NO_ERROR);
     }
-    if (response.copyUserIni) CopyUserIni(g_globalIniDir, g_userFolders);
+    if (response.copyUserIni) GuardedCopyUserIni();
     if (response.stopService) StopService();
     return response.result;
 }
@@ -89,12 +97,17 @@ DWORD WINAPI ServiceCtrlHandler(DWORD control, DWORD eventType, LPVOID eventData
                        [&] { return HandleControl(control, eventType, eventData); });
 }
 
-// The copy event: every account may open, wait on and signal it.
+// The copy event: every account may open it to wait on it and signal it (SYNCHRONIZE | EVENT_MODIFY_STATE),
+// only the system and the administrators may change it or its security.
 HANDLE CreateCopyIniEvent() {
-    SECURITY_DESCRIPTOR descriptor{};
-    ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-    ::SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);
-    SECURITY_ATTRIBUTES attributes{sizeof(attributes), &descriptor, TRUE};
+    CLocalMemory<void> descriptor;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyIniEventSecurity, SDDL_REVISION_1,
+                                                                descriptor.Put(), nullptr)) {
+        LogMessage(L"ConvertStringSecurityDescriptorToSecurityDescriptor failed (g_hCopyIniEvent)", L"ServiceMain",
+                   false);
+        return nullptr;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor.Get(), TRUE};
     HANDLE event = ::CreateEventW(&attributes, FALSE, FALSE, kCopyIniEventName);
     DWORD error = ::GetLastError();
     if (!event) {
@@ -148,7 +161,13 @@ void RunService() {
             break;
         }
         LogMessage(L"g_hCopyIniEvent !!", kPlace, true);
-        CopyUserIni(g_globalIniDir, g_userFolders);
+        GuardedCopyUserIni();
+        // Signals that arrive meanwhile are remembered once by the auto-reset event; the pause bounds how
+        // many copies a flood of signals can cost.
+        if (::WaitForSingleObject(terminateEvent, kPauseAfterCopyMs) == WAIT_OBJECT_0) {
+            LogMessage(L"terminateEvent !!", kPlace, true);
+            break;
+        }
     }
     LogMessage(L"Exit...", kPlace, true);
     Terminate(exitCode);
@@ -164,13 +183,19 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
     }
 }
 
-// Marks the machine-wide profile store as older than any user's, so the first copy after a start mirrors
-// the user's profiles.
-void ResetGlobalProfileStamp() {
-    std::wstring profileIni = g_globalIniDir + L"\\Profile.ini";
+// Marks the machine-wide stores as older than any user's, so the first copy after a start mirrors the
+// user's sets: their stamps may come from an earlier boot's tick count, and a user's edits since the
+// reboot must not lose to them. The website store is marked only when it exists.
+void ResetGlobalStoreStamps() {
     if (!platform::IsFolder(g_globalIniDir)) return;
+    const std::wstring profileIni = g_globalIniDir + L"\\Profile.ini";
     if (!CIniFile::Modify(profileIni, [](CIniFile& ini) { ini.SetString(L"Profile", L"Timestamp", L"1"); })) {
         LogMessage(profileIni, L"Timestamp @ InitInstance", false);
+    }
+    const std::wstring faviconIni = g_globalIniDir + L"\\favicon.ini";
+    if (!platform::PathExists(faviconIni)) return;
+    if (!CIniFile::Modify(faviconIni, [](CIniFile& ini) { ini.SetString(L"Website", L"Timestamp", L"1"); })) {
+        LogMessage(faviconIni, L"Timestamp @ InitInstance", false);
     }
 }
 
@@ -185,7 +210,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (std::optional<std::wstring> common = platform::GetSpecialFolderPath(platform::SpecialFolder::CommonAppData)) {
         g_globalIniDir = *common + kIniSubFolder;
     }
-    ResetGlobalProfileStamp();
+    CallGuardedVoid(L"InitInstance", ResetGlobalStoreStamps);
 
     wchar_t name[] = L"Halvern Tavik Tapforge Service";
     SERVICE_TABLE_ENTRYW table[] = {{name, ServiceMain}, {nullptr, nullptr}};

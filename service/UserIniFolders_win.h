@@ -4,5 +4,5 @@
 
 class SystemUserIniFolders final : public IUserIniFolders {
 public:
-    std::vector<std::wstring> KnownUserIniFolders() override;
+    std::vector<std::wstring> IniFoldersOfAccount(const std::wstring& sid) override;
 };

@@ -324,6 +324,18 @@ uint32_t ParseCULong32(std::wstring_view textValue, int base) {
     return parsed.negative ? 0u - value : value;
 }
 
+uint64_t ParseDecimal64(std::wstring_view textValue) {
+    size_t i = 0;
+    while (i < textValue.size() && std::iswspace(static_cast<wint_t>(textValue[i]))) ++i;
+    uint64_t value = 0;
+    for (; i < textValue.size() && textValue[i] >= L'0' && textValue[i] <= L'9'; ++i) {
+        const uint64_t digit = static_cast<uint64_t>(textValue[i] - L'0');
+        if (value > (UINT64_MAX - digit) / 10) return UINT64_MAX;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 std::wstring Format(const wchar_t* format, ...) {
     std::wstring out(256, L'\0');
     for (;;) {

@@ -46,6 +46,9 @@ uint32_t ParseCLong32(std::wstring_view textValue, int base);
 // The same for wcstoul with a 32-bit unsigned long: no digits give 0, values above 4294967295 give
 // 4294967295, and a minus sign negates the value modulo 2^32.
 uint32_t ParseCULong32(std::wstring_view textValue, int base);
+// An unsigned decimal number of up to 64 bits: leading blanks, then digits; no digits (or a sign) give 0,
+// values above the 64-bit range give the largest value.
+uint64_t ParseDecimal64(std::wstring_view textValue);
 
 // printf-style formatting; use %ls for wide strings (portable between Windows and Linux).
 std::wstring Format(const wchar_t* format, ...);

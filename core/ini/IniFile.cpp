@@ -46,13 +46,19 @@ int HexValue(wchar_t c) {
     return code < kValues.size() ? kValues[code] : -1;
 }
 
-// A name for the temporary file of a save: unique in this process, and matching none of the patterns
-// the folder copies use ("profile*.*", "favicon*.*"), so a copy running meanwhile never picks it up.
-std::wstring TemporaryPathBeside(const std::wstring& target) {
-    static std::atomic<uint32_t> counter{0};
-    std::wstring folder = platform::FolderOfPath(target);
-    std::wstring name = text::Format(L"~tapforge-%u-%u.tmp", platform::CurrentProcessId(), counter++);
-    return folder.empty() ? name : folder + L"\\" + name;
+// The temporary file of a save: a name no one can guess beforehand, created only where nothing of that name
+// exists, so a file or link planted in the folder is never written through (the machine-wide folder is
+// shared by every user, and the service saves there as SYSTEM). The name matches none of the patterns the
+// folder copies use ("profile*.*", "favicon*.*"), and its prefix tells leftovers of a killed save.
+bool CreateTemporaryBeside(const std::wstring& target, platform::File& file, std::wstring& temporary) {
+    const std::wstring folder = platform::FolderOfPath(target);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::wstring name = platform::UnguessableName(platform::kSaveTemporaryPrefix, platform::kSaveTemporarySuffix);
+        temporary = folder.empty() ? name : folder + L"\\" + name;
+        if (file.Open(temporary, platform::File::Mode::CreateNew)) return true;
+        if (platform::GetLastErrorCode() != platform::kErrorFileExists) return false;
+    }
+    return false;
 }
 
 // Another program that has the target open (a reader, a virus scanner) makes the replacement fail for a
@@ -74,7 +80,7 @@ bool CIniFile::Load(const std::wstring& path) {
     // One buffer per thread for the bytes of every file it loads: under Wine each large allocation is
     // a fresh mapping of memory, which would cost more than reading and parsing the file.
     thread_local std::vector<uint8_t> buffer;
-    const bool read = platform::ReadWholeFileInto(path, buffer);
+    const bool read = platform::ReadWholeFileInto(path, buffer, kMaxFileBytes);
     if (read) Parse(buffer);
     constexpr size_t kKeptCapacity = 4u << 20;  // a rare huge file is not kept in memory
     if (buffer.capacity() > kKeptCapacity) std::vector<uint8_t>().swap(buffer);
@@ -315,7 +321,8 @@ bool CIniFile::Save(const std::wstring& path, Encoding encoding) const {
 bool CIniFile::Save(const std::wstring& path, Encoding encoding, SaveStep& failedStep) const {
     failedStep = SaveStep::None;
     const std::vector<uint8_t> bytes = Serialize(encoding);
-    const std::wstring temporary = TemporaryPathBeside(path);
+    std::wstring temporary;
+    platform::File file;
     auto fail = [&temporary, &failedStep](SaveStep step, bool created) {
         uint32_t error = platform::GetLastErrorCode();
         if (created) platform::DeleteFileAt(temporary);
@@ -324,8 +331,7 @@ bool CIniFile::Save(const std::wstring& path, Encoding encoding, SaveStep& faile
         return false;
     };
 
-    platform::File file;
-    if (!file.Open(temporary, platform::File::Mode::CreateAlways)) return fail(SaveStep::Create, false);
+    if (!CreateTemporaryBeside(path, file, temporary)) return fail(SaveStep::Create, false);
     if (!file.Write(bytes.data(), bytes.size()) || !file.Flush()) {
         uint32_t error = platform::GetLastErrorCode();
         file.Close();

@@ -30,10 +30,16 @@ public:
     // Values are read into buffers of this many UTF-16 units, the terminator included.
     static constexpr size_t kValueBufferUnits = 260;
 
+    // No INI file of the suite comes near this size (the language texts of twelve languages are about
+    // 60 KB, a profile with every key full about 100 KB); a larger one is damaged or planted and is refused
+    // before it is read, so it can never exhaust the memory of a program or of the library's host.
+    static constexpr uint64_t kMaxFileBytes = 4u << 20;
+
     CIniFile() = default;
 
     // Parses a file; false (last error set) when it cannot be read. A missing file is an error here;
-    // callers that treat it as empty just keep the empty object.
+    // callers that treat it as empty just keep the empty object. A file above kMaxFileBytes is not read:
+    // false with kErrorFileTooLarge.
     bool Load(const std::wstring& path);
     // Parses bytes (for tests and for data that is not a file).
     void Parse(const std::vector<uint8_t>& bytes);

@@ -49,10 +49,10 @@ constexpr SyncedSet kWebsiteIcons = {
     },
 };
 
-// Makes the set in target an exact image of the set in source.
+// Makes the set in target an exact image of the set in source (the installation's copy, for a first start).
 void ReplaceSet(const IniFileSet& set, const std::wstring& source, const std::wstring& target) {
-    RemoveFiles(target, set.pattern, false);
-    CopyFiles(source, set.pattern, target, false);
+    platform::CreateFolderChain(target);
+    ReplaceFileSet(source, target, set.pattern, set.indexFile, IniSetCopyRules(), kPlace);
 }
 
 // False when the installation folder is unknown: the whole refresh stops then.
@@ -90,13 +90,32 @@ IniFolders SystemIniFolders() {
     return folders;
 }
 
-uint32_t ReadChangeStamp(const std::wstring& iniPath, const std::wstring& section) {
-    CIniFile ini;
-    if (!ini.Load(iniPath)) return 0;
-    return text::ParseCULong32(ini.GetString(section, L"Timestamp"), 10);
+FileSetCopyRules IniSetCopyRules() {
+    FileSetCopyRules rules;
+    rules.maxFileBytes = CIniFile::kMaxFileBytes;
+    return rules;
 }
 
-std::wstring FormatChangeStamp(uint32_t stamp) { return text::Format(L"%lu", static_cast<unsigned long>(stamp)); }
+uint64_t ReadChangeStamp(const std::wstring& iniPath, const std::wstring& section) {
+    CIniFile ini;
+    if (!ini.Load(iniPath)) return 0;
+    return ReadChangeStamp(ini, section);
+}
+
+uint64_t ReadChangeStamp(const CIniFile& index, const std::wstring& section) {
+    return text::ParseDecimal64(index.GetString(section, L"Timestamp"));
+}
+
+std::wstring FormatChangeStamp(uint64_t stamp) { return text::Format(L"%llu", static_cast<unsigned long long>(stamp)); }
+
+uint64_t NextChangeStamp(uint64_t current, uint32_t tick) {
+    if (current < tick) return tick;
+    return current == UINT64_MAX ? current : current + 1;
+}
+
+void StampChange(CIniFile& index, const std::wstring& section, uint32_t tick) {
+    index.SetString(section, L"Timestamp", FormatChangeStamp(NextChangeStamp(ReadChangeStamp(index, section), tick)));
+}
 
 bool WriteUserIniPath(const std::wstring& globalDir, const std::wstring& userDir, const std::wstring& place) {
     g_tszUserPathIni = globalDir + L"\\UserIniPath.ini";
@@ -107,7 +126,7 @@ bool WriteUserIniPath(const std::wstring& globalDir, const std::wstring& userDir
 }
 
 IniMirrorCase MirrorIniSet(const IniFileSet& set, const IniMirrorTexts& texts, const std::wstring& source,
-                           const std::wstring& target, const std::wstring& place) {
+                           const std::wstring& target, const std::wstring& place, const FileSetCopyRules& rules) {
     const std::wstring sourceIndex = source + L"\\" + set.indexFile;
     const std::wstring targetIndex = target + L"\\" + set.indexFile;
     const bool sourceExists = platform::PathExists(sourceIndex);
@@ -130,13 +149,15 @@ IniMirrorCase MirrorIniSet(const IniFileSet& set, const IniMirrorTexts& texts, c
         return IniMirrorCase::SourceNotNewer;
     }
     LogMessage(texts.prepareCopy, place, true);
-    ReplaceSet(set, source, target);
+    platform::CreateFolderChain(target);
+    ReplaceFileSet(source, target, set.pattern, set.indexFile, rules, place);
     return result;
 }
 
 void CopyIniFiles(const std::wstring& userDir, const IniFolders& folders) {
     LogMessage(folders.global, L"tszGlobalDir @ CopyIniFiles", true);
     LogMessage(userDir, L"m_tszIniDir @ CopyIniFiles", true);
+    RemoveSaveLeftovers(userDir, kPlace);
     WriteUserIniPath(folders.global, userDir, kPlace);
     if (!SyncSet(kProfiles, userDir, folders)) return;
     SyncSet(kWebsiteIcons, userDir, folders);

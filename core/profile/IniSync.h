@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/fileutil/FileSetCopy.h"
 #include "platform/NamedEvent.h"
+
+class CIniFile;
 
 // Below the local / all-users application data folders.
 inline constexpr wchar_t kIniSubFolder[] = L"\\Halvern\\Tapforge\\Ini";
@@ -22,11 +25,19 @@ struct IniFolders {
 // The folders of this user and machine.
 IniFolders SystemIniFolders();
 
-// A change stamp: the millisecond tick count of the last change of a file set, written as unsigned
-// decimal. Read as an unsigned 32-bit number (missing or not numeric: 0), so stamps keep growing past
-// 2147483647 after 24.8 days of uptime.
-uint32_t ReadChangeStamp(const std::wstring& iniPath, const std::wstring& section);
-std::wstring FormatChangeStamp(uint32_t stamp);
+// A change stamp: "Timestamp" in the index file of a file set, written as unsigned decimal. Read as an
+// unsigned 64-bit number (missing or not numeric: 0). A change is stamped with the millisecond tick count,
+// or with one more than the stamp the set already carries when that is not lower (NextChangeStamp): the
+// tick count restarts at every boot and wraps after 49.7 days, and a later change must never look older.
+uint64_t ReadChangeStamp(const std::wstring& iniPath, const std::wstring& section);
+uint64_t ReadChangeStamp(const CIniFile& index, const std::wstring& section);
+std::wstring FormatChangeStamp(uint64_t stamp);
+uint64_t NextChangeStamp(uint64_t current, uint32_t tick);
+// Writes the stamp of a change made now into the loaded index file.
+void StampChange(CIniFile& index, const std::wstring& section, uint32_t tick);
+
+// What a copy of an INI file set reads: files of any owner up to the INI engine's size bound.
+FileSetCopyRules IniSetCopyRules();
 
 // One file set kept in step between two INI folders: its index file, the section of the change stamp in
 // it, and the pattern of the set's files.
@@ -48,10 +59,12 @@ struct IniMirrorTexts {
 };
 
 // The rule of the program's start-up refresh and of the service: when the target folder has no index file
-// of the set, or an older change stamp than the source's, the target's set is removed and the source's
-// copied in. The case is logged under place with the caller's text, and returned.
+// of the set, or an older change stamp than the source's, the target's set is replaced by the source's,
+// all or nothing (ReplaceFileSet, with rules on what may be read; the default takes files of any owner up
+// to the INI engine's size bound). The case is logged under place with the caller's text, and returned.
 IniMirrorCase MirrorIniSet(const IniFileSet& set, const IniMirrorTexts& texts, const std::wstring& source,
-                           const std::wstring& target, const std::wstring& place);
+                           const std::wstring& target, const std::wstring& place,
+                           const FileSetCopyRules& rules = IniSetCopyRules());
 
 // "UserIniPath.ini" in the machine-wide folder, as the last CopyIniFiles or WriteUserIniPath named it.
 extern std::wstring g_tszUserPathIni;

@@ -215,6 +215,7 @@ bool SaveProfileIniTo(const PROFILE_RECORD& record, const std::wstring& path) {
 bool RewriteProfileIndex(const std::wstring& iniDir, const std::vector<ProfileIndexEntry>& entries,
                          int32_t nApplyNumber, uint32_t dwStamp, const std::wstring& applyNeedListen) {
     return CIniFile::Modify(iniDir + L"\\Profile.ini", [&](CIniFile& ini) {
+        const uint64_t previousStamp = ReadChangeStamp(ini, L"Profile");
         ini.DeleteSection(L"Profile");
         ini.SetString(L"Profile", L"Count", text::Format(L"%d", static_cast<int>(entries.size())));
         if (nApplyNumber > 0) ini.SetString(L"Profile", L"Apply", text::Format(L"%d", nApplyNumber));
@@ -224,7 +225,7 @@ bool RewriteProfileIndex(const std::wstring& iniDir, const std::vector<ProfileIn
             ini.SetString(L"Profile", text::Format(L"%d_Name", n), entries[i].tszIni);
             ini.SetString(L"Profile", text::Format(L"%d_Display", n), entries[i].tszName);
         }
-        ini.SetString(L"Profile", L"Timestamp", FormatChangeStamp(dwStamp));
+        ini.SetString(L"Profile", L"Timestamp", FormatChangeStamp(NextChangeStamp(previousStamp, dwStamp)));
     });
 }
 

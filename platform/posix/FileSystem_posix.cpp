@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "text/WideText.h"
 #include "platform/Errors.h"
@@ -219,6 +220,8 @@ bool File::Open(const std::wstring& path, Mode mode) {
         case Mode::ReadWriteExisting: flags |= O_RDWR; break;
         case Mode::AppendOrCreate: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
         case Mode::CreateAlways: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+        case Mode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+        case Mode::ReadEntry: flags |= O_RDONLY | O_NOFOLLOW | O_NONBLOCK; break;
     }
     int fd = ::open(NativePath(path).c_str(), flags, 0644);
     if (fd < 0) return Fail();
@@ -256,6 +259,61 @@ bool File::SizeOf(uint64_t& size) {
     struct stat info {};
     if (::fstat(static_cast<int>(m_handle), &info) != 0) return Fail();
     size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
+bool File::GetFacts(Facts& facts) {
+    struct stat info {};
+    if (::fstat(static_cast<int>(m_handle), &info) != 0) return Fail();
+    facts.regular = S_ISREG(info.st_mode);
+    facts.linkCount = static_cast<uint32_t>(info.st_nlink);
+    facts.size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
+std::wstring File::FinalPath() {
+    char link[64];
+    std::snprintf(link, sizeof(link), "/proc/self/fd/%d", static_cast<int>(m_handle));
+    std::string target(4096, '\0');
+    ssize_t length = ::readlink(link, target.data(), target.size());
+    if (length < 0 || static_cast<size_t>(length) >= target.size()) {
+        Fail();
+        return std::wstring();
+    }
+    target.resize(static_cast<size_t>(length));
+    return text::DecodeUtf8(target);
+}
+
+std::wstring File::OwnerSid() {
+    struct stat info {};
+    if (::fstat(static_cast<int>(m_handle), &info) != 0) {
+        Fail();
+        return std::wstring();
+    }
+    return text::Format(L"S-1-22-1-%lu", static_cast<unsigned long>(info.st_uid));
+}
+
+std::optional<std::wstring> FinalPathOf(const std::wstring& path) {
+    char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
+    if (!resolved) {
+        Fail();
+        return std::nullopt;
+    }
+    std::wstring result = text::DecodeUtf8(resolved);
+    std::free(resolved);
+    return result;
+}
+
+bool RandomBytes(void* buffer, size_t size) {
+    File source;
+    if (!source.Open(L"/dev/urandom", File::Mode::ReadExisting)) return false;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (size > 0) {
+        size_t got = 0;
+        if (!source.Read(bytes, size, got) || got == 0) return false;
+        bytes += got;
+        size -= got;
+    }
     return true;
 }
 

@@ -1,8 +1,12 @@
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 // The system header maps this name to ReplaceFileW; ours is the seam function of the same name.
 #undef ReplaceFile
 
 #include "platform/FileSystem.h"
+#include "platform/win32/SystemFunction.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace platform {
 
@@ -114,10 +118,14 @@ bool File::Open(const std::wstring& path, Mode mode) {
         case Mode::ReadWriteExisting: access = GENERIC_READ | GENERIC_WRITE, disposition = OPEN_EXISTING; break;
         case Mode::AppendOrCreate: access = FILE_APPEND_DATA, disposition = OPEN_ALWAYS; break;
         case Mode::CreateAlways: access = GENERIC_WRITE, disposition = CREATE_ALWAYS; break;
+        case Mode::CreateNew: access = GENERIC_WRITE, disposition = CREATE_NEW; break;
+        case Mode::ReadEntry: access = GENERIC_READ | READ_CONTROL, disposition = OPEN_EXISTING; break;
     }
     // Readers also share deletion, so that a file saved by replacement can be replaced while it is read.
-    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (mode == Mode::ReadExisting ? FILE_SHARE_DELETE : 0);
-    HANDLE file = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool reader = mode == Mode::ReadExisting || mode == Mode::ReadEntry;
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (reader ? FILE_SHARE_DELETE : 0);
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == Mode::ReadEntry ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE file = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     m_handle = reinterpret_cast<intptr_t>(file);
     return true;
@@ -148,6 +156,77 @@ bool File::SizeOf(uint64_t& size) {
     if (!::GetFileSizeEx(AsHandle(m_handle), &value)) return false;
     size = static_cast<uint64_t>(value.QuadPart);
     return true;
+}
+
+bool File::GetFacts(Facts& facts) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(AsHandle(m_handle), &info)) return false;
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    facts.regular = (info.dwFileAttributes & kNotPlain) == 0 && ::GetFileType(AsHandle(m_handle)) == FILE_TYPE_DISK;
+    facts.linkCount = info.nNumberOfLinks;
+    facts.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return true;
+}
+
+namespace {
+// GetFinalPathNameByHandleW arrived with Vista's kernel32; looked up so an older or partial system still runs.
+std::wstring FinalPathOfHandle(HANDLE handle) {
+    using Function = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+    static const auto finalPath = SystemFunction<Function>(L"kernel32.dll", "GetFinalPathNameByHandleW");
+    if (!finalPath) {
+        ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return std::wstring();
+    }
+    std::wstring path(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        DWORD length = finalPath(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (length == 0) return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+    ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return std::wstring();
+}
+}  // namespace
+
+std::wstring File::FinalPath() { return FinalPathOfHandle(AsHandle(m_handle)); }
+
+std::wstring File::OwnerSid() {
+    PSID owner = nullptr;
+    CLocalMemory<void> descriptor;
+    DWORD result = ::GetSecurityInfo(AsHandle(m_handle), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                     nullptr, nullptr, descriptor.Put());
+    if (result != ERROR_SUCCESS) {
+        ::SetLastError(result);
+        return std::wstring();
+    }
+    CLocalMemory<wchar_t> sid;
+    if (!owner || !::ConvertSidToStringSidW(owner, sid.Put())) return std::wstring();
+    return sid.Get();
+}
+
+std::optional<std::wstring> FinalPathOf(const std::wstring& path) {
+    CKernelHandle entry(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!entry) return std::nullopt;
+    std::wstring final = FinalPathOfHandle(entry.Get());
+    if (final.empty()) return std::nullopt;
+    return final;
+}
+
+bool RandomBytes(void* buffer, size_t size) {
+    // RtlGenRandom, exported by advapi32 under this name since XP.
+    using Function = BOOLEAN(WINAPI*)(PVOID, ULONG);
+    static const auto generate = SystemFunction<Function>(::LoadLibraryW(L"advapi32.dll"), "SystemFunction036");
+    if (!generate) {
+        ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return false;
+    }
+    return generate(buffer, static_cast<ULONG>(size)) != FALSE;
 }
 
 bool File::Flush() { return ::FlushFileBuffers(AsHandle(m_handle)) != FALSE; }

@@ -4,7 +4,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "TestSupport.h"
 #include "core/ini/IniFile.h"
@@ -17,10 +22,23 @@ using testing_support::ReadBytes;
 using testing_support::ScratchFolder;
 using testing_support::WriteBytes;
 
+// The owner this process gives the files it makes: the writer of every pointer file the tests write.
+std::wstring OwnSid() {
+    ScratchFolder folder;
+    WriteBytes(folder / L"probe", "x");
+    platform::File probe;
+    EXPECT_TRUE(probe.Open(folder / L"probe", platform::File::Mode::ReadEntry));
+    return probe.OwnerSid();
+}
+
+// Accounts and the places of their INI folders.
 class FixedUsers final : public IUserIniFolders {
 public:
-    std::vector<std::wstring> KnownUserIniFolders() override { return folders; }
-    std::vector<std::wstring> folders;
+    std::vector<std::wstring> IniFoldersOfAccount(const std::wstring& sid) override {
+        auto found = accounts.find(sid);
+        return found == accounts.end() ? std::vector<std::wstring>() : found->second;
+    }
+    std::map<std::wstring, std::vector<std::wstring>> accounts;
 };
 
 std::string IniWithStamp(const char* section, const char* stamp) {
@@ -31,7 +49,7 @@ std::string IniWithStamp(const char* section, const char* stamp) {
 class UserIniCopyTest : public ::testing::Test {
 protected:
     UserIniCopyTest() : G(m_root / L"common\\Halvern\\Tapforge\\Ini"), U(m_root / L"user\\Halvern\\Tapforge\\Ini") {
-        users.folders = {U};
+        users.accounts[m_ownSid] = {U};
     }
     void PointAt(const std::wstring& folder) {
         CIniFile pointer;
@@ -42,6 +60,7 @@ protected:
     void Copy() { CopyUserIni(G, users); }
 
     ScratchFolder m_root;
+    const std::wstring m_ownSid = OwnSid();
     const std::wstring G;
     const std::wstring U;
     FixedUsers users;
@@ -100,19 +119,31 @@ TEST_F(UserIniCopyTest, StoresAreDecidedByTheirOwnStamps) {
     }
 }
 
-TEST_F(UserIniCopyTest, OnlyTheIniFolderOfAKnownUserIsMirrored) {
+TEST_F(UserIniCopyTest, OnlyTheWritersOwnIniFolderIsMirrored) {
     ScratchFolder other;
     std::wstring stranger = other / L"Halvern\\Tapforge\\Ini";
     WriteBytes(stranger + L"\\Profile.ini", IniWithStamp("Profile", "9"));
     WriteBytes(stranger + L"\\profile-secret.ini", "someone else's");
 
+    // Neither a folder of no account nor another account's folder, though that is a real user's.
+    PointAt(stranger);
+    Copy();
+    users.accounts[L"S-1-5-21-1-2-3-1001"] = {stranger};
     PointAt(stranger);
     Copy();
     EXPECT_FALSE(platform::PathExists(G + L"\\profile-secret.ini"));
+    EXPECT_FALSE(platform::PathExists(G + L"\\UserIniPath.ini"));
 
-    // Known, but the wrong case and a trailing separator still name the same folder.
+    // A writer that is no user of this machine is refused whatever it names.
+    users.accounts.erase(m_ownSid);
     WriteBytes(U + L"\\Profile.ini", IniWithStamp("Profile", "9"));
     WriteBytes(U + L"\\profile-mine.ini", "mine");
+    PointAt(U);
+    Copy();
+    EXPECT_FALSE(platform::PathExists(G + L"\\profile-mine.ini"));
+    users.accounts[m_ownSid] = {U};
+
+    // Known, but the wrong case and a trailing separator still name the same folder.
     std::wstring spelled = U;
     for (wchar_t& c : spelled) c = static_cast<wchar_t>(towupper(c));
     PointAt(spelled + L"\\");
@@ -151,19 +182,91 @@ TEST_F(UserIniCopyTest, LinksAreNeitherFollowedNorCopied) {
     WriteBytes(elsewhere / L"profile-x.ini", "x");
     std::filesystem::create_directory_symlink(testing_support::NativePath(elsewhere.Path()),
                                               testing_support::NativePath(linkedUser + L"\\Ini"));
-    users.folders.push_back(linkedUser + L"\\Ini");
+    users.accounts[m_ownSid].push_back(linkedUser + L"\\Ini");
     PointAt(linkedUser + L"\\Ini");
     Copy();
     EXPECT_FALSE(platform::PathExists(G + L"\\profile-x.ini"));
 }
 #endif
 
+// A pointer that is no plain small file of its own is deleted unread: it can never be met again.
+TEST_F(UserIniCopyTest, AHostilePointerIsDeletedAndNothingCopied) {
+    WriteBytes(U + L"\\Profile.ini", IniWithStamp("Profile", "9"));
+    WriteBytes(U + L"\\profile-1.ini", "1");
+    ScratchFolder elsewhere;
+    const std::wstring pointer = G + L"\\UserIniPath.ini";
+    struct Case {
+        const char* label;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"40 GB, sparse",
+         [&] {
+             PointAt(U);
+             std::filesystem::resize_file(testing_support::NativePath(pointer), 40ull << 30);
+         }},
+        {"a hard link to a pointer elsewhere",
+         [&] {
+             CIniFile named;
+             named.SetString(L"Ini", L"Path", U);
+             ASSERT_TRUE(named.Save(elsewhere / L"pointer.ini", CIniFile::Encoding::Utf16LE));
+             std::filesystem::create_hard_link(testing_support::NativePath(elsewhere / L"pointer.ini"),
+                                               testing_support::NativePath(pointer));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.plant();
+        Copy();
+        EXPECT_FALSE(platform::PathExists(pointer));
+        EXPECT_FALSE(platform::PathExists(G + L"\\profile-1.ini"));
+    }
+}
+
+// Only regular files with one name, owned by the writer (or the system and administrators), are mirrored.
+TEST_F(UserIniCopyTest, OnlyTheWritersOwnPlainFilesAreMirrored) {
+    ScratchFolder secret;
+    WriteBytes(secret / L"private.txt", "not for other users");
+    WriteBytes(U + L"\\Profile.ini", IniWithStamp("Profile", "9"));
+    WriteBytes(U + L"\\profile-1.ini", "one");
+    std::filesystem::create_hard_link(testing_support::NativePath(secret / L"private.txt"),
+                                      testing_support::NativePath(U + L"\\profile-hard.ini"));
+#ifndef _WIN32
+    std::filesystem::create_symlink(testing_support::NativePath(secret / L"private.txt"),
+                                    testing_support::NativePath(U + L"\\profile-sym.ini"));
+    WriteBytes(U + L"\\profile-theirs.ini", "another account's");
+    const bool canChangeOwner =
+        ::chown(testing_support::NativePath(U + L"\\profile-theirs.ini").c_str(), 4242, 4242) == 0;
+#endif
+    PointAt(U);
+    Copy();
+    EXPECT_EQ(ReadBytes(G + L"\\profile-1.ini"), "one");
+    EXPECT_FALSE(platform::PathExists(G + L"\\profile-hard.ini"));
+#ifndef _WIN32
+    EXPECT_FALSE(platform::PathExists(G + L"\\profile-sym.ini"));
+    if (canChangeOwner) {
+        EXPECT_FALSE(platform::PathExists(G + L"\\profile-theirs.ini"));
+    }
+#endif
+    EXPECT_EQ(ReadBytes(secret / L"private.txt"), "not for other users");
+}
+
+TEST(SourceOwnerTest, TheWriterTheSystemAndTheAdministratorsAreTrusted) {
+    const std::wstring writer = L"S-1-5-21-7-8-9-1001";
+    EXPECT_TRUE(IsTrustedSourceOwner(writer, writer));
+    EXPECT_TRUE(IsTrustedSourceOwner(L"S-1-5-18", writer));
+    EXPECT_TRUE(IsTrustedSourceOwner(L"S-1-5-32-544", writer));
+    EXPECT_FALSE(IsTrustedSourceOwner(L"S-1-5-21-7-8-9-1002", writer));
+    EXPECT_FALSE(IsTrustedSourceOwner(L"S-1-5-32-545", writer));  // the users group: any user
+    EXPECT_FALSE(IsTrustedSourceOwner(L"", writer));
+}
+
 // Counts the callers inside the copy. The first, while it is in, names the folder again and lets a second
 // caller start, then waits (bounded) for it to come in too: only a second caller kept out until the first
 // has finished leaves the count at one.
 class RendezvousUsers final : public IUserIniFolders {
 public:
-    std::vector<std::wstring> KnownUserIniFolders() override {
+    std::vector<std::wstring> IniFoldersOfAccount(const std::wstring&) override {
         const int now = ++inside;
         int before = most.load();
         while (now > before && !most.compare_exchange_weak(before, now)) {}
@@ -188,7 +291,7 @@ TEST_F(UserIniCopyTest, TwoCallersAtOnceDoNotInterleave) {
     for (int i = 0; i < 50; ++i) WriteBytes(U + L"\\profile-" + std::to_wstring(i) + L".ini", "x");
     PointAt(U);
     RendezvousUsers rendezvous;
-    rendezvous.folders = {U};
+    rendezvous.folders = {U};  // any writer
     std::thread other;
     rendezvous.onFirstEntry = [&] {
         PointAt(U);  // the program names the folder again while the first copy runs

@@ -5,6 +5,7 @@
 
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
+#include "core/profile/IniSync.h"
 #include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -18,8 +19,6 @@ constexpr size_t kFieldUnits = 259;
 std::wstring Field(const std::wstring& value) { return text::CutToUtf16Units(value, kFieldUnits); }
 
 std::wstring Key(size_t k, const wchar_t* suffix) { return text::Format(L"%u_%ls", static_cast<unsigned>(k), suffix); }
-
-std::wstring Stamp() { return text::Format(L"%lu", static_cast<unsigned long>(platform::TickCount())); }
 
 bool Change(const std::wstring& path, const std::function<void(CIniFile&)>& change, const wchar_t* place) {
     if (CIniFile::Modify(path, change, CIniFile::Encoding::Utf16LE)) return true;
@@ -66,7 +65,7 @@ void CWebsiteList::AddNewest(const std::wstring& url) {
             ini.SetString(kWebSiteSection, Key(n, L"url"), item.szUrl);
             ini.SetString(kWebSiteSection, Key(n, L"ico"), L"");
             ini.SetString(kWebSiteSection, Key(n, L"title"), L"");
-            ini.SetString(kWebSiteSection, L"Timestamp", Stamp());
+            StampChange(ini, kWebSiteSection, platform::TickCount());
         },
         L"CWebsiteWnd::ActionEditDone");
 }
@@ -79,6 +78,7 @@ bool CWebsiteList::Remove(size_t i) {
     Change(
         IniPath(),
         [&](CIniFile& ini) {
+            const uint64_t previousStamp = ReadChangeStamp(ini, kWebSiteSection);
             ini.DeleteSection(kWebSiteSection);
             ini.SetString(kWebSiteSection, L"Count", text::Format(L"%u", static_cast<unsigned>(n)));
             for (size_t k = 1; k <= n; ++k) {
@@ -87,7 +87,8 @@ bool CWebsiteList::Remove(size_t i) {
                 ini.SetString(kWebSiteSection, Key(k, L"ico"), item.szIcon);
                 ini.SetString(kWebSiteSection, Key(k, L"title"), item.szTitle);
             }
-            ini.SetString(kWebSiteSection, L"Timestamp", Stamp());
+            ini.SetString(kWebSiteSection, L"Timestamp",
+                          FormatChangeStamp(NextChangeStamp(previousStamp, platform::TickCount())));
         },
         L"CWebsiteWnd::OnBnClickedWebsite");
     DeleteIconFile(iconName);
@@ -119,7 +120,7 @@ int CWebsiteList::SetFetched(const std::wstring& url, const std::wstring& iconNa
 
 void CWebsiteList::WriteTimestamp() {
     Change(
-        IniPath(), [](CIniFile& ini) { ini.SetString(kWebSiteSection, L"Timestamp", Stamp()); }, L"GetIconThread");
+        IniPath(), [](CIniFile& ini) { StampChange(ini, kWebSiteSection, platform::TickCount()); }, L"GetIconThread");
 }
 
 void CWebsiteList::DeleteIconFile(const std::wstring& iconName) const {

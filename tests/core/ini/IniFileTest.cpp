@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TestSupport.h"
 #include "core/ini/IniFile.h"
 #include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/ProcessInfo.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -194,6 +197,40 @@ TEST(IniFile, SaveReplacesTheFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(loaded.GetString(L"profile", L"name"), L"second");
     EXPECT_FALSE(loaded.Load(folder / L"missing.ini"));
     EXPECT_EQ(platform::GetLastErrorCode(), platform::kErrorFileNotFound);
+}
+
+// Files above the bound are refused before they are read: a planted 3 GB Profile.ini must not take down
+// the program or the library's host.
+TEST(IniFile, AFileAboveTheBoundIsNotRead) {
+    ScratchFolder folder;
+    WriteBytes(folder / L"huge.ini", "[Profile]\r\nCount=1\r\n");
+    std::filesystem::resize_file(testing_support::NativePath(folder / L"huge.ini"), 3ull << 30);
+    CIniFile ini;
+    EXPECT_FALSE(ini.Load(folder / L"huge.ini"));
+    EXPECT_EQ(platform::GetLastErrorCode(), platform::kErrorFileTooLarge);
+    EXPECT_FALSE(CIniFile::Modify(folder / L"huge.ini", [](CIniFile& edit) { edit.SetString(L"a", L"b", L"c"); }));
+    EXPECT_EQ(std::filesystem::file_size(testing_support::NativePath(folder / L"huge.ini")), 3ull << 30);
+
+    WriteBytes(folder / L"limit.ini", std::string(CIniFile::kMaxFileBytes, ';'));
+    EXPECT_TRUE(ini.Load(folder / L"limit.ini"));
+}
+
+// The temporary file of a save cannot be guessed and is created exclusively: a file planted under any
+// name another save used to take (process id and a counter) is never written through.
+TEST(IniFile, ASaveNeverWritesThroughAPlantedTemporaryName) {
+    ScratchFolder folder, outside;
+    WriteBytes(outside / L"victim.txt", "victim");
+    for (int counter = 0; counter < 64; ++counter) {
+        const std::wstring planted =
+            folder / text::Format(L"~tapforge-%u-%d.tmp", platform::CurrentProcessId(), counter);
+        std::filesystem::create_hard_link(testing_support::NativePath(outside / L"victim.txt"),
+                                          testing_support::NativePath(planted));
+    }
+    CIniFile ini;
+    ini.SetString(L"Profile", L"Count", L"1");
+    for (int save = 0; save < 8; ++save) ASSERT_TRUE(ini.Save(folder / L"Profile.ini", CIniFile::Encoding::Utf16LE));
+    EXPECT_EQ(ReadBytes(outside / L"victim.txt"), "victim");
+    EXPECT_EQ(FilesIn(folder.Path()).size(), 65u) << "the planted names and the saved file, nothing else";
 }
 
 TEST(IniFile, AFailedSaveReportsItsStepAndLeavesTheFolderAsItWas) {

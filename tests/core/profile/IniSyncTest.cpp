@@ -14,26 +14,53 @@ using testing_support::ReadBytes;
 using testing_support::ScratchFolder;
 using testing_support::WriteBytes;
 
-TEST(ChangeStamp, IsReadAsAnUnsignedThirtyTwoBitNumber) {
+TEST(ChangeStamp, IsReadAsAnUnsignedSixtyFourBitNumber) {
     ScratchFolder folder;
     struct Case {
         const char* value;
-        uint32_t stamp;
+        uint64_t stamp;
     };
     const Case cases[] = {
         {"5000", 5000},
-        {"3000000000", 3000000000u},  // written after 35 days of uptime
-        {"4294967295", 4294967295u},
-        {"4294967296", 4294967295u},
+        {"3000000000", 3000000000u},      // written after 35 days of uptime
+        {"90000000000", 90000000000ull},  // grown past the tick count's range by later changes
+        {"18446744073709551615", UINT64_MAX},
+        {"99999999999999999999", UINT64_MAX},
         {"", 0},
         {"abc", 0},
+        {"-5", 0},
     };
     for (const Case& c : cases) {
         WriteBytes(folder / L"Profile.ini", std::string("[profile]\r\ntimestamp=") + c.value + "\r\n");
         EXPECT_EQ(ReadChangeStamp(folder / L"Profile.ini", L"Profile"), c.stamp) << c.value;
     }
     EXPECT_EQ(ReadChangeStamp(folder / L"missing.ini", L"Profile"), 0u);
-    EXPECT_EQ(FormatChangeStamp(4294967295u), L"4294967295");
+    EXPECT_EQ(FormatChangeStamp(90000000000ull), L"90000000000");
+}
+
+// A change after a reboot (a small tick count) or after the tick count wrapped still stamps its set newer
+// than it was.
+TEST(ChangeStamp, ALaterChangeIsNeverStampedOlder) {
+    struct Case {
+        const char* label;
+        uint64_t current;
+        uint32_t tick;
+        uint64_t next;
+    };
+    const Case cases[] = {
+        {"the tick count is ahead", 5000, 60000, 60000},
+        {"after a reboot", 90000000, 60000, 90000001},
+        {"after the wrap", 4294967290u, 3, 4294967291u},
+        {"equal", 700, 700, 701},
+        {"nothing stamped yet", 0, 12, 12},
+        {"at the top", UINT64_MAX, 5, UINT64_MAX},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NextChangeStamp(c.current, c.tick), c.next) << c.label;
+
+    CIniFile index;
+    index.SetString(L"WebSite", L"Timestamp", L"90000000");
+    StampChange(index, L"Website", 60000);
+    EXPECT_EQ(index.GetString(L"Website", L"Timestamp"), L"90000001");
 }
 
 // Each folder holds both file sets marked with where they came from; the user's folder also has a file of
