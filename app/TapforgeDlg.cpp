@@ -338,7 +338,7 @@ BOOL CTapforgeDlg::OnInitDialog() {
     if (g_bInit || g_bUninit || g_bApply) {
         const UnattendedSeams seams = SystemUnattendedSeams();
         if (g_bInit) {
-            InstallHandler(seams);
+            m_nJobExitCode = InstallHandler(seams);
         } else if (g_bUninit) {
             UninstallHandler(reinterpret_cast<uintptr_t>(m_hWnd), seams);
         } else {

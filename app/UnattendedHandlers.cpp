@@ -11,7 +11,9 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/Errors.h"
 #include "platform/NamedEvent.h"
+#include "platform/Security.h"
 
 namespace {
 
@@ -29,6 +31,31 @@ void ApplyDefaults(const UnattendedSeams& seams, const KEY_ASSIGNMENT& assignmen
     if (outcome != ApplyOutcome::Applied) {
         LogMessage(L"default content not applied to the keyboard", place, false, static_cast<uint32_t>(outcome));
     }
+}
+
+// Makes the machine-wide folders (or finds them) and gives each its protection before anything is written
+// into them: a folder another user made first would otherwise stay theirs, and one that is a link or
+// junction would carry this elevated job's writes, and later the service's, anywhere.
+bool ProtectMachineWideFolders(const UnattendedSeams& seams, const wchar_t* place) {
+    if (!seams.protectFolder) return true;
+    for (const ProtectedFolder& folder : MachineWideFolders(seams.folders.global)) {
+        if (!platform::CreateFolder(folder.path)) {
+            LogMessage(folder.path, L"CreateDirectory failed (machine-wide folder) @ " + std::wstring(place), false);
+            return false;
+        }
+        std::optional<std::wstring> final = platform::FinalPathOf(folder.path);
+        if (platform::IsLink(folder.path) || !final || !platform::SamePath(*final, folder.path)) {
+            LogMessage(folder.path, L"refused, the machine-wide folder is a link or junction @ " + std::wstring(place),
+                       false, platform::kErrorAccessDenied);
+            return false;
+        }
+        if (!seams.protectFolder(folder.path, folder.Sddl())) {
+            LogMessage(folder.path, L"SetNamedSecurityInfo failed (machine-wide folder) @ " + std::wstring(place),
+                       false);
+            return false;
+        }
+    }
+    return true;
 }
 
 void SaveIndex(const CIniFile& index, const std::wstring& path, const wchar_t* place) {
@@ -49,6 +76,7 @@ UnattendedSeams SystemUnattendedSeams() {
     seams.scheduler = &platform::SystemTaskScheduler();
     seams.nameClock = SystemProfileNameClock();
     seams.tickCount = [] { return platform::TickCount(); };
+    seams.protectFolder = platform::SetFolderSecurity;
     return seams;
 }
 
@@ -65,12 +93,13 @@ KEY_ASSIGNMENT DefaultKeyAssignment(const UnattendedSeams& seams, const std::wst
     return assignment;
 }
 
-void InstallHandler(const UnattendedSeams& seams) {
+int InstallHandler(const UnattendedSeams& seams) {
     constexpr const wchar_t* kPlace = L"InstallHandler";
     if (seams.programPath.empty()) {
         LogMessage(L"GetModuleFileName failed", kPlace, false);
-        return;
+        return 0;
     }
+    if (!ProtectMachineWideFolders(seams, kPlace)) return 1;
     CProfileStore store(seams.folders);
     const std::wstring& installDir = seams.folders.install;
     store.m_tszIniDir = installDir;
@@ -111,14 +140,19 @@ void InstallHandler(const UnattendedSeams& seams) {
     LogMessage(seams.folders.global, L"tszGlobalDir @ InstallHandler", true);
     LogMessage(installDir, L"tszPath @ InstallHandler", true);
     // The other folders are emptied first, so nothing of an earlier installation is left beside the copy.
+    // Each set goes in under fresh names and is renamed into place, never written through an entry that
+    // someone put in the folder meanwhile.
     for (const std::wstring& target : {seams.folders.global, seams.folders.user}) {
         RemoveFiles(target, L"*.*", false);
-        CopyFiles(installDir, L"*.*", target, false);
+        platform::CreateFolderChain(target);
+        ReplaceFileSet(installDir, target, L"profile*.*", L"Profile.ini", IniSetCopyRules(), kPlace);
+        ReplaceFileSet(installDir, target, L"favicon*.*", L"favicon.ini", IniSetCopyRules(), kPlace);
     }
 
     ApplyDefaults(seams, assignment, kPlace);
     ListenerHandler(true, seams);
     seams.windows->BroadcastRegistered(WM_PROFILEMODIFY_MESSAGE_NAME, kProfileApplied, 1);
+    return 0;
 }
 
 void UninstallHandler(uintptr_t ownWindow, const UnattendedSeams& seams) {

@@ -34,6 +34,9 @@ struct UnattendedSeams {
     platform::ITaskScheduler* scheduler = nullptr;
     ProfileNameClock nameClock;
     std::function<uint32_t()> tickCount;
+    // Gives a folder an owner and protected DACL (platform::SetFolderSecurity); unset: the machine-wide
+    // folders are taken as they are (tests that are not about their protection).
+    std::function<bool(const std::wstring& path, const std::wstring& sddl)> protectFolder;
 };
 UnattendedSeams SystemUnattendedSeams();
 
@@ -41,8 +44,9 @@ UnattendedSeams SystemUnattendedSeams();
 // Start-menu shortcut when that exists), logged under place.
 KEY_ASSIGNMENT DefaultKeyAssignment(const UnattendedSeams& seams, const std::wstring& place);
 
-// ownWindow is the job's own hidden dialog, which has the editor's window class too.
-void InstallHandler(const UnattendedSeams& seams);
+// Returns the process exit code: 0, or 1 when the machine-wide folders could not be made safe (a folder on
+// their path is a link or junction, or cannot be protected); nothing is installed then.
+int InstallHandler(const UnattendedSeams& seams);
 void UninstallHandler(uintptr_t ownWindow, const UnattendedSeams& seams);
 // Applies the profile whose number in Profile.ini is applyNumber and records it. Returns the process exit
 // code: 0 when the profile reached the keyboard and was recorded, 1 when nothing was applied.

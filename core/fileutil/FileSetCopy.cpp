@@ -76,9 +76,9 @@ bool StageCopy(platform::File& source, const std::wstring& folder, uint64_t maxB
     return false;
 }
 
-// Removes one entry of a set: a link or a file with other names goes as an entry (its target and the
-// file's attributes are left alone); a read-only file of its own is made writable first.
-bool RemoveEntry(const std::wstring& path) {
+}  // namespace
+
+bool RemoveFileEntry(const std::wstring& path) {
     if (platform::DeleteFileAt(path)) return true;
     const uint32_t error = platform::GetLastErrorCode();
     platform::File entry;
@@ -93,12 +93,14 @@ bool RemoveEntry(const std::wstring& path) {
     return platform::SetFileAttributesNormal(path) && platform::DeleteFileAt(path);
 }
 
+namespace {
+
 // Renames a staged file over the set's entry of its name (a planted link is replaced as an entry).
 bool PutInPlace(const StagedFile& file, const std::wstring& target) {
     const std::wstring path = target + L"\\" + file.name;
     if (platform::ReplaceFile(file.temporary, path)) return true;
     // A read-only file of the old set cannot be replaced: remove it first.
-    return RemoveEntry(path) && platform::ReplaceFile(file.temporary, path);
+    return RemoveFileEntry(path) && platform::ReplaceFile(file.temporary, path);
 }
 
 void DiscardStaged(const std::vector<StagedFile>& staged, size_t from) {
@@ -166,7 +168,7 @@ bool ReplaceFileSet(const std::wstring& source, const std::wstring& target, cons
         for (const StagedFile& file : staged) kept = kept || text::EqualsIgnoreCase(file.name, entry.name);
         if (kept) continue;
         const std::wstring path = target + L"\\" + entry.name;
-        if (!RemoveEntry(path)) LogMessage(path, L"DeleteFile failed @ " + place, false);
+        if (!RemoveFileEntry(path)) LogMessage(path, L"DeleteFile failed @ " + place, false);
     }
     return true;
 }

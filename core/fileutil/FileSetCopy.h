@@ -32,6 +32,11 @@ enum class SourceFileVerdict { Accepted, Unreadable, NotRegular, HardLinked, Red
 bool ReplaceFileSet(const std::wstring& source, const std::wstring& target, const std::wstring& pattern,
                     const std::wstring& indexName, const FileSetCopyRules& rules, const std::wstring& place);
 
+// Removes one directory entry: a link, or a file with other names, goes as an entry (its target and the
+// file's attributes are left alone); a read-only file of its own is made writable first. false, last error
+// set, when it stays.
+bool RemoveFileEntry(const std::wstring& path);
+
 // Removes the temporary files that saves killed half-way left in folder ("~tapforge-*.tmp").
 // A temporary file another program is still writing is kept: it is open without delete sharing.
 void RemoveSaveLeftovers(const std::wstring& folder, const std::wstring& place);

@@ -1,5 +1,6 @@
 #include "core/fileutil/FileUtil.h"
 
+#include "core/fileutil/FileSetCopy.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/Clock.h"
@@ -110,9 +111,8 @@ void RemoveFiles(const std::wstring& folder, const std::wstring& pattern, bool r
             if (recurse && !IsDotEntry(entry.name)) RemoveFiles(path, pattern, recurse);
             continue;
         }
-        if (!platform::SetFileAttributesNormal(path))
-            LogMessage(path, L"SetFileAttributes failed @ RemoveFiles", false);
-        if (!platform::DeleteFileAt(path)) LogMessage(path, L"DeleteFile failed @ RemoveFiles", false);
+        // The entry goes, never what it links to: a planted hard link must not lose its target's attributes.
+        if (!RemoveFileEntry(path)) LogMessage(path, L"DeleteFile failed @ RemoveFiles", false);
     }
     uint32_t error = platform::GetLastErrorCode();
     if (error != platform::kErrorNoMoreFiles) {

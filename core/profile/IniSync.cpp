@@ -117,6 +117,28 @@ void StampChange(CIniFile& index, const std::wstring& section, uint32_t tick) {
     index.SetString(section, L"Timestamp", FormatChangeStamp(NextChangeStamp(ReadChangeStamp(index, section), tick)));
 }
 
+std::wstring ProtectedFolder::Sddl() const {
+    std::wstring sddl = L"O:BAD:P";
+    for (const FolderAccessEntry& entry : access) {
+        sddl += text::Format(L"(A;%ls;0x%08x;;;%ls)", entry.inheritance, static_cast<unsigned>(entry.rights),
+                             entry.trustee);
+    }
+    return sddl;
+}
+
+std::vector<ProtectedFolder> MachineWideFolders(const std::wstring& globalIniDir) {
+    const std::vector<FolderAccessEntry> readOnly = {
+        {L"SY", kFolderRightsFull, L"OICI"},
+        {L"BA", kFolderRightsFull, L"OICI"},
+        {L"BU", kFolderRightsReadAndList, L"OICI"},
+    };
+    std::vector<FolderAccessEntry> iniFolder = readOnly;
+    iniFolder.push_back({L"BU", kFolderRightAddFile, L""});
+    iniFolder.push_back({L"CO", kFolderRightsFull, L"OIIO"});
+    const std::wstring tapforge = platform::FolderOfPath(globalIniDir);
+    return {{platform::FolderOfPath(tapforge), readOnly}, {tapforge, readOnly}, {globalIniDir, iniFolder}};
+}
+
 bool WriteUserIniPath(const std::wstring& globalDir, const std::wstring& userDir, const std::wstring& place) {
     g_tszUserPathIni = globalDir + L"\\UserIniPath.ini";
     bool written =

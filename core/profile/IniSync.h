@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/fileutil/FileSetCopy.h"
 #include "platform/NamedEvent.h"
@@ -65,6 +66,25 @@ struct IniMirrorTexts {
 IniMirrorCase MirrorIniSet(const IniFileSet& set, const IniMirrorTexts& texts, const std::wstring& source,
                            const std::wstring& target, const std::wstring& place,
                            const FileSetCopyRules& rules = IniSetCopyRules());
+
+// The machine-wide folders from "Halvern" down to "Ini" and the protection /init gives each: owned by the
+// administrators, the system and the administrators in full control, users reading; in the INI folder
+// itself users may also add files (the program's UserIniPath.ini), which they then own, but no folders.
+// Nothing of the parent is inherited, so no user can write into the folders the SYSTEM service writes.
+inline constexpr uint32_t kFolderRightsFull = 0x001F01FF;         // FILE_ALL_ACCESS
+inline constexpr uint32_t kFolderRightsReadAndList = 0x001200A9;  // FILE_GENERIC_READ | FILE_GENERIC_EXECUTE
+inline constexpr uint32_t kFolderRightAddFile = 0x00000002;       // FILE_ADD_FILE
+struct FolderAccessEntry {
+    const wchar_t* trustee;  // SDDL: "SY" system, "BA" administrators, "BU" users, "CO" creator owner
+    uint32_t rights;
+    const wchar_t* inheritance;  // SDDL flags: "OICI" to files and folders below, "OIIO" to files below only
+};
+struct ProtectedFolder {
+    std::wstring path;
+    std::vector<FolderAccessEntry> access;
+    std::wstring Sddl() const;  // "O:BAD:P(A;...)...": owner, protected DACL
+};
+std::vector<ProtectedFolder> MachineWideFolders(const std::wstring& globalIniDir);
 
 // "UserIniPath.ini" in the machine-wide folder, as the last CopyIniFiles or WriteUserIniPath named it.
 extern std::wstring g_tszUserPathIni;

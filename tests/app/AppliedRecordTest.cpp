@@ -34,7 +34,8 @@ TEST_F(AppliedRecordTest, RecordsBroadcastsAndRestartsTheListenerWhenNeeded) {
         starter.started.clear();
         ASSERT_TRUE(RecordAppliedProfile(folder.Path(), 4, c.needListen, 4000000000u, {windows, starter}));
         EXPECT_EQ(IndexValue(L"Apply"), L"4");
-        EXPECT_EQ(IndexValue(L"Timestamp"), L"4000000000");
+        // The second record of the same tick still stamps the store newer.
+        EXPECT_EQ(IndexValue(L"Timestamp"), c.needListen ? L"4000000000" : L"4000000001");
         EXPECT_EQ(IndexValue(L"ApplyNeedListen"), c.flag);
         ASSERT_EQ(windows.broadcasts.size(), 1u);
         EXPECT_EQ(windows.broadcasts[0].windowClass, L"Halvern Tavik Tapforge Profile Modify Message");

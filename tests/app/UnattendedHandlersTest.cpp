@@ -248,3 +248,58 @@ TEST_F(ApplyHandlerTest, NothingIsRecordedWhenNothingWasApplied) {
 }
 
 }  // namespace
+
+namespace {
+
+// /init makes the machine-wide folders safe before it writes into them.
+class MachineWideProtectionTest : public UnattendedHandlersTest {
+protected:
+    MachineWideProtectionTest() {
+        common = root / L"common";
+        platform::CreateFolder(common);
+        seams.folders.global = common + L"\\Halvern\\Tapforge\\Ini";
+        seams.protectFolder = [this](const std::wstring& path, const std::wstring& sddl) {
+            protectedFolders.push_back({path, sddl});
+            return protectionWorks;
+        };
+    }
+    std::wstring common;
+    std::vector<std::pair<std::wstring, std::wstring>> protectedFolders;
+    bool protectionWorks = true;
+};
+
+TEST_F(MachineWideProtectionTest, EachFolderFromHalvernToIniIsProtectedBeforeAnythingIsWritten) {
+    seams.protectFolder = [this](const std::wstring& path, const std::wstring& sddl) {
+        EXPECT_FALSE(platform::PathExists(seams.folders.global + L"\\Profile.ini")) << "written before protection";
+        protectedFolders.push_back({path, sddl});
+        return true;
+    };
+    EXPECT_EQ(InstallHandler(seams), 0);
+    ASSERT_EQ(protectedFolders.size(), 3u);
+    EXPECT_EQ(protectedFolders[0].first, common + L"\\Halvern");
+    EXPECT_EQ(protectedFolders[1].first, common + L"\\Halvern\\Tapforge");
+    EXPECT_EQ(protectedFolders[2].first, seams.folders.global);
+    for (const auto& folder : protectedFolders) EXPECT_EQ(folder.second.rfind(L"O:BAD:P(", 0), 0u) << folder.second;
+    EXPECT_TRUE(platform::PathExists(seams.folders.global + L"\\Profile.ini"));
+}
+
+TEST_F(MachineWideProtectionTest, ALinkOnThePathOrAFailedProtectionFailsTheJobAndWritesNothing) {
+    protectionWorks = false;
+    EXPECT_EQ(InstallHandler(seams), 1);
+    EXPECT_FALSE(platform::PathExists(seams.folders.global + L"\\Profile.ini"));
+    EXPECT_FALSE(platform::PathExists(seams.folders.install + L"\\Profile.ini"));
+#ifndef _WIN32
+    protectionWorks = true;
+    protectedFolders.clear();
+    testing_support::RemoveTree(common + L"\\Halvern");
+    ScratchFolder elsewhere;
+    platform::CreateFolder(common + L"\\Halvern");
+    std::filesystem::create_directory_symlink(NativePath(elsewhere.Path()),
+                                              NativePath(common + L"\\Halvern\\Tapforge"));
+    EXPECT_EQ(InstallHandler(seams), 1);
+    EXPECT_EQ(protectedFolders.size(), 1u) << "only the folder above the link";
+    EXPECT_TRUE(std::filesystem::is_empty(NativePath(elsewhere.Path())));
+#endif
+}
+
+}  // namespace

@@ -177,3 +177,35 @@ TEST(CopyIniEvent, OpensOnlyAnEventThatExistsAndLogsEitherWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Users read the machine-wide folders; in the INI folder itself they may add files (which they then own),
+// never folders, and never change, delete or take what another account put there.
+TEST(MachineWideFolders, UsersMayOnlyReadAndAddFilesToTheIniFolder) {
+    const std::wstring global = L"C:\\ProgramData\\Halvern\\Tapforge\\Ini";
+    const std::vector<ProtectedFolder> folders = MachineWideFolders(global);
+    ASSERT_EQ(folders.size(), 3u);
+    EXPECT_EQ(folders[0].path, L"C:\\ProgramData\\Halvern");
+    EXPECT_EQ(folders[1].path, L"C:\\ProgramData\\Halvern\\Tapforge");
+    EXPECT_EQ(folders[2].path, global);
+    for (const ProtectedFolder& folder : folders) {
+        SCOPED_TRACE(folder.path.c_str());
+        EXPECT_EQ(folder.Sddl().rfind(L"O:BAD:P(", 0), 0u) << "owned by the administrators, nothing inherited";
+        uint32_t usersEverywhere = 0, usersHere = 0;
+        for (const FolderAccessEntry& entry : folder.access) {
+            const std::wstring trustee = entry.trustee, inheritance = entry.inheritance;
+            if (trustee == L"BU" && inheritance == L"OICI") usersEverywhere |= entry.rights;
+            if (trustee == L"BU" && inheritance.empty()) usersHere |= entry.rights;
+            if (trustee == L"CO") {
+                EXPECT_EQ(inheritance, L"OIIO") << "the creator owns the files it adds, only";
+            }
+            EXPECT_TRUE(trustee == L"SY" || trustee == L"BA" || trustee == L"BU" || trustee == L"CO") << trustee;
+        }
+        EXPECT_EQ(usersEverywhere, kFolderRightsReadAndList);
+        EXPECT_EQ(usersHere, &folder == &folders[2] ? kFolderRightAddFile : 0u);
+    }
+    EXPECT_NE(folders[2].Sddl().find(L"(A;;0x00000002;;;BU)"), std::wstring::npos);
+}
+
+}  // namespace

@@ -125,6 +125,7 @@ TEST_F(ProfileCommitTest, WindowEditsBecomeTheNewIndexAndFiles) {
          L"",
          0},
     };
+    uint64_t lastStamp = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Load();
@@ -136,7 +137,11 @@ TEST_F(ProfileCommitTest, WindowEditsBecomeTheNewIndexAndFiles) {
         EXPECT_EQ(index.GetString(L"Profile", L"Apply"), c.apply);
         EXPECT_EQ(index.HasKey(L"Profile", L"Apply"), !c.apply.empty());
         EXPECT_EQ(index.GetString(L"Profile", L"ApplyNeedListen"), c.needListen);
-        EXPECT_EQ(index.GetString(L"Profile", L"Timestamp"), L"4242");
+        // The tick count, or one above the stamp the store already had: never older than the last change.
+        const uint64_t stamp = ReadChangeStamp(index, L"Profile");
+        EXPECT_GE(stamp, 4242u);
+        EXPECT_GT(stamp, lastStamp);
+        lastStamp = stamp;
         EXPECT_EQ(m_store.m_nApplyIndex, c.applyIndex);
         ASSERT_EQ(m_store.m_vtProfileList.size(), c.entries.size());
         for (size_t i = 0; i < c.entries.size(); ++i) {
