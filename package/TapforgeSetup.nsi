@@ -43,6 +43,7 @@ ManifestDPIAware true
 !define EXIT_EDITOR_OPEN 12
 !define EXIT_FILES_IN_USE 13
 !define EXIT_NOT_INSTALLED 14
+!define EXIT_FOLDER_UNSAFE 15
 
 !define SERVICE_STOPPED 1
 !define SERVICE_RUNNING 4
@@ -287,18 +288,26 @@ Function SkipDirectoryOnUpgrade
 FunctionEnd
 
 ; Shows a failure, undoes the install and ends with the exit code on the stack. A silent run shows no box:
-; the message goes to "TapforgeSetup.log" in the temporary folder.
+; the message goes to "TapforgeSetup.log" in the temporary folder. That folder may be one every user can
+; write into (a run as SYSTEM uses the system's): the message is written into a file created exclusively
+; under a fresh name and renamed into place, never through an entry someone planted under the known name.
 Function FailInstall
   Exch $1  ; exit code
   Exch
   Exch $2  ; message
   DetailPrint "$2"
   ClearErrors
-  FileOpen $3 "$TEMP\TapforgeSetup.log" a
+  GetTempFileName $4 $TEMP
+  FileOpen $3 $4 w
   ${IfNot} ${Errors}
-    FileSeek $3 0 END
     FileWrite $3 "${PRODUCT} ${VERSION} setup failed: $2$\r$\n"
     FileClose $3
+    Delete "$TEMP\TapforgeSetup.log"
+    ClearErrors
+    Rename $4 "$TEMP\TapforgeSetup.log"
+    ${If} ${Errors}
+      DetailPrint "The message is in $4"
+    ${EndIf}
   ${EndIf}
   MessageBox MB_OK|MB_ICONSTOP "$2$\r$\n$\r$\nSetup will now undo its changes." /SD IDOK
   ${If} $Upgrade = 1
@@ -404,6 +413,51 @@ Function RestorePrevious
   ExecWait '"$INSTDIR\TapforgeInst.exe" -create' $0
 FunctionEnd
 
+'; The installation folder holds the service's program, which runs as SYSTEM, and the listener's: only the
+; administrators and SYSTEM may change it, wherever the directory page points (a folder outside Program
+; Files would inherit "Authenticated Users: Modify"). It gets the administrators as owner and a protected
+; DACL (SYSTEM and administrators full control, users read and run), and the suite's files that were there
+; before are removed, so each is created anew under that DACL. A folder that is a link or junction is
+; refused.
+Function ProtectInstallFolder
+  CreateDirectory "$INSTDIR"
+  System::Call 'kernel32::GetFileAttributesW(w "$INSTDIR") i.r0'
+  IntOp $1 $0 & 0x400  ; FILE_ATTRIBUTE_REPARSE_POINT
+  ${If} $0 = -1
+  ${OrIf} $1 <> 0
+    Push "The folder $INSTDIR is missing or is a link; choose another folder."
+    Push ${EXIT_FOLDER_UNSAFE}
+    Call FailInstall
+  ${EndIf}
+  StrCpy $0 0
+  System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)", i 1, *p .r1, p 0) i.r0'
+  ${If} $0 <> 0
+    System::Call 'advapi32::GetSecurityDescriptorOwner(p r1, *p .r2, *i .r3) i.r0'
+    System::Call 'advapi32::GetSecurityDescriptorDacl(p r1, *i .r3, *p .r4, *i .r5) i.r0'
+    ; SE_FILE_OBJECT; OWNER | DACL | PROTECTED_DACL_SECURITY_INFORMATION
+    System::Call 'advapi32::SetNamedSecurityInfoW(w "$INSTDIR", i 1, i 0x80000005, p r2, p 0, p r4, p 0) i.r0'
+    System::Call 'kernel32::LocalFree(p r1)'
+    ${If} $0 = 0
+      StrCpy $0 1
+    ${Else}
+      StrCpy $0 0
+    ${EndIf}
+  ${EndIf}
+  ${If} $0 <> 1
+    Push "The folder $INSTDIR could not be made writable by administrators only."
+    Push ${EXIT_FOLDER_UNSAFE}
+    Call FailInstall
+  ${EndIf}
+  Delete "$INSTDIR\Tapforge.exe"
+  Delete "$INSTDIR\Tapforge64.dll"
+  Delete "$INSTDIR\Tapforge.ini"
+  Delete "$INSTDIR\TapforgeSrv.exe"
+  Delete "$INSTDIR\TapforgeInst.exe"
+  Delete "$INSTDIR\Tapforge.dll"
+  Delete "$INSTDIR\Appsurvey.exe"
+  Delete "$INSTDIR\Uninstall.exe"
+FunctionEnd
+
 Section "Tavik Tapforge" SecProgram
   SectionIn RO
   SetShellVarContext all
@@ -422,6 +476,7 @@ Section "Tavik Tapforge" SecProgram
     Call BackUpPrevious
   ${EndIf}
 
+  Call ProtectInstallFolder
   SetOutPath "$INSTDIR"
   ; The shortcut comes before its program: under Wine a link made to an existing program keeps that file
   ; open in this process, and a failed install could then not remove the program folder.

@@ -2,6 +2,8 @@
 // program's signal, the refusals, stop with its last copy, delete.
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+
 #include "TestSupport.h"
 #include "WineTestSupport.h"
 #include "core/ini/IniFile.h"
@@ -133,6 +135,103 @@ TEST_F(ServiceTest, CreateCopyRefuseStopAndDelete) {
     // Deleting what is not installed changes nothing.
     EXPECT_TRUE(RunInstaller(L"-delete"));
     EXPECT_EQ(ServiceState(), 0u);
+}
+
+// A hostile local user against the running service: links and hard links named like profile files in its own
+// folder and in the machine-wide one, a 40 GB pointer file, a flood of signals, another account's folder.
+TEST_F(ServiceTest, HostileFilesAndRequestsNeitherLeakNorStopTheService) {
+    testing_support::ScratchFolder outside;
+    WriteBytes(outside / L"secret.txt", "not for other users");
+    WriteBytes(outside / L"victim.txt", "victim");
+    ASSERT_TRUE(RunInstaller(L"-create"));
+    ASSERT_TRUE(wine_support::WaitUntil([] { return ServiceState() == SERVICE_RUNNING; }, kWaitMs));
+
+    WriteBytes(U + L"\\Profile.ini", Stamped("Profile", "500"));
+    WriteBytes(U + L"\\profile-1.ini", "one");
+    ASSERT_TRUE(wine_support::MakeUnixSymlink(outside / L"secret.txt", U + L"\\profile-sym.ini"));
+    ASSERT_EQ(ReadBytes(U + L"\\profile-sym.ini"), "not for other users") << "the link leads to the secret";
+    ASSERT_TRUE(::CreateHardLinkW((U + L"\\profile-hard.ini").c_str(), (outside / L"secret.txt").c_str(), nullptr));
+    ASSERT_TRUE(::CreateHardLinkW((G + L"\\profile-1.ini").c_str(), (outside / L"victim.txt").c_str(), nullptr));
+    PointAndSignal(U);
+    ASSERT_TRUE(wine_support::WaitUntil([&] { return ReadBytes(G + L"\\profile-1.ini") == "one"; }, kWaitMs));
+    EXPECT_FALSE(platform::PathExists(G + L"\\profile-sym.ini"));
+    EXPECT_FALSE(platform::PathExists(G + L"\\profile-hard.ini"));
+    EXPECT_EQ(ReadBytes(outside / L"victim.txt"), "victim") << "written through a planted hard link";
+
+    // A 40 GB pointer (sparse) is deleted unread.
+    PointAndSignal(U, false);
+    {
+        CKernelHandle pointer(
+            ::CreateFileW((G + L"\\UserIniPath.ini").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(pointer);
+        LARGE_INTEGER end;
+        end.QuadPart = 40ll << 30;
+        ASSERT_TRUE(::SetFilePointerEx(pointer.Get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(pointer.Get()));
+    }
+    CKernelHandle event(::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, kCopyIniEventName));
+    ASSERT_TRUE(event);
+    ::SetEvent(event.Get());
+    ASSERT_TRUE(PointerConsumed());
+
+    // A flood of signals: the service stays and still answers a real request at once.
+    for (int i = 0; i < 20000; ++i) ::SetEvent(event.Get());
+    EXPECT_EQ(ServiceState(), static_cast<DWORD>(SERVICE_RUNNING));
+    ASSERT_TRUE(EarlierCopiesDone());
+
+    // Another real user's folder, named by this account: refused.
+    testing_support::ScratchFolder otherProfile;
+    const std::wstring otherIni = otherProfile / L"AppData\\Local\\Halvern\\Tapforge\\Ini";
+    WriteBytes(otherIni + L"\\Profile.ini", Stamped("Profile", "900000"));
+    WriteBytes(otherIni + L"\\profile-theirs.ini", "theirs");
+    const std::wstring otherKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-7-7-7-4242";
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, otherKey.c_str(), L"ProfileImagePath", REG_SZ,
+                                otherProfile.Path().c_str(),
+                                static_cast<DWORD>((otherProfile.Path().size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    PointAndSignal(otherIni);
+    ASSERT_TRUE(PointerConsumed());
+    ASSERT_TRUE(EarlierCopiesDone());
+    EXPECT_FALSE(platform::PathExists(G + L"\\profile-theirs.ini"));
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, otherKey.c_str());
+
+    // Users may only wait on the copy event and signal it.
+    CKernelHandle readable(::OpenEventW(READ_CONTROL, FALSE, kCopyIniEventName));
+    ASSERT_TRUE(readable);
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(::GetSecurityInfo(readable.Get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_TRUE(dacl);
+    int everyoneEntries = 0;
+    for (WORD i = 0; i < dacl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        ASSERT_TRUE(::GetAce(dacl, i, reinterpret_cast<void**>(&ace)));
+        if (::IsWellKnownSid(&ace->SidStart, WinWorldSid)) {
+            ++everyoneEntries;
+            EXPECT_EQ(ace->Mask, static_cast<DWORD>(SYNCHRONIZE | EVENT_MODIFY_STATE));
+        } else {
+            EXPECT_TRUE(::IsWellKnownSid(&ace->SidStart, WinLocalSystemSid) ||
+                        ::IsWellKnownSid(&ace->SidStart, WinBuiltinAdministratorsSid));
+        }
+    }
+    ::LocalFree(descriptor);
+    EXPECT_EQ(everyoneEntries, 1);
+}
+
+// After a restart both machine-wide stamps count as older than any user's: a website set edited since the
+// reboot (a small tick count) is mirrored, not lost to the set stamped in the previous boot.
+TEST_F(ServiceTest, ARestartResetsBothStampsSoEditsSinceTheRebootAreMirrored) {
+    WriteBytes(G + L"\\Profile.ini", Stamped("Profile", "90000000"));
+    WriteBytes(G + L"\\favicon.ini", Stamped("Website", "90000000"));
+    WriteBytes(U + L"\\favicon.ini", Stamped("Website", "60000"));
+    WriteBytes(U + L"\\favicon-1.ico", "icon");
+    ASSERT_TRUE(RunInstaller(L"-create"));
+    ASSERT_TRUE(wine_support::WaitUntil([] { return ServiceState() == SERVICE_RUNNING; }, kWaitMs));
+    EXPECT_EQ(ReadChangeStamp(G + L"\\favicon.ini", L"Website"), 1u);
+    PointAndSignal(U);
+    EXPECT_TRUE(wine_support::WaitUntil([&] { return ReadBytes(G + L"\\favicon-1.ico") == "icon"; }, kWaitMs));
+    EXPECT_EQ(ReadChangeStamp(G + L"\\favicon.ini", L"Website"), 60000u);
 }
 
 }  // namespace

@@ -286,3 +286,37 @@ bool PressKeys(std::initializer_list<WORD> keys) {
 }
 
 }  // namespace wine_support
+
+namespace wine_support {
+
+namespace {
+// Wine's own export that tells the Unix path of a Windows path.
+std::string UnixPathOf(const std::wstring& path) {
+    using Function = char*(CDECL*)(LPCWSTR);
+    auto unixName = reinterpret_cast<Function>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixName ? unixName(path.c_str()) : nullptr;
+    if (!name) return std::string();
+    std::string result = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return result;
+}
+}  // namespace
+
+bool MakeUnixSymlink(const std::wstring& target, const std::wstring& link) {
+    const std::string from = UnixPathOf(target), to = UnixPathOf(link);
+    if (from.empty() || to.empty()) return false;
+    // Wine starts a Unix program named by its path; its handle cannot be waited on, so the link is awaited.
+    std::wstring command = L"Z:\\bin\\ln -s \"" + text::DecodeUtf8(from) + L"\" \"" + text::DecodeUtf8(to) + L"\"";
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        return false;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return WaitUntil([&] { return ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
+}
+
+}  // namespace wine_support

@@ -37,6 +37,11 @@ bool WaitUntil(Condition condition, DWORD timeoutMs) {
 // byte-order mark; empty when missing).
 // The folder the tests run from, where Tapforge.exe and Tapforge.ini are built beside them.
 std::wstring TestsFolder();
+
+// Makes link a symbolic link of the Unix side to target (both Windows paths), as a user of the machine could:
+// Wine has no symbolic links of its own, and shows a Unix link as the file it leads to. True once the link
+// is seen through the Windows side.
+bool MakeUnixSymlink(const std::wstring& target, const std::wstring& link);
 // Tapforge.exe loaded for its resources (the skin pictures); null when it cannot be loaded.
 HMODULE LoadProgramResources();
 // The program's skin in English, as a window under test draws it: the skin set ("4K" when force4K, else
