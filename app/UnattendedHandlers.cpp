@@ -193,6 +193,8 @@ int ApplyHandler(uint32_t applyNumber, const UnattendedSeams& seams) {
     }
     LogMessage(L"g_dwApplyIndex is", kPlace, false, applyNumber);
 
+    // A job killed while saving (a host program may end it at any moment) leaves its temporary file.
+    RemoveSaveLeftovers(seams.folders.user, kPlace);
     CProfileStore store(seams.folders);
     store.LoadProfileListFromIni(true);
     // The profile is chosen by its number in Profile.ini, the numbering the profile library and the

@@ -146,7 +146,7 @@ bool CheckIniFormat(const std::wstring& path) {
     return ini.Load(path) && HasProfileFormat(ini);
 }
 
-ImportRefusal CheckImportFile(const std::wstring& path, std::wstring* name) {
+ImportRefusal CheckImportFile(const std::wstring& path, std::wstring* name, CIniFile* checked) {
     LogMessage(path, L"import path @ OnBnClickedImport", true);
     platform::File file;
     uint64_t size = 0;
@@ -176,14 +176,14 @@ ImportRefusal CheckImportFile(const std::wstring& path, std::wstring* name) {
         }
     }
     if (name) *name = ini.GetString(L"Profile", L"Name");
+    if (checked) *checked = std::move(ini);
     return ImportRefusal::None;
 }
 
-bool ImportProfileFile(const CProfileStore& store, const std::wstring& path, const std::wstring& name,
+bool ImportProfileFile(const CProfileStore& store, const CIniFile& checked, const std::wstring& name,
                        PROFILE_MANAGEMENT_ITEM* item, const ProfileNameClock& clock) {
-    // The name is free when chosen, and the copy refuses to replace a file that appeared since.
     const std::wstring tszIni = CreateProfileIniName(store.m_tszIniDir, kImportPlace, clock);
-    if (!platform::CopyFileTo(path, ProfilePath(store, tszIni), true)) {
+    if (!checked.Save(ProfilePath(store, tszIni), checked.LoadedEncoding())) {
         LogMessage(ProfilePath(store, tszIni), L"CopyFile failed @ OnBnClickedImport", false);
         return false;
     }
@@ -209,7 +209,8 @@ bool ExportProfileItem(const CProfileStore& store, const PROFILE_MANAGEMENT_ITEM
                    static_cast<uint32_t>(item.dwID));
         return false;
     }
-    if (platform::CopyFileTo(source, target, false)) return true;
+    CIniFile profile;
+    if (profile.Load(source) && profile.Save(target, profile.LoadedEncoding())) return true;
     LogMessage(target, L"CopyFile failed @ OnBnClickedTab", false);
     return false;
 }

@@ -58,14 +58,17 @@ inline constexpr uint64_t kMaxProfileFileBytes = 1024 * 1024;
 
 // Checks a file offered for import the way the store's loader reads it, and gives its [Profile] "Name".
 // Each refusal is logged under "OnBnClickedImport" ("CheckIniFormat report format wrong !!" for the format).
-ImportRefusal CheckImportFile(const std::wstring& path, std::wstring* name);
+// checked receives the content that was checked.
+ImportRefusal CheckImportFile(const std::wstring& path, std::wstring* name, CIniFile* checked = nullptr);
 
-// Copies an accepted import into the store's folder under a new "Profile-<time>" name that never replaces
-// an existing file, and gives the item for it; false (logged) when the copy fails.
-bool ImportProfileFile(const CProfileStore& store, const std::wstring& path, const std::wstring& name,
+// Writes the checked content of an import (never a second read of the file, which may have changed since)
+// into the store's folder under a new "Profile-<time>" name, through the atomic save: a new file with
+// normal attributes, whatever the offered file's were. Gives the item for it; false (logged) on failure.
+bool ImportProfileFile(const CProfileStore& store, const CIniFile& checked, const std::wstring& name,
                        PROFILE_MANAGEMENT_ITEM* item, const ProfileNameClock& clock = SystemProfileNameClock());
 
-// Writes the clicked item's own profile to target (replacing it): a profile of the list its file, an
+// Writes the clicked item's own profile to target (replacing it, through the atomic save: a program that
+// dies meanwhile leaves the old target or the whole new one): a profile of the list its file, an
 // imported one its copied file, one added in the open window the content it will be committed with.
 // false (logged under "OnBnClickedTab") on failure.
 bool ExportProfileItem(const CProfileStore& store, const PROFILE_MANAGEMENT_ITEM& item, const std::wstring& target,

@@ -210,14 +210,20 @@ TEST_F(ProfileCommitTest, ImportsAreCopiedWithoutOverwritingAndRenamedInTheirFil
     ASSERT_TRUE(SaveProfileIniTo(outside, offered));
 
     std::wstring name;
-    ASSERT_EQ(CheckImportFile(offered, &name), ImportRefusal::None);
+    CIniFile checked;
+    ASSERT_TRUE(platform::SetReadOnly(offered));
+    ASSERT_EQ(CheckImportFile(offered, &name, &checked), ImportRefusal::None);
     EXPECT_EQ(name, L"From a friend");
+    // What was checked is imported, not what the file holds by the time it is copied.
+    platform::SetFileAttributesNormal(offered);
+    WriteBytes(offered, "[Profile]\r\nName=changed after the check\r\n");
     // A file already has the name the clock gives first: the import waits for a free one.
     WriteBytes(User(L"Profile-20261213030405006.ini"), "taken");
     PROFILE_MANAGEMENT_ITEM item;
-    ASSERT_TRUE(ImportProfileFile(m_store, offered, name, &item, m_clock));
+    ASSERT_TRUE(ImportProfileFile(m_store, checked, name, &item, m_clock));
     EXPECT_EQ(item.tszIni, L"Profile-20261213030405056");
     EXPECT_EQ(ReadBytes(User(L"Profile-20261213030405006.ini")), "taken");
+    EXPECT_FALSE(platform::IsReadOnly(User(item.tszIni + L".ini"))) << "the import can be renamed and deleted";
 
     item.tszName = L"Friend";
     m_items.push_back(item);
@@ -233,7 +239,9 @@ TEST_F(ProfileCommitTest, AnUncommittedImportIsRemoved) {
     outside.tszName = L"Friend";
     ASSERT_TRUE(SaveProfileIniTo(outside, m_base / L"friend.ini"));
     PROFILE_MANAGEMENT_ITEM item;
-    ASSERT_TRUE(ImportProfileFile(m_store, m_base / L"friend.ini", L"Friend", &item, m_clock));
+    CIniFile checked;
+    ASSERT_EQ(CheckImportFile(m_base / L"friend.ini", nullptr, &checked), ImportRefusal::None);
+    ASSERT_TRUE(ImportProfileFile(m_store, checked, L"Friend", &item, m_clock));
     m_items.push_back(item);
     ASSERT_TRUE(platform::PathExists(User(item.tszIni + L".ini")));
     DiscardProfileItems(m_store, m_items);

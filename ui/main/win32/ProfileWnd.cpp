@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "ui/main/win32/ProfileFileDialogs.h"
@@ -450,13 +451,14 @@ void CProfileWnd::OnBnClickedImport() {
     if (!Dialogs().ChooseImportFile(m_hDialog, DocumentsFolder(), &path)) return;
     LogMessage(path, kPlace, true);
     std::wstring name;
-    const ImportRefusal refusal = CheckImportFile(path, &name);
+    CIniFile checked;
+    const ImportRefusal refusal = CheckImportFile(path, &name, &checked);
     if (refusal != ImportRefusal::None) {
         ShowImportRefusal(refusal);
         return;
     }
     PROFILE_MANAGEMENT_ITEM item;
-    if (!m_pStore || !ImportProfileFile(*m_pStore, path, name, &item)) {
+    if (!m_pStore || !ImportProfileFile(*m_pStore, checked, name, &item)) {
         // Nothing is added for a file that could not be copied: its row would stand for no profile.
         TellUser(LanguageText(L"IDS_IMPORT_FAIL",
                               L"The profile could not be copied into the profile folder. Check that the folder can "
