@@ -100,8 +100,12 @@ TEST_F(ServiceTest, CreateCopyRefuseStopAndDelete) {
     WriteBytes(U + L"\\Profile.ini", Stamped("Profile", "500"));
     WriteBytes(U + L"\\profile-1.ini", "one");
     PointAndSignal(U);
-    ASSERT_TRUE(wine_support::WaitUntil([&] { return platform::PathExists(G + L"\\profile-1.ini"); }, kWaitMs));
-    EXPECT_FALSE(platform::PathExists(G + L"\\profile-gone.ini"));
+    // The new set is renamed into place first, the stale files go last.
+    ASSERT_TRUE(wine_support::WaitUntil(
+        [&] {
+            return platform::PathExists(G + L"\\profile-1.ini") && !platform::PathExists(G + L"\\profile-gone.ini");
+        },
+        kWaitMs));
     EXPECT_EQ(ReadBytes(G + L"\\favicon.ini"), Stamped("Website", "7"));
 
     // Equal stamps copy nothing.
@@ -157,6 +161,7 @@ TEST_F(ServiceTest, HostileFilesAndRequestsNeitherLeakNorStopTheService) {
     EXPECT_FALSE(platform::PathExists(G + L"\\profile-sym.ini"));
     EXPECT_FALSE(platform::PathExists(G + L"\\profile-hard.ini"));
     EXPECT_EQ(ReadBytes(outside / L"victim.txt"), "victim") << "written through a planted hard link";
+    ::DeleteFileW((U + L"\\profile-sym.ini").c_str());  // the link, before its target's folder goes
 
     // A 40 GB pointer (sparse) is deleted unread.
     PointAndSignal(U, false);

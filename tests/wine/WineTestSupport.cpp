@@ -307,7 +307,7 @@ bool MakeUnixSymlink(const std::wstring& target, const std::wstring& link) {
     const std::string from = UnixPathOf(target), to = UnixPathOf(link);
     if (from.empty() || to.empty()) return false;
     // Wine starts a Unix program named by its path; its handle cannot be waited on, so the link is awaited.
-    std::wstring command = L"Z:\\bin\\ln -s \"" + text::DecodeUtf8(from) + L"\" \"" + text::DecodeUtf8(to) + L"\"";
+    std::wstring command = L"Z:\\bin\\ln -sf \"" + text::DecodeUtf8(from) + L"\" \"" + text::DecodeUtf8(to) + L"\"";
     STARTUPINFOW startup{sizeof(startup)};
     PROCESS_INFORMATION process{};
     if (!::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
