@@ -161,7 +161,7 @@ TEST_F(ServiceTest, HostileFilesAndRequestsNeitherLeakNorStopTheService) {
     EXPECT_FALSE(platform::PathExists(G + L"\\profile-sym.ini"));
     EXPECT_FALSE(platform::PathExists(G + L"\\profile-hard.ini"));
     EXPECT_EQ(ReadBytes(outside / L"victim.txt"), "victim") << "written through a planted hard link";
-    ::DeleteFileW((U + L"\\profile-sym.ini").c_str());  // the link, before its target's folder goes
+    EXPECT_TRUE(wine_support::RemoveUnixSymlink(U + L"\\profile-sym.ini"));  // before its target's folder goes
 
     // A 40 GB pointer (sparse) is deleted unread.
     PointAndSignal(U, false);

@@ -14,6 +14,7 @@
 #include "core/profile/ProfileStore.h"
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 
 namespace {
 
@@ -122,6 +123,22 @@ TEST_F(UnattendedModesTest, UninitMakesARunningEditorQuit) {
     ASSERT_TRUE(wine_support::WaitForWindow(kAppWindowClass, kJobTimeoutMs));
     EXPECT_EQ(RunJob(L"/uninit"), 0u);
     EXPECT_EQ(editor->Wait(kJobTimeoutMs), platform::WaitOutcome::Ended);
+}
+
+}  // namespace
+
+namespace {
+
+// A user who made the machine-wide "Halvern" folder a link before the installation ran: /init refuses with a
+// failing exit code and writes nothing where the link leads.
+TEST_F(UnattendedModesTest, InitRefusesAMachineWideFolderThatIsALink) {
+    const std::wstring halvern = platform::FolderOfPath(platform::FolderOfPath(folders.global));
+    testing_support::RemoveTree(halvern);
+    testing_support::ScratchFolder elsewhere;
+    ASSERT_TRUE(wine_support::MakeUnixSymlink(elsewhere.Path(), halvern));
+    EXPECT_EQ(RunJob(L"/init"), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(NativePath(elsewhere.Path())));
+    EXPECT_TRUE(wine_support::RemoveUnixSymlink(halvern));
 }
 
 }  // namespace

@@ -303,20 +303,34 @@ std::string UnixPathOf(const std::wstring& path) {
 }
 }  // namespace
 
-bool MakeUnixSymlink(const std::wstring& target, const std::wstring& link) {
-    const std::string from = UnixPathOf(target), to = UnixPathOf(link);
-    if (from.empty() || to.empty()) return false;
-    // Wine starts a Unix program named by its path; its handle cannot be waited on, so the link is awaited.
-    std::wstring command = L"Z:\\bin\\ln -sf \"" + text::DecodeUtf8(from) + L"\" \"" + text::DecodeUtf8(to) + L"\"";
+// Starts a Unix program named by its Windows path (Wine runs it natively); its handle cannot be waited on.
+bool StartUnixProgram(const wchar_t* program, std::wstring command) {
     STARTUPINFOW startup{sizeof(startup)};
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process)) {
+    if (!::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         return false;
     }
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
+    return true;
+}
+
+bool MakeUnixSymlink(const std::wstring& target, const std::wstring& link) {
+    const std::string from = UnixPathOf(target), to = UnixPathOf(link);
+    if (from.empty() || to.empty()) return false;
+    if (!StartUnixProgram(L"Z:\\bin\\ln",
+                          L"Z:\\bin\\ln -sfn \"" + text::DecodeUtf8(from) + L"\" \"" + text::DecodeUtf8(to) + L"\"")) {
+        return false;
+    }
     return WaitUntil([&] { return ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
+}
+
+bool RemoveUnixSymlink(const std::wstring& link) {
+    const std::string path = UnixPathOf(link);
+    if (path.empty() || !StartUnixProgram(L"Z:\\bin\\rm", L"Z:\\bin\\rm -f \"" + text::DecodeUtf8(path) + L"\"")) {
+        return false;
+    }
+    return WaitUntil([&] { return ::GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; }, 5000);
 }
 
 }  // namespace wine_support

@@ -42,6 +42,8 @@ std::wstring TestsFolder();
 // Wine has no symbolic links of its own, and shows a Unix link as the file it leads to. True once the link
 // is seen through the Windows side.
 bool MakeUnixSymlink(const std::wstring& target, const std::wstring& link);
+// Removes such a link (not what it leads to); true once it is gone.
+bool RemoveUnixSymlink(const std::wstring& link);
 // Tapforge.exe loaded for its resources (the skin pictures); null when it cannot be loaded.
 HMODULE LoadProgramResources();
 // The program's skin in English, as a window under test draws it: the skin set ("4K" when force4K, else
