@@ -38,6 +38,15 @@ struct StartWatcher final : platform::IProcessStarter {
     bool started = false;
 };
 
+// True for a path from a root (a drive's, a share's, or the current drive's): a relative one would be
+// taken from whatever folder the calling program happens to be in.
+bool IsRootedPath(const std::wstring& path) {
+    if (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) {
+        return (path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z');
+    }
+    return !path.empty() && (path[0] == L'\\' || path[0] == L'/');
+}
+
 }  // namespace
 
 ProfileLibraryEnvironment ProfileLibraryEnvironment::System() {
@@ -46,7 +55,6 @@ ProfileLibraryEnvironment ProfileLibraryEnvironment::System() {
     environment.readInstalledDir = [] {
         return platform::ReadMachineString32(kProgramKey, L"InstalledDir", kProfileTextUnits);
     };
-    environment.processExecutable = [] { return platform::GetProcessExecutablePath(); };
     environment.starter = &platform::SystemProcessStarter();
     return environment;
 }
@@ -54,8 +62,19 @@ ProfileLibraryEnvironment ProfileLibraryEnvironment::System() {
 CProfileLibrary::CProfileLibrary(ProfileLibraryEnvironment environment) : m_environment(std::move(environment)) {}
 
 void CProfileLibrary::Reset() {
+    std::lock_guard<std::mutex> lock(m_stateLock);
     g_vtProfile.clear();
     g_dwApply = 0;
+}
+
+std::vector<PROFILE_ITEM> CProfileLibrary::Profiles() const {
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    return g_vtProfile;
+}
+
+uint32_t CProfileLibrary::AppliedNumber() const {
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    return g_dwApply;
 }
 
 void CProfileLibrary::LoadProfileListFromIni() {
@@ -97,7 +116,17 @@ void CProfileLibrary::LoadProfileListFromIni() {
     }
 }
 
+bool CProfileLibrary::EnsureListLoaded(const wchar_t* place) {
+    if (!g_vtProfile.empty()) return true;
+    LogMessage(L"Empty profile list, refresh!", place, true);
+    LoadProfileListFromIni();
+    if (!g_vtProfile.empty()) return true;
+    LogMessage(L"nSize still 0!", place, true);
+    return false;
+}
+
 bool CProfileLibrary::GetProfileCount(int* count) {
+    std::lock_guard<std::mutex> lock(m_stateLock);
     if (count) *count = 0;
     LoadProfileListFromIni();
     if (count) *count = static_cast<int>(g_vtProfile.size());
@@ -105,14 +134,8 @@ bool CProfileLibrary::GetProfileCount(int* count) {
 }
 
 bool CProfileLibrary::GetProfileName(uint32_t index, wchar_t* name, wchar_t* ini) {
-    if (g_vtProfile.empty()) {
-        LogMessage(L"Empty profile list, refresh!", L"GetProfileName", true);
-        LoadProfileListFromIni();
-        if (g_vtProfile.empty()) {
-            LogMessage(L"nSize still 0!", L"GetProfileName", true);
-            return false;
-        }
-    }
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    if (!EnsureListLoaded(L"GetProfileName")) return false;
     if (index == 0 || index > g_vtProfile.size() || !name || !ini) return false;
     const PROFILE_ITEM& item = g_vtProfile[index - 1];
     CopyProfileText(name, item.tszName);
@@ -121,14 +144,8 @@ bool CProfileLibrary::GetProfileName(uint32_t index, wchar_t* name, wchar_t* ini
 }
 
 bool CProfileLibrary::GetApplyProfileIndex(uint32_t* index, wchar_t* ini) {
-    if (g_vtProfile.empty()) {
-        LogMessage(L"Empty profile list, refresh!", L"GetApplyProfileIndex", true);
-        LoadProfileListFromIni();
-        if (g_vtProfile.empty()) {
-            LogMessage(L"nSize still 0!", L"GetApplyProfileIndex", true);
-            return false;
-        }
-    }
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    if (!EnsureListLoaded(L"GetApplyProfileIndex")) return false;
     if (g_dwApply < 1 || g_dwApply > g_vtProfile.size()) {
         LogMessage(L"g_dwApply < 1 || g_dwApply > nSize", L"GetApplyProfileIndex", true);
         return false;
@@ -140,52 +157,64 @@ bool CProfileLibrary::GetApplyProfileIndex(uint32_t* index, wchar_t* ini) {
 }
 
 std::wstring CProfileLibrary::FindProgram() {
-    std::wstring path;
     platform::RegistryStringRead installed = m_environment.readInstalledDir();
     if (installed.failedStep == platform::RegistryDwordRead::Step::OpenKey) {
         LogMessage(L"RegOpenKeyEx failed", L"SetApplyProfile", false, installed.status);
-    } else if (installed.failedStep == platform::RegistryDwordRead::Step::QueryValue) {
-        LogMessage(L"RegQueryValueEx failed", L"SetApplyProfile", false, installed.status);
-    } else {
-        path = installed.value + L"Tapforge.exe";
-        LogMessage(path, L"path @ SetApplyProfile", true);
+        return std::wstring();
     }
-    if (!path.empty() && platform::PathExists(path) && !platform::IsFolder(path)) return path;
-
-    LogMessage(path, L"file not exist, look for self folder ! @ SetApplyProfile", true);
-    path = platform::FolderOfPath(m_environment.processExecutable()) + L"\\Tapforge.exe";
+    if (installed.failedStep == platform::RegistryDwordRead::Step::QueryValue) {
+        LogMessage(L"RegQueryValueEx failed", L"SetApplyProfile", false, installed.status);
+        return std::wstring();
+    }
+    std::wstring folder = installed.value;
+    if (!IsRootedPath(folder)) {
+        LogMessage(folder, L"InstalledDir is not a full path, return ! @ SetApplyProfile", true);
+        return std::wstring();
+    }
+    if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    std::wstring path = folder + L"Tapforge.exe";
     LogMessage(path, L"path @ SetApplyProfile", true);
     if (platform::PathExists(path) && !platform::IsFolder(path)) return path;
-    LogMessage(path, L"file still not exist, return ! @ SetApplyProfile", true);
+    LogMessage(path, L"file not exist, return ! @ SetApplyProfile", true);
     return std::wstring();
 }
 
 bool CProfileLibrary::SetApplyProfile(const wchar_t* ini) {
     std::wstring wanted = ini ? ini : L"";
-    if (g_vtProfile.empty()) {
-        LogMessage(wanted, L"SetApplyProfile - Empty profile list, refresh !", true);
-        LoadProfileListFromIni();
+    uint32_t number = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_stateLock);
         if (g_vtProfile.empty()) {
-            LogMessage(L"nSize still 0!", L"SetApplyProfile", true);
+            LogMessage(wanted, L"SetApplyProfile - Empty profile list, refresh !", true);
+            LoadProfileListFromIni();
+            if (g_vtProfile.empty()) {
+                LogMessage(L"nSize still 0!", L"SetApplyProfile", true);
+                return false;
+            }
+        }
+        auto match = std::find_if(g_vtProfile.begin(), g_vtProfile.end(), [&](const PROFILE_ITEM& item) {
+            return text::EqualsIgnoreCase(item.tszIni, wanted);
+        });
+        if (match == g_vtProfile.end()) {
+            LogMessage(wanted, L"Not found in profile list !", true);
             return false;
         }
+        number = static_cast<uint32_t>(match - g_vtProfile.begin()) + 1;
     }
-    auto match = std::find_if(g_vtProfile.begin(), g_vtProfile.end(),
-                              [&](const PROFILE_ITEM& item) { return text::EqualsIgnoreCase(item.tszIni, wanted); });
-    if (match == g_vtProfile.end()) {
-        LogMessage(wanted, L"Not found in profile list !", true);
-        return false;
-    }
-    uint32_t number = static_cast<uint32_t>(match - g_vtProfile.begin()) + 1;
     LogMessage(wanted, L"Profile index is ", false, number);
 
     std::wstring program = FindProgram();
     if (program.empty()) return false;
     std::wstring arguments = text::Format(L"/apply %u", number);
-    StartWatcher watcher(*m_environment.starter);
-    CreateNormalProcessForLibrary(program.c_str(), arguments.c_str(), kApplyWaitMinutes, watcher);
-    if (!watcher.started) return false;  // nothing ran: the caller must not believe a profile was applied
+    {
+        // The keyboard takes one profile at a time; the list stays readable while the program runs.
+        std::lock_guard<std::mutex> applying(m_applyLock);
+        StartWatcher watcher(*m_environment.starter);
+        CreateNormalProcessForLibrary(program.c_str(), arguments.c_str(), kApplyWaitMinutes, watcher);
+        if (!watcher.started) return false;  // nothing ran: the caller must not believe a profile was applied
+    }
 
+    std::lock_guard<std::mutex> lock(m_stateLock);
     uint32_t lastApply = g_dwApply;
     LoadProfileListFromIni();
     LogMessage(text::Format(L"last apply: %d, set apply: %d, current apply: %d", lastApply, number, g_dwApply),

@@ -1,10 +1,15 @@
 // The profile library's state and its four operations, kept apart from the DLL's exports so that the
 // same code runs natively in the tests: the list of the calling user's profiles read from "Profile.ini",
-// and applying one by running the Tapforge program with "/apply N" and waiting for it.
+// and applying one by running the installed Tapforge program with "/apply N" and waiting for it.
+//
+// A host may call the library from several threads at once, so the list and the applied number are kept
+// under a lock. The lock is not held while an applying program runs (up to ten minutes): another lock lets
+// one apply run at a time, and the other operations answer meanwhile.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,8 +29,6 @@ struct ProfileLibraryEnvironment {
     std::function<std::wstring()> iniFolder;
     // "InstalledDir" of the program's registry key, 32-bit view.
     std::function<platform::RegistryStringRead()> readInstalledDir;
-    // The calling process's executable.
-    std::function<std::wstring()> processExecutable;
     platform::IProcessStarter* starter = nullptr;
 
     static ProfileLibraryEnvironment System();
@@ -43,16 +46,21 @@ public:
     bool GetApplyProfileIndex(uint32_t* index, wchar_t* ini);
     bool SetApplyProfile(const wchar_t* ini);
 
-    const std::vector<PROFILE_ITEM>& Profiles() const { return g_vtProfile; }
-    uint32_t AppliedNumber() const { return g_dwApply; }
+    std::vector<PROFILE_ITEM> Profiles() const;
+    uint32_t AppliedNumber() const;
 
 private:
+    // Both with m_stateLock held.
     void LoadProfileListFromIni();
-    // The Tapforge program to run: from "InstalledDir", else beside the calling program; empty when
-    // neither exists.
+    bool EnsureListLoaded(const wchar_t* place);
+    // The installed Tapforge program ("InstalledDir" + "Tapforge.exe"); empty when the folder is not
+    // recorded, is not a full path or holds no program. Never a program beside the calling one: a host's
+    // folder may be writable by anyone, and the program it holds would run with the caller's rights.
     std::wstring FindProgram();
 
     ProfileLibraryEnvironment m_environment;
+    mutable std::mutex m_stateLock;  // g_vtProfile and g_dwApply
+    std::mutex m_applyLock;          // one applying program at a time
     std::vector<PROFILE_ITEM> g_vtProfile;
     uint32_t g_dwApply = 0;
 };

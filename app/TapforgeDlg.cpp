@@ -128,7 +128,9 @@ struct ApplyWorkerStart {
 DWORD WINAPI ApplyWorkerThread(LPVOID parameter) {
     std::unique_ptr<ApplyWorkerStart> start(static_cast<ApplyWorkerStart*>(parameter));
     ApplyWorkerShared shared{start->profile, 0, 0, start->state->percentage, start->state->outcome};
-    ApplyECThread(ProgramKeyboard(), shared);
+    if (!CallGuardedVoid(L"ApplyWorkerThread", [&] { ApplyECThread(ProgramKeyboard(), shared); })) {
+        shared.m_iPercentage.store(100);  // the keyboard could not be reached: the editor hears it ended
+    }
     ::PostMessageW(start->notify, WM_APPLY_WORKER_ENDED, reinterpret_cast<WPARAM>(start->state.get()), 0);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
@@ -148,22 +149,24 @@ private:
 
     static LRESULT CALLBACK PaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR data) {
-        if (message == WM_NCDESTROY) {
-            // The parent goes while buttons are staged: they are drawn nowhere from now on.
-            ::RemoveWindowSubclass(window, PaintProc, kSubclassId);
-            auto& stages = Stages();
-            stages.erase(std::remove_if(stages.begin(), stages.end(),
-                                        [window](const auto& stage) { return stage->m_parent == window; }),
-                         stages.end());
-            return ::DefSubclassProc(window, message, wParam, lParam);
-        }
-        const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
-        if (message == WM_PAINT || message == WM_ERASEBKGND) {
-            auto* stage = reinterpret_cast<CButtonStage*>(data);
-            for (const Entry* entry : stage->m_entries) stage->AddDirty(ButtonRect(entry->Button()));
-            stage->Flush();
-        }
-        return result;
+        return CallGuarded(L"CButtonStage::PaintProc", LRESULT{0}, [&]() -> LRESULT {
+            if (message == WM_NCDESTROY) {
+                // The parent goes while buttons are staged: they are drawn nowhere from now on.
+                ::RemoveWindowSubclass(window, PaintProc, kSubclassId);
+                auto& stages = Stages();
+                stages.erase(std::remove_if(stages.begin(), stages.end(),
+                                            [window](const auto& stage) { return stage->m_parent == window; }),
+                             stages.end());
+                return ::DefSubclassProc(window, message, wParam, lParam);
+            }
+            const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+            if (message == WM_PAINT || message == WM_ERASEBKGND) {
+                auto* stage = reinterpret_cast<CButtonStage*>(data);
+                for (const Entry* entry : stage->m_entries) stage->AddDirty(ButtonRect(entry->Button()));
+                stage->Flush();
+            }
+            return result;
+        });
     }
 
     // The staged buttons, bottom of the z-order first. Found again only when a button joins or leaves (a
@@ -475,24 +478,26 @@ private:
 
     static LRESULT CALLBACK PaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR data) {
-        auto* self = reinterpret_cast<CTapforgeDlgScaleUpAnimation*>(data);
-        // The frame is painted once, in WM_PAINT; the erase that comes before it (and the one the system sends
-        // at once when the window is shown) leaves the window as it is.
-        if (message == WM_ERASEBKGND) return 1;
-        if (message == WM_PAINT) {
-            PAINTSTRUCT paint;
-            if (HDC dc = ::BeginPaint(window, &paint)) {
-                self->PaintFrame(dc);
-                ::EndPaint(window, &paint);
+        return CallGuarded(L"CTapforgeDlgScaleUpAnimation::PaintProc", LRESULT{0}, [&]() -> LRESULT {
+            auto* self = reinterpret_cast<CTapforgeDlgScaleUpAnimation*>(data);
+            // The frame is painted once, in WM_PAINT; the erase that comes before it (and the one the system sends
+            // at once when the window is shown) leaves the window as it is.
+            if (message == WM_ERASEBKGND) return 1;
+            if (message == WM_PAINT) {
+                PAINTSTRUCT paint;
+                if (HDC dc = ::BeginPaint(window, &paint)) {
+                    self->PaintFrame(dc);
+                    ::EndPaint(window, &paint);
+                }
+                return 0;
             }
-            return 0;
-        }
-        if (message == WM_NCDESTROY) {
-            // The window goes before the zoom has ended.
-            self->m_bTaken = false;
-            ::RemoveWindowSubclass(window, PaintProc, kSubclassId);
-        }
-        return ::DefSubclassProc(window, message, wParam, lParam);
+            if (message == WM_NCDESTROY) {
+                // The window goes before the zoom has ended.
+                self->m_bTaken = false;
+                ::RemoveWindowSubclass(window, PaintProc, kSubclassId);
+            }
+            return ::DefSubclassProc(window, message, wParam, lParam);
+        });
     }
 
     // The frame at the picture's own size is the picture itself: it is painted from there.

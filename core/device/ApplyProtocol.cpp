@@ -283,25 +283,29 @@ ApplyOutcome ApplyProfile2EC(CKeyboardDevice& keyboard, PROFILE_RECORD profile) 
 
 void ApplyECThread(CKeyboardDevice& device, const ApplyWorkerShared& dialog) {
     constexpr const wchar_t* kThreadPlace = L"ApplyECThread";
-    LogMessage(L"I am called !! ThreadID", kThreadPlace, false, platform::CurrentThreadId());
-    const uint32_t start = device.seams.clock.Now();
-
     ApplyOutcome outcome = ApplyOutcome::NoProfile;
-    const int64_t position = static_cast<int64_t>(dialog.m_nViewListBegin) + dialog.m_uiTabSelected;
-    if (position >= 0 && position < static_cast<int64_t>(dialog.m_vtProfileList.size())) {
-        LogMessage(L"++++ ApplyProfile2EC 1", kThreadPlace, true);
-        // An exception must not end the thread before the editor hears the outcome.
-        outcome = CallGuarded(kThreadPlace, ApplyOutcome::TransferIncomplete, [&] {
-            return ApplyProfile2EC(device, dialog.m_vtProfileList[static_cast<size_t>(position)]);
-        });
-        LogMessage(L"++++ ApplyProfile2EC 2", kThreadPlace, true);
-    } else {
-        LogMessage(L"last selected < vector size", kThreadPlace, true);
-    }
+    // An exception, in the transfer or in the lines logged around it, must not end the thread before the
+    // editor hears the outcome: the outcome known when it came is told.
+    CallGuardedVoid(kThreadPlace, [&] {
+        LogMessage(L"I am called !! ThreadID", kThreadPlace, false, platform::CurrentThreadId());
+        const uint32_t start = device.seams.clock.Now();
 
-    const uint32_t elapsed = device.seams.clock.Now() - start;
-    platform::SetLastErrorCode(elapsed);
-    LogMessage(text::Format(L"!!! Profile apply take %d ms", static_cast<int>(elapsed)), kThreadPlace, false, elapsed);
+        const int64_t position = static_cast<int64_t>(dialog.m_nViewListBegin) + dialog.m_uiTabSelected;
+        if (position >= 0 && position < static_cast<int64_t>(dialog.m_vtProfileList.size())) {
+            LogMessage(L"++++ ApplyProfile2EC 1", kThreadPlace, true);
+            outcome = CallGuarded(kThreadPlace, ApplyOutcome::TransferIncomplete, [&] {
+                return ApplyProfile2EC(device, dialog.m_vtProfileList[static_cast<size_t>(position)]);
+            });
+            LogMessage(L"++++ ApplyProfile2EC 2", kThreadPlace, true);
+        } else {
+            LogMessage(L"last selected < vector size", kThreadPlace, true);
+        }
+
+        const uint32_t elapsed = device.seams.clock.Now() - start;
+        platform::SetLastErrorCode(elapsed);
+        LogMessage(text::Format(L"!!! Profile apply take %d ms", static_cast<int>(elapsed)), kThreadPlace, false,
+                   elapsed);
+    });
     dialog.m_applyOutcome.store(outcome);
     dialog.m_iPercentage.store(100);  // last: the editor's timer reads the outcome once it sees 100
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "FakeProcess.h"
 #include "TestSupport.h"
 #include "api/ProfileLibrary.h"
@@ -22,7 +26,6 @@ protected:
         ProfileLibraryEnvironment environment;
         environment.iniFolder = [this] { return iniDir.Path(); };
         environment.readInstalledDir = [this] { return installed; };
-        environment.processExecutable = [this] { return callerDir / L"Caller.exe"; };
         environment.starter = &starter;
         return environment;
     }
@@ -132,14 +135,75 @@ TEST_F(ProfileLibraryTest, SetApplyRunsTheInstalledProgramWithTheProfilesPositio
     EXPECT_TRUE(log.Contains(L"last apply: 1, set apply: 3, current apply: 1"));
 }
 
-TEST_F(ProfileLibraryTest, SetApplyFallsBackToTheCallersFolder) {
+// Only the installed program runs: not one beside the calling program (a host's folder may be writable by
+// anyone), and not one found through a folder that is not a full path.
+TEST_F(ProfileLibraryTest, SetApplyRunsOnlyTheInstalledProgram) {
     WriteIndex(1, 1, 1);
-    InstallProgramIn(callerDir);
-    installed = {platform::RegistryDwordRead::Step::QueryValue, platform::kErrorFileNotFound, L""};
-    LogCapture log;
+    WriteBytes(callerDir / L"Tapforge.exe", "MZ");
+    struct Case {
+        const char* what;
+        platform::RegistryStringRead installed;
+        const wchar_t* logged;
+    } cases[] = {
+        {"no key",
+         {platform::RegistryDwordRead::Step::OpenKey, platform::kErrorFileNotFound, L""},
+         L"RegOpenKeyEx failed"},
+        {"no value",
+         {platform::RegistryDwordRead::Step::QueryValue, platform::kErrorFileNotFound, L""},
+         L"RegQueryValueEx failed"},
+        {"an empty folder", {platform::RegistryDwordRead::Step::Done, 0, L""}, L"InstalledDir is not a full path"},
+        {"a relative folder",
+         {platform::RegistryDwordRead::Step::Done, 0, L"Program\\"},
+         L"InstalledDir is not a full path"},
+        {"a folder without the program",
+         {platform::RegistryDwordRead::Step::Done, 0, installDir.Path() + L"\\"},
+         L"file not exist, return ! @ SetApplyProfile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        installed = c.installed;
+        LogCapture log;
+        EXPECT_FALSE(library.SetApplyProfile(L"Profile-1"));
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_FALSE(starter.started);
+    }
+}
+
+TEST_F(ProfileLibraryTest, SetApplyAddsTheBackslashAFolderLacks) {
+    WriteIndex(1, 1, 1);
+    InstallProgramIn(installDir);
+    installed.value = installDir.Path();
     EXPECT_TRUE(library.SetApplyProfile(L"Profile-1"));
-    EXPECT_EQ(starter.startedPath, callerDir / L"Tapforge.exe");
-    EXPECT_TRUE(log.Contains(L"RegQueryValueEx failed"));
+    EXPECT_EQ(starter.startedPath, installDir / L"Tapforge.exe");
+}
+
+// While the applying program runs (up to ten minutes) the list stays readable from other threads.
+TEST_F(ProfileLibraryTest, ListAnswersWhileAProfileIsApplied) {
+    WriteIndex(2, 1, 2);
+    InstallProgramIn(installDir);
+    struct ReadingStarter final : platform::IProcessStarter {
+        std::unique_ptr<platform::IProcess> Start(const std::wstring& path, const std::wstring& command) override {
+            std::packaged_task<bool()> read([this] {
+                wchar_t n[kProfileTextUnits], i[kProfileTextUnits];
+                return library->GetProfileName(2, n, i);
+            });
+            std::future<bool> answer = read.get_future();
+            reader = std::thread(std::move(read));
+            answeredMeanwhile = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready && answer.get();
+            return inner.Start(path, command);
+        }
+        CProfileLibrary* library = nullptr;
+        FakeStarter inner;
+        std::thread reader;
+        bool answeredMeanwhile = false;
+    } reading;
+    ProfileLibraryEnvironment environment = Environment();
+    environment.starter = &reading;
+    CProfileLibrary applying(environment);
+    reading.library = &applying;
+    EXPECT_TRUE(applying.SetApplyProfile(L"Profile-1"));
+    reading.reader.join();
+    EXPECT_TRUE(reading.answeredMeanwhile);
 }
 
 TEST_F(ProfileLibraryTest, SetApplyFailsWhenNothingCanRun) {
@@ -152,7 +216,7 @@ TEST_F(ProfileLibraryTest, SetApplyFailsWhenNothingCanRun) {
     {
         LogCapture log;
         EXPECT_FALSE(library.SetApplyProfile(L"Profile-1"));  // no program anywhere
-        EXPECT_TRUE(log.Contains(L"file still not exist, return ! @ SetApplyProfile"));
+        EXPECT_TRUE(log.Contains(L"RegOpenKeyEx failed"));
         EXPECT_FALSE(starter.started);
     }
     InstallProgramIn(installDir);

@@ -1,6 +1,8 @@
 // The apply transfer against the simulated keyboard, checked byte for byte from its report log.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "DeviceFixture.h"
 #include "core/device/ApplyProtocol.h"
 #include "core/device/HidTransport.h"
@@ -305,6 +307,25 @@ TEST_F(ApplyProtocolTest, WorkerAppliesTheSelectedProfileAndEndsAt100) {
         }
         EXPECT_TRUE(Logged(L"[Tapforge]ApplyECThread -> !!! Profile apply take 0 ms error: 0 - "));
     }
+}
+
+// An exception outside the transfer itself (here the clock the worker times the apply with) still ends the
+// worker at 100, with the outcome known when it came, and never leaves the thread.
+TEST_F(ApplyProtocolTest, WorkerEndsAt100WhenItsLoggingThrows) {
+    Configure("");
+    struct ThrowingClock final : platform::IClock {
+        uint32_t Now() override { throw std::runtime_error("clock failed"); }
+        void Sleep(uint32_t) override {}
+    } throwingClock;
+    DeviceSeams seams = SeamsOn(*keyboard, *acpi);
+    CKeyboardDevice device(DeviceSeams{seams.hid, seams.acpi, throwingClock, seams.windows, seams.processes});
+    std::vector<PROFILE_RECORD> list(1, AllEmptyMacros());
+    std::atomic<int32_t> percentage{40};
+    std::atomic<ApplyOutcome> outcome{ApplyOutcome::Applied};
+    EXPECT_NO_THROW(ApplyECThread(device, ApplyWorkerShared{list, 0, 0, percentage, outcome}));
+    EXPECT_EQ(percentage.load(), 100);
+    EXPECT_EQ(outcome.load(), ApplyOutcome::NoProfile);
+    EXPECT_TRUE(Logged(L"ApplyECThread -> exception caught: clock failed"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
@@ -165,15 +166,17 @@ std::wstring CLaunchappWnd::LastAppsurveyArguments() const {
 }
 
 DWORD WINAPI CLaunchappWnd::GetAppListThread(LPVOID parameter) {
-    std::unique_ptr<RefreshJob> job(static_cast<RefreshJob*>(parameter));
-    const std::wstring storePath = job->iniDir + L"\\" + kStoreListFile;
-    CIniFile storeList;
-    const bool haveStoreList = platform::PathExists(storePath) && storeList.Load(storePath);
-    const bool current = !StoreListNeedsScan(haveStoreList ? &storeList : nullptr, CurrentUpdateLogTime());
-    *job->arguments = AppsurveyArguments(job->iniDir, current);
-    CreateNormalProcess(job->appsurvey.c_str(), job->arguments->c_str(), kAppsurveyWaitMinutes);
-    ::PostMessageW(job->window, WM_REFRESHLIST, 0, 0);
-    return 0;
+    return CallGuarded(L"GetAppListThread", DWORD{1}, [&]() -> DWORD {
+        std::unique_ptr<RefreshJob> job(static_cast<RefreshJob*>(parameter));
+        const std::wstring storePath = job->iniDir + L"\\" + kStoreListFile;
+        CIniFile storeList;
+        const bool haveStoreList = platform::PathExists(storePath) && storeList.Load(storePath);
+        const bool current = !StoreListNeedsScan(haveStoreList ? &storeList : nullptr, CurrentUpdateLogTime());
+        *job->arguments = AppsurveyArguments(job->iniDir, current);
+        CreateNormalProcess(job->appsurvey.c_str(), job->arguments->c_str(), kAppsurveyWaitMinutes);
+        ::PostMessageW(job->window, WM_REFRESHLIST, 0, 0);
+        return 0;
+    });
 }
 
 void CLaunchappWnd::PrepareData() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "platform/win32/Win32Owners.h"
 #include "platform/win32/SystemFunction.h"
@@ -123,27 +124,29 @@ std::vector<uint32_t> ImageFilePixels(const std::wstring& path, int size) {
 }
 
 DWORD WINAPI FetchIcons(LPVOID parameter) {
-    std::unique_ptr<std::shared_ptr<CTileIconWorker::Batch>> held(
-        static_cast<std::shared_ptr<CTileIconWorker::Batch>*>(parameter));
-    CTileIconWorker::Batch& batch = **held;
-    const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    {
-        CComPtr<IImageList> list;
-        if (FAILED(::SHGetImageList(SHIL_LARGE, kIidImageList, reinterpret_cast<void**>(list.Put()))) || !list) {
-            LogMessage(L"SHGetImageList failed", L"GetFileIcon", false);
+    return CallGuarded(L"FetchIcons", DWORD{1}, [&]() -> DWORD {
+        std::unique_ptr<std::shared_ptr<CTileIconWorker::Batch>> held(
+            static_cast<std::shared_ptr<CTileIconWorker::Batch>*>(parameter));
+        CTileIconWorker::Batch& batch = **held;
+        const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        {
+            CComPtr<IImageList> list;
+            if (FAILED(::SHGetImageList(SHIL_LARGE, kIidImageList, reinterpret_cast<void**>(list.Put()))) || !list) {
+                LogMessage(L"SHGetImageList failed", L"GetFileIcon", false);
+            }
+            std::map<int, std::vector<uint32_t>> byIndex;
+            for (size_t k = 0; k < batch.sources.size() && !batch.stop.load(); ++k) {
+                const TileIconPlan::Source& source = batch.sources[k];
+                batch.slots[k].pixels =
+                    source.shellIcon ? ShellIconPixels(source.location, batch.size, batch.wow64, list.Get(), byIndex)
+                                     : ImageFilePixels(source.location, batch.size);
+                batch.slots[k].done.store(true, std::memory_order_release);
+                ::PostMessageW(batch.window, batch.message, batch.number, static_cast<LPARAM>(k));
+            }
         }
-        std::map<int, std::vector<uint32_t>> byIndex;
-        for (size_t k = 0; k < batch.sources.size() && !batch.stop.load(); ++k) {
-            const TileIconPlan::Source& source = batch.sources[k];
-            batch.slots[k].pixels = source.shellIcon
-                                        ? ShellIconPixels(source.location, batch.size, batch.wow64, list.Get(), byIndex)
-                                        : ImageFilePixels(source.location, batch.size);
-            batch.slots[k].done.store(true, std::memory_order_release);
-            ::PostMessageW(batch.window, batch.message, batch.number, static_cast<LPARAM>(k));
-        }
-    }
-    if (com) ::CoUninitialize();
-    return 0;
+        if (com) ::CoUninitialize();
+        return 0;
+    });
 }
 
 }  // namespace

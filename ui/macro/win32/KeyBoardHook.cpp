@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/KeyNames.h"
@@ -64,28 +65,30 @@ void RemoveKeyBoardHook() {
 bool IsKeyBoardHookInstalled() { return g_hKeyBoardHook != nullptr; }
 
 LRESULT CALLBACK LowLevelKeyBoardMsgProc(int nCode, WPARAM wParam, LPARAM lParam) {
-    if (nCode < 0) {
-        ::CallNextHookEx(nullptr, nCode, wParam, lParam);
-        return 0;
-    }
-    if (nCode != HC_ACTION) return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
-    const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    const int32_t keyParam = macro::HookKeyParam(event->scanCode, event->flags);
-    LARGE_INTEGER now{};
-    ::QueryPerformanceCounter(&now);
-    if (g_hookFrequency.QuadPart > 0) {
-        g_decodeDulation = (now.QuadPart - g_hookLastCounter.QuadPart) * 1000 / g_hookFrequency.QuadPart;
-    }
-    g_hookLastCounter = now;
-    LogMessage(text::Format(L"hook: %ls vk 0x%02X scan 0x%02X, %lld ms", platform::KeyNameText(keyParam).c_str(),
-                            static_cast<unsigned>(event->vkCode), static_cast<unsigned>(event->scanCode),
-                            static_cast<long long>(g_decodeDulation)),
-               L"LowLevelKeyBoardMsgProc", true);
-    if (g_hHookTarget) {
-        ::PostMessageW(g_hHookTarget, KeyBoardMessageId(), event->vkCode, static_cast<LPARAM>(keyParam));
-    }
-    ::CallNextHookEx(nullptr, HC_ACTION, wParam, lParam);
-    return 1;  // while recording, no keystroke reaches any window
+    return CallGuarded(L"LowLevelKeyBoardMsgProc", LRESULT{0}, [&]() -> LRESULT {
+        if (nCode < 0) {
+            ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+            return 0;
+        }
+        if (nCode != HC_ACTION) return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+        const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+        const int32_t keyParam = macro::HookKeyParam(event->scanCode, event->flags);
+        LARGE_INTEGER now{};
+        ::QueryPerformanceCounter(&now);
+        if (g_hookFrequency.QuadPart > 0) {
+            g_decodeDulation = (now.QuadPart - g_hookLastCounter.QuadPart) * 1000 / g_hookFrequency.QuadPart;
+        }
+        g_hookLastCounter = now;
+        LogMessage(text::Format(L"hook: %ls vk 0x%02X scan 0x%02X, %lld ms", platform::KeyNameText(keyParam).c_str(),
+                                static_cast<unsigned>(event->vkCode), static_cast<unsigned>(event->scanCode),
+                                static_cast<long long>(g_decodeDulation)),
+                   L"LowLevelKeyBoardMsgProc", true);
+        if (g_hHookTarget) {
+            ::PostMessageW(g_hHookTarget, KeyBoardMessageId(), event->vkCode, static_cast<LPARAM>(keyParam));
+        }
+        ::CallNextHookEx(nullptr, HC_ACTION, wParam, lParam);
+        return 1;  // while recording, no keystroke reaches any window
+    });
 }
 
 void CTimerResolution::Raise() {

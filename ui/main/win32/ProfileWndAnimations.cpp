@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "ui/main/win32/ProfileWnd.h"
 #include "ui/toolkit/ApplicationMessages.h"
@@ -200,10 +201,12 @@ protected:
 
 private:
     static DWORD WINAPI BlurWorker(LPVOID parameter) {
-        auto* self = static_cast<CBackgroundBlurAnimation*>(parameter);
-        if (self->m_onWorkerStart) self->m_onWorkerStart();
-        self->m_bBlurred = RunBlurJob(self->m_job);
-        return 0;
+        return CallGuarded(L"CBackgroundBlurAnimation::BlurWorker", DWORD{1}, [&]() -> DWORD {
+            auto* self = static_cast<CBackgroundBlurAnimation*>(parameter);
+            if (self->m_onWorkerStart) self->m_onWorkerStart();
+            self->m_bBlurred = RunBlurJob(self->m_job);
+            return 0;
+        });
     }
     // True when the worker has ended with a blurred picture (and its handle is closed).
     bool JoinWorker(DWORD waitMs) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 
 #include "ui/toolkit/PngDecode.h"
@@ -137,69 +138,72 @@ std::shared_ptr<SkinPreload> OwnPreload() {
 }
 
 DWORD WINAPI PreloadThread(LPVOID parameter) {
-    // The worker's own reference: the preload outlives a worker that EndSkinPreload stopped waiting for.
-    std::unique_ptr<std::shared_ptr<SkinPreload>> owned(static_cast<std::shared_ptr<SkinPreload>*>(parameter));
-    SkinPreload& preload = **owned;
-    for (size_t i = 0; i < preload.pictures.size(); ++i) {
-        std::wstring name;
-        bool asImage = false;
-        int copies = 1;
-        {
-            std::lock_guard<std::mutex> guard(preload.lock);
-            if (preload.stop) break;
-            name = preload.pictures[i].name;
-            asImage = preload.pictures[i].asImage;
-            copies = preload.pictures[i].copies;
-        }
-        // Each picture is published as soon as it is made (the first copy before the others), then marked done.
-        const auto publish = [&](std::unique_ptr<Gdiplus::Bitmap> image, CBitmapDC* dc) {
+    return CallGuarded(L"PreloadThread", DWORD{1}, [&]() -> DWORD {
+        // The worker's own reference: the preload outlives a worker that EndSkinPreload stopped waiting for.
+        std::unique_ptr<std::shared_ptr<SkinPreload>> owned(static_cast<std::shared_ptr<SkinPreload>*>(parameter));
+        SkinPreload& preload = **owned;
+        for (size_t i = 0; i < preload.pictures.size(); ++i) {
+            std::wstring name;
+            bool asImage = false;
+            int copies = 1;
             {
                 std::lock_guard<std::mutex> guard(preload.lock);
-                PreloadedPicture& picture = preload.pictures[i];
-                if (image) picture.image = std::move(image);
-                if (dc) picture.dcs.push_back(std::move(*dc));
+                if (preload.stop) break;
+                name = preload.pictures[i].name;
+                asImage = preload.pictures[i].asImage;
+                copies = preload.pictures[i].copies;
+            }
+            // Each picture is published as soon as it is made (the first copy before the others), then marked done.
+            const auto publish = [&](std::unique_ptr<Gdiplus::Bitmap> image, CBitmapDC* dc) {
+                {
+                    std::lock_guard<std::mutex> guard(preload.lock);
+                    PreloadedPicture& picture = preload.pictures[i];
+                    if (image) picture.image = std::move(image);
+                    if (dc) picture.dcs.push_back(std::move(*dc));
+                }
+                preload.changed.notify_all();
+            };
+            if (asImage) {
+                publish(DecodeSkinImage(preload.module, name.c_str(), preload.set.c_str()), nullptr);
+            } else {
+                // Each copy in its own fresh memory, touched here rather than on the UI thread.
+                CBitmapDC first;
+                if (LoadSkinPixels(preload.module, name.c_str(), preload.set.c_str(), preload.rate, first)) {
+                    CBitmapDC source;
+                    const bool more = copies > 1 && CreateMemoryDC(first.Width(), first.Height(), source, TRUE);
+                    if (more) {
+                        std::memcpy(source.Bits(), first.Bits(),
+                                    static_cast<size_t>(first.Width()) * first.Height() * 4);
+                    }
+                    publish(nullptr, &first);
+                    for (int copy = 1; more && copy < copies; ++copy) {
+                        CBitmapDC dc;
+                        if (copy + 1 == copies) {
+                            dc = std::move(source);  // the last copy is the source itself
+                        } else if (CreateMemoryDC(source.Width(), source.Height(), dc, TRUE)) {
+                            std::memcpy(dc.Bits(), source.Bits(),
+                                        static_cast<size_t>(source.Width()) * source.Height() * 4);
+                        } else {
+                            break;
+                        }
+                        publish(nullptr, &dc);
+                    }
+                }
+            }
+            {
+                std::lock_guard<std::mutex> guard(preload.lock);
+                preload.pictures[i].done = true;
             }
             preload.changed.notify_all();
-        };
-        if (asImage) {
-            publish(DecodeSkinImage(preload.module, name.c_str(), preload.set.c_str()), nullptr);
-        } else {
-            // Each copy in its own fresh memory, touched here rather than on the UI thread.
-            CBitmapDC first;
-            if (LoadSkinPixels(preload.module, name.c_str(), preload.set.c_str(), preload.rate, first)) {
-                CBitmapDC source;
-                const bool more = copies > 1 && CreateMemoryDC(first.Width(), first.Height(), source, TRUE);
-                if (more) {
-                    std::memcpy(source.Bits(), first.Bits(), static_cast<size_t>(first.Width()) * first.Height() * 4);
-                }
-                publish(nullptr, &first);
-                for (int copy = 1; more && copy < copies; ++copy) {
-                    CBitmapDC dc;
-                    if (copy + 1 == copies) {
-                        dc = std::move(source);  // the last copy is the source itself
-                    } else if (CreateMemoryDC(source.Width(), source.Height(), dc, TRUE)) {
-                        std::memcpy(dc.Bits(), source.Bits(),
-                                    static_cast<size_t>(source.Width()) * source.Height() * 4);
-                    } else {
-                        break;
-                    }
-                    publish(nullptr, &dc);
-                }
-            }
         }
         {
+            // Whatever was not made is not coming: its callers decode it themselves.
             std::lock_guard<std::mutex> guard(preload.lock);
-            preload.pictures[i].done = true;
+            for (PreloadedPicture& picture : preload.pictures) picture.done = true;
         }
         preload.changed.notify_all();
-    }
-    {
-        // Whatever was not made is not coming: its callers decode it themselves.
-        std::lock_guard<std::mutex> guard(preload.lock);
-        for (PreloadedPicture& picture : preload.pictures) picture.done = true;
-    }
-    preload.changed.notify_all();
-    return 0;
+        return 0;
+    });
 }
 
 // The preloaded picture of that name and kind once the worker has made one for the caller or will make none
