@@ -413,7 +413,7 @@ Function RestorePrevious
   ExecWait '"$INSTDIR\TapforgeInst.exe" -create' $0
 FunctionEnd
 
-'; The installation folder holds the service's program, which runs as SYSTEM, and the listener's: only the
+; The installation folder holds the service's program, which runs as SYSTEM, and the listener's: only the
 ; administrators and SYSTEM may change it, wherever the directory page points (a folder outside Program
 ; Files would inherit "Authenticated Users: Modify"). It gets the administrators as owner and a protected
 ; DACL (SYSTEM and administrators full control, users read and run), and the suite's files that were there
