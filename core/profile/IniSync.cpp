@@ -141,8 +141,10 @@ std::vector<ProtectedFolder> MachineWideFolders(const std::wstring& globalIniDir
 
 bool WriteUserIniPath(const std::wstring& globalDir, const std::wstring& userDir, const std::wstring& place) {
     g_tszUserPathIni = globalDir + L"\\UserIniPath.ini";
-    bool written =
-        CIniFile::Modify(g_tszUserPathIni, [&userDir](CIniFile& ini) { ini.SetString(L"Ini", L"Path", userDir); });
+    // Written new, never read first: whatever another user left under this name is replaced, not parsed.
+    CIniFile pointer;
+    pointer.SetString(L"Ini", L"Path", userDir);
+    const bool written = pointer.Save(g_tszUserPathIni, CIniFile::Encoding::Utf16LE);
     if (!written) LogMessage(g_tszUserPathIni, L"write UserIniPath.ini failed @ " + place, false);
     return written;
 }

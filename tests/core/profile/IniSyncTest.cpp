@@ -144,6 +144,8 @@ TEST_F(CopyIniFilesTest, TheNewerCopyWinsAndOnlyIconsFallBackToTheInstalledCopy)
 
 TEST_F(CopyIniFilesTest, WritesTheUserFolderIntoUserIniPathAsUtf16) {
     m_folders.user = m_base / L"J\u00FCrgen \u65E5\u672C";
+    // What another user left under the name (here more than the INI engine reads) is replaced, not parsed.
+    WriteBytes(m_folders.global + L"\\UserIniPath.ini", "[Ini]\r\nPath=elsewhere\r\n" + std::string(5 << 20, ';'));
     CopyIniFiles(m_folders.user, m_folders);
 
     EXPECT_EQ(g_tszUserPathIni, m_folders.global + L"\\UserIniPath.ini");
