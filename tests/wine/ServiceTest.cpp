@@ -8,6 +8,7 @@
 #include "WineTestSupport.h"
 #include "core/ini/IniFile.h"
 #include "core/profile/IniSync.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
@@ -21,10 +22,19 @@ using testing_support::WriteBytes;
 constexpr wchar_t kServiceName[] = L"Halvern Tavik Tapforge";
 constexpr DWORD kWaitMs = 20000;
 
-bool RunInstaller(const std::wstring& command) {
+// Runs TapforgeInst to its end. Its exit code carries no outcome, so the callers check the service's state.
+testing::AssertionResult RunInstaller(const std::wstring& command) {
     std::wstring path = testing_support::ProgramBesideTests(L"TapforgeInst");
     auto process = platform::SystemProcessStarter().Start(path, L"\"" + path + L"\" " + command);
-    return process && process->Wait(60000) == platform::WaitOutcome::Ended;
+    if (!process) {
+        return testing::AssertionFailure() << "TapforgeInst did not start, error " << platform::GetLastErrorCode();
+    }
+    const platform::WaitOutcome outcome = process->Wait(60000);
+    if (outcome != platform::WaitOutcome::Ended) {
+        return testing::AssertionFailure() << "TapforgeInst did not end: outcome " << static_cast<int>(outcome)
+                                           << ", error " << platform::GetLastErrorCode();
+    }
+    return testing::AssertionSuccess();
 }
 
 // The service's state, or 0 when it is not installed.
