@@ -69,24 +69,24 @@ TEST(WebsiteList, AddsFetchesAndRemovesWithFaviconIniInStep) {
     EXPECT_TRUE(ini.HasKey(L"WebSite", L"Timestamp"));
 
     // A fetch result for b (k = 2) with an earlier icon, which goes.
-    WriteBytes(folder / L"favicon-old.ico", "old");
-    WriteBytes(folder / L"favicon-b.png", "png");
-    EXPECT_EQ(list.SetFetched(L"http://b.test", L"favicon-old.ico", L"B old"), 1);
-    EXPECT_EQ(list.SetFetched(L"http://B.test", L"favicon-b.png", L"B site"), 1);
-    EXPECT_TRUE(ReadBytes(folder / L"favicon-old.ico").empty());
+    WriteBytes(folder / L"favicon-100.ico", "old");
+    WriteBytes(folder / L"favicon-200.png", "png");
+    EXPECT_EQ(list.SetFetched(L"http://b.test", L"favicon-100.ico", L"B old"), 1);
+    EXPECT_EQ(list.SetFetched(L"http://B.test", L"favicon-200.png", L"B site"), 1);
+    EXPECT_TRUE(ReadBytes(folder / L"favicon-100.ico").empty());
     ini = ReadIni(folder / L"favicon.ini");
-    EXPECT_EQ(ini.GetString(L"WebSite", L"2_ico"), L"favicon-b.png");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"2_ico"), L"favicon-200.png");
     EXPECT_EQ(ini.GetString(L"WebSite", L"2_title"), L"B site");
 
     // A result for an address no longer listed is dropped with its file.
-    WriteBytes(folder / L"favicon-gone.png", "png");
-    EXPECT_EQ(list.SetFetched(L"http://gone.test", L"favicon-gone.png", L"Gone"), -1);
-    EXPECT_TRUE(ReadBytes(folder / L"favicon-gone.png").empty());
+    WriteBytes(folder / L"favicon-300.png", "png");
+    EXPECT_EQ(list.SetFetched(L"http://gone.test", L"favicon-300.png", L"Gone"), -1);
+    EXPECT_TRUE(ReadBytes(folder / L"favicon-300.png").empty());
 
     // Deleting b renumbers from 1 and removes its icon file.
     ASSERT_TRUE(list.Remove(1));
     EXPECT_FALSE(list.Remove(5));
-    EXPECT_TRUE(ReadBytes(folder / L"favicon-b.png").empty());
+    EXPECT_TRUE(ReadBytes(folder / L"favicon-200.png").empty());
     ini = ReadIni(folder / L"favicon.ini");
     EXPECT_EQ(ini.GetString(L"WebSite", L"Count"), L"2");
     EXPECT_EQ(ini.GetString(L"WebSite", L"1_url"), L"http://a.test");
