@@ -139,19 +139,20 @@ TEST(HostileFolder, LoadsBoundedShowsWhatItCanAndTouchesNothingOutside) {
         const auto outside = FilesOutside(base.Path(), {folders.user, folders.global});
         LogCapture log;
 
-        CProfileStore store(folders);
-        store.LoadProfileListFromIni(true);
-        std::vector<std::wstring> profiles;
-        for (const PROFILE_RECORD& p : store.m_vtProfileList)
-            profiles.push_back(std::to_wstring(p.dwIndex) + L":" + p.tszIni);
-        EXPECT_EQ(profiles, c.profiles);
-
+        // The site list first: a store finding no profiles refreshes the folder from the others.
         launch::CWebsiteList sites;
         sites.SetDirectory(folders.user);
         sites.Load();
         std::vector<std::wstring> shown;
         for (const launch::WEBSITE_ITEM& site : sites.Items()) shown.push_back(site.szUrl + L"|" + site.szIcon);
         EXPECT_EQ(shown, c.sites);
+
+        CProfileStore store(folders);
+        store.LoadProfileListFromIni(true);
+        std::vector<std::wstring> profiles;
+        for (const PROFILE_RECORD& p : store.m_vtProfileList)
+            profiles.push_back(std::to_wstring(p.dwIndex) + L":" + p.tszIni);
+        EXPECT_EQ(profiles, c.profiles);
 
         ProfileLibraryEnvironment environment;
         environment.iniFolder = [&] { return folders.user; };

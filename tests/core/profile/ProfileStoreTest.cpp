@@ -126,12 +126,12 @@ TEST_F(ProfileStoreTest, SaveThenLoadGivesBackEveryField) {
 }
 
 TEST_F(ProfileStoreTest, AHandEditedAnsiFileLoadsAndIsSavedBackAsUtf16) {
-    WriteBytes(User(L"Hand.ini"),
+    WriteBytes(User(L"Profile-8.ini"),
                "[Profile]\r\nName=Caf\xE9\r\n"
                "[m1]\r\nApply=launchapp\r\n[m1_LaunchApp]\r\nPath=C:\\caf\xE9.exe\r\nName=Caf\xE9\r\n"
                "[m2]\r\nApply=Macro\r\n"
                "[m3]\r\nApply=TAPFORGE\r\n");
-    m_store.LoadProfileFromIni(User(L"Hand.ini"), 1, 0, L"Hand");
+    m_store.LoadProfileFromIni(User(L"Profile-8.ini"), 1, 0, L"Profile-8");
 
     ASSERT_EQ(m_store.m_vtProfileList.size(), 1u);
     const PROFILE_RECORD& loaded = m_store.m_vtProfileList[0];
@@ -146,7 +146,7 @@ TEST_F(ProfileStoreTest, AHandEditedAnsiFileLoadsAndIsSavedBackAsUtf16) {
     EXPECT_TRUE(m_log.Contains(L"[Tapforge][Notify]unknown type (tszReturn) @ LoadProfileFromIni -> Macro\r\n"));
 
     ASSERT_TRUE(m_store.SaveProfileIni(loaded));
-    const std::wstring content = Utf16Text(User(L"Hand.ini"));
+    const std::wstring content = Utf16Text(User(L"Profile-8.ini"));
     EXPECT_NE(content.find(L"[m1]\r\nApply=LaunchAPP\r\n"), std::wstring::npos);
     EXPECT_NE(content.find(L"[m2]\r\nApply=Unknown\r\n"), std::wstring::npos);
     EXPECT_NE(content.find(L"Path=C:\\caf\u00E9.exe"), std::wstring::npos);
