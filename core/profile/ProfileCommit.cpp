@@ -21,7 +21,7 @@ constexpr const wchar_t* kProfileKeyTypes[] = {L"Tapforge", L"LaunchAPP", L"Laun
 // so that nothing is read, written, renamed or deleted through a name that points elsewhere.
 std::wstring ProfilePath(const CProfileStore& store, const std::wstring& tszIni) {
     if (IsStoredFileName(tszIni, StoredFile::Profile)) return store.m_tszIniDir + L"\\" + tszIni + L".ini";
-    LogMessage(tszIni, L"not a profile file name, the file is left alone @ ActionCloseProfileManagement", false);
+    LogMessage(tszIni, L"not a profile file name, the file is left alone @ ActionCloseProfileManagement", true);
     return std::wstring();
 }
 

@@ -60,7 +60,9 @@ std::optional<std::vector<KEY_RECORD>> ReadStoredMacro(const CIniFile& ini, cons
 }
 
 int32_t HighestNamedProfile(const CIniFile& index) {
-    const std::vector<int32_t> numbers = NumberedEntries(index, L"Profile", L"_Name", INT32_MAX, kMaxProfileEntries);
+    const std::vector<int32_t> numbers =
+        NumberedEntries(LeadingKeys(index, L"Profile", kMaxProfileIndexKeys, L"Profile.ini"), L"Profile", L"_Name",
+                        INT32_MAX, kMaxProfileEntries);
     return numbers.empty() ? 0 : numbers.back();
 }
 
@@ -69,18 +71,19 @@ std::vector<NamedProfile> ReadNamedProfiles(const CIniFile& index, int32_t count
     if (count > kMaxProfileEntries) {
         LogMessage(text::Format(L"Count %d, entries read up to %d", count, kMaxProfileEntries), place, true);
     }
-    for (int32_t n : NumberedEntries(index, L"Profile", L"_Name", count, kMaxProfileEntries)) {
+    const CIniFile section = LeadingKeys(index, L"Profile", kMaxProfileIndexKeys, place);
+    for (int32_t n : NumberedEntries(section, L"Profile", L"_Name", count, kMaxProfileEntries)) {
         const std::wstring tag = text::Format(L"%d_Name", n);
-        NamedProfile entry{n, index.GetString(L"Profile", tag)};
+        NamedProfile entry{n, section.GetString(L"Profile", tag)};
         if (!IsStoredFileName(entry.tszIni, StoredFile::Profile)) {
-            LogMessage(tag + L"=" + entry.tszIni, L"not a profile file name, entry skipped @ " + place, false);
+            LogMessage(tag + L"=" + entry.tszIni, L"not a profile file name, entry skipped @ " + place, true);
             continue;
         }
         const bool repeated = std::any_of(named.begin(), named.end(), [&](const NamedProfile& earlier) {
             return text::EqualsIgnoreCase(earlier.tszIni, entry.tszIni);
         });
         if (repeated) {
-            LogMessage(tag + L"=" + entry.tszIni, L"file named by an earlier entry, entry skipped @ " + place, false);
+            LogMessage(tag + L"=" + entry.tszIni, L"file named by an earlier entry, entry skipped @ " + place, true);
             continue;
         }
         named.push_back(std::move(entry));
@@ -172,7 +175,7 @@ void CProfileStore::LoadProfileFromIni(const std::wstring& path, uint32_t dwInde
         assignment.tszURL = ini.GetString(text::Format(L"m%d_LaunchWebSite", key), L"Url");
     }
     if (!readWhole) {
-        LogMessage(path, L"content lost at loading, the file will not be saved over @ LoadProfileFromIni", false);
+        LogMessage(path, L"content lost at loading, the file will not be saved over @ LoadProfileFromIni", true);
         m_notReadWhole.push_back(tszIni);
     }
     m_vtProfileList.push_back(std::move(record));
@@ -187,11 +190,11 @@ bool CProfileStore::WasReadWhole(const std::wstring& tszIni) const {
 bool CProfileStore::SaveProfileIni(const PROFILE_RECORD& record) const {
     const std::wstring path = m_tszIniDir + L"\\" + record.tszIni + L".ini";
     if (!IsStoredFileName(record.tszIni, StoredFile::Profile)) {
-        LogMessage(path, L"not a profile file name, nothing written @ SaveProfileIni", false);
+        LogMessage(path, L"not a profile file name, nothing written @ SaveProfileIni", true);
         return false;
     }
     if (!WasReadWhole(record.tszIni)) {
-        LogMessage(path, L"the file was not read whole, nothing written over it @ SaveProfileIni", false);
+        LogMessage(path, L"the file was not read whole, nothing written over it @ SaveProfileIni", true);
         return false;
     }
     return SaveProfileIniTo(record, path);

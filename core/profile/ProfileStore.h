@@ -20,6 +20,9 @@
 // not read. Far above any list a person keeps (the editor shows five tabs and scrolls the rest), low enough
 // that a damaged index costs at most this many file checks.
 inline constexpr int32_t kMaxProfileEntries = 1000;
+// Most keys of Profile.ini's section read: what the program writes for kMaxProfileEntries profiles (two keys
+// each, and four more) with room for a few of a person's own. Keys after them are not read (LeadingKeys).
+inline constexpr size_t kMaxProfileIndexKeys = 2 * kMaxProfileEntries + 16;
 
 class CProfileStore {
 public:
@@ -66,8 +69,9 @@ class CIniFile;
 // The records stored in one key's macro section ("m%d_Macro"); nothing (logged) when they cannot be
 // trusted: a "Count" outside 0..MAX_KEY_COUNT, or an "Info" of the wrong length or checksum.
 std::optional<std::vector<KEY_RECORD>> ReadStoredMacro(const CIniFile& ini, const std::wstring& section);
-// The highest n of the "%d_Name" keys of section "Profile" of Profile.ini up to kMaxProfileEntries (0 when
-// there are none): numbers above it have no profile, however large "Count" claims to be.
+// The highest n of the "%d_Name" keys among the first kMaxProfileIndexKeys keys of section "Profile" of
+// Profile.ini, up to kMaxProfileEntries (0 when there are none): numbers above it have no profile, however
+// large "Count" claims to be.
 int32_t HighestNamedProfile(const CIniFile& index);
 
 struct NamedProfile {
@@ -75,9 +79,9 @@ struct NamedProfile {
     std::wstring tszIni;  // its value
 };
 // The profiles section "Profile" of Profile.ini names, in number order: the "%d_Name" keys it holds for
-// 1 <= n <= min(count, kMaxProfileEntries) whose value is a profile file name (IsStoredFileName) not named
-// by a lower number already (without regard to case: both would be one file). Every entry left out is
-// logged under "... @ <place>".
+// 1 <= n <= min(count, kMaxProfileEntries) among the section's first kMaxProfileIndexKeys keys, whose value
+// is a profile file name (IsStoredFileName) not named by a lower number already (without regard to case:
+// both would be one file). Every entry left out is logged under "... @ <place>".
 std::vector<NamedProfile> ReadNamedProfiles(const CIniFile& index, int32_t count, const std::wstring& place);
 
 struct ProfileIndexEntry {

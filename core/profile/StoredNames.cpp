@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ini/IniFile.h"
+#include "core/log/Log.h"
 #include "text/WideText.h"
 
 namespace {
@@ -47,6 +48,18 @@ bool IsStoredFileName(std::wstring_view name, StoredFile kind) {
             return rest.empty();
     }
     return false;
+}
+
+CIniFile LeadingKeys(const CIniFile& ini, const std::wstring& section, size_t maxKeys, const std::wstring& place) {
+    CIniFile copy;
+    const std::vector<std::wstring> keys = ini.KeyNames(section);
+    if (keys.size() > maxKeys) {
+        LogMessage(text::Format(L"[%ls] holds %zu keys, the first %zu read", section.c_str(), keys.size(), maxKeys),
+                   place, true);
+    }
+    for (size_t i = 0; i < keys.size() && i < maxKeys; ++i)
+        copy.SetString(section, keys[i], ini.GetString(section, keys[i]));
+    return copy;
 }
 
 std::vector<int32_t> NumberedEntries(const CIniFile& ini, const std::wstring& section, std::wstring_view suffix,

@@ -31,6 +31,12 @@ inline constexpr size_t kMaxStoredNameDigits = 24;
 // names do.
 bool IsStoredFileName(std::wstring_view name, StoredFile kind);
 
+// A copy of one section that holds only its first maxKeys keys (in file order, with their values as read).
+// A lookup costs a comparison with every key before the one it finds, and with all of them when the key is
+// missing, so a list read from a section padded with a few hundred thousand keys would cost entries times
+// keys; read from this copy it costs at most maxKeys per lookup. Logged under place when keys are left out.
+CIniFile LeadingKeys(const CIniFile& ini, const std::wstring& section, size_t maxKeys, const std::wstring& place);
+
 // The numbers n, in ascending order and each once, of the keys "<n><suffix>" of section, with n in plain
 // decimal (no sign, no leading zero) and 1 <= n <= min(count, limit); the suffix compares without regard
 // to case. One pass over the keys the section holds: a damaged count costs nothing beyond them.

@@ -37,8 +37,9 @@ std::wstring CWebsiteList::IniPath() const { return m_directory + L"\\" + kFavic
 void CWebsiteList::Load() {
     m_items.clear();
     m_numbers.clear();
-    CIniFile ini;
-    ini.Load(IniPath());  // a missing file reads as empty
+    CIniFile file;
+    file.Load(IniPath());  // a missing file reads as empty
+    const CIniFile ini = LeadingKeys(file, kWebSiteSection, kMaxSiteIndexKeys, L"LoadWebSiteInfo");
     const int32_t count = ini.GetInt(kWebSiteSection, L"Count", 0);
     for (int32_t k : NumberedEntries(ini, kWebSiteSection, L"_url", count, kMaxSiteEntries)) {
         WEBSITE_ITEM item;
@@ -49,7 +50,7 @@ void CWebsiteList::Load() {
         if (!item.szIcon.empty() && !IsStoredFileName(item.szIcon, StoredFile::SiteIcon)) {
             // The icon is fetched again at every start; the site stays, the name is never used.
             LogMessage(Key(k, L"ico") + L"=" + item.szIcon, L"not an icon file name, icon dropped @ LoadWebSiteInfo",
-                       false);
+                       true);
             item.szIcon.clear();
         }
         if (!item.szIcon.empty()) item.szIconPath = Field(m_directory + L"\\" + item.szIcon);
@@ -128,7 +129,7 @@ void CWebsiteList::RewriteAll(const wchar_t* place) {
 
 int CWebsiteList::SetFetched(const std::wstring& url, const std::wstring& iconName, const std::wstring& title) {
     if (!IsStoredFileName(iconName, StoredFile::SiteIcon)) {
-        LogMessage(L"not an icon file name, not recorded: " + iconName, L"GetIconThread", false);
+        LogMessage(L"not an icon file name, not recorded: " + iconName, L"GetIconThread", true);
         return -1;
     }
     const int i = Find(url);
@@ -161,7 +162,7 @@ void CWebsiteList::WriteTimestamp() {
 void CWebsiteList::DeleteIconFile(const std::wstring& iconName) const {
     if (iconName.empty()) return;
     if (!IsStoredFileName(iconName, StoredFile::SiteIcon)) {
-        LogMessage(L"not an icon file name, not deleted: " + iconName, L"CWebsiteList", false);
+        LogMessage(L"not an icon file name, not deleted: " + iconName, L"CWebsiteList", true);
         return;
     }
     const std::wstring path = m_directory + L"\\" + iconName;

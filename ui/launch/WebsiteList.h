@@ -28,6 +28,9 @@ inline constexpr size_t kVisibleSites = 8;
 // read, and adding a site to a full list forgets the oldest. Every remembered site is fetched again at
 // each start, so the bound is also the most fetches a start can queue.
 inline constexpr int32_t kMaxSiteEntries = 1000;
+// Most keys of favicon.ini's section read: what the program writes for kMaxSiteEntries sites (three keys
+// each, and two more) with room for a few of a person's own. Keys after them are not read (LeadingKeys).
+inline constexpr size_t kMaxSiteIndexKeys = 3 * kMaxSiteEntries + 16;
 
 class CWebsiteList {
 public:

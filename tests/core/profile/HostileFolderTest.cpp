@@ -41,6 +41,13 @@ std::string LongIndex(int count) {
     return Ansi(content);
 }
 
+// Profile.ini with padding keys before its one entry, "Profile-1".
+std::string PaddedIndex(int padding) {
+    std::wstring content = L"[Profile]\r\nCount=1\r\n";
+    for (int n = 1; n <= padding; ++n) content += text::Format(L"pad%d=x\r\n", n);
+    return Ansi(content + L"Apply=1\r\n1_Name=Profile-1\r\n");
+}
+
 struct HostileFolder {
     const char* what;
     std::map<std::wstring, std::string> files;  // in the user's INI folder
@@ -75,6 +82,11 @@ std::vector<HostileFolder> HostileFolders() {
          {},
          {},
          {L"file not exist @ LoadProfileListFromIni -> ", L"Count 1200, entries read up to 1000"}},
+        {"entries behind a padding of keys",
+         {{L"Profile.ini", PaddedIndex(3000)}, {L"Profile-1.ini", ProfileFile(L"One")}},
+         {},
+         {},
+         {L"LoadProfileListFromIni -> [Profile] holds 3003 keys, the first 2016 read"}},
         {"profile names reaching outside the folder, and one file named twice",
          {{L"Profile.ini", Ansi(L"[Profile]\r\nCount=8\r\nApply=2\r\n1_Name=..\\..\\..\\victim\r\n"
                                 L"2_Name=Profile-2\r\n3_Name=C:\\victim\r\n4_Name=PROFILE-2\r\n"

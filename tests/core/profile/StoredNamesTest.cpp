@@ -1,6 +1,7 @@
 // The one check of file names read from files, and the walk over a numbered list's keys.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "core/ini/IniFile.h"
 #include "core/profile/StoredNames.h"
 #include "text/WideText.h"
@@ -82,6 +83,23 @@ TEST(NumberedEntries, OnlyTheKeysPresentUpToCountAndLimit) {
         EXPECT_EQ(NumberedEntries(ini, L"website", L"_url", c.count, c.limit), c.numbers);
     }
     EXPECT_TRUE(NumberedEntries(ini, L"Missing", L"_url", 10, 10).empty());
+}
+
+TEST(LeadingKeys, KeepsTheFirstKeysWithTheirValuesAndLogsTheRest) {
+    CIniFile ini;
+    ini.SetString(L"Other", L"a", L"elsewhere");
+    for (int n = 1; n <= 5; ++n) ini.SetString(L"WebSite", text::Format(L"k%d", n), text::Format(L"v%d", n));
+    testing_support::LogCapture log;
+
+    const CIniFile first = LeadingKeys(ini, L"website", 3, L"LoadWebSiteInfo");
+
+    EXPECT_EQ(first.KeyNames(L"WebSite"), (std::vector<std::wstring>{L"k1", L"k2", L"k3"}));
+    EXPECT_EQ(first.GetString(L"WebSite", L"k3"), L"v3");
+    EXPECT_FALSE(first.HasKey(L"WebSite", L"k4"));
+    EXPECT_FALSE(first.HasSection(L"Other"));
+    EXPECT_TRUE(log.Contains(L"LoadWebSiteInfo -> [website] holds 5 keys, the first 3 read"));
+    EXPECT_EQ(LeadingKeys(ini, L"WebSite", 5, L"x").KeyNames(L"WebSite").size(), 5u);
+    EXPECT_FALSE(log.Contains(L"holds 5 keys, the first 5"));
 }
 
 }  // namespace
