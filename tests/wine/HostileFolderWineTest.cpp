@@ -100,30 +100,19 @@ TEST_F(HostileFolderWineTest, ApplyAnswersInBoundedTimeAndSendsTheSoundProfile) 
     ExpectVictimsUntouched();
 }
 
-// The library's listing on a thread of its own, so that a listing that never ends fails the test.
-DWORD WINAPI CountProfiles(LPVOID parameter) {
-    auto* count = static_cast<int*>(parameter);
+// The library loaded as other programs load it. A listing that walked the stated Count would not return:
+// the test program's time bound ends it and fails the test.
+TEST_F(HostileFolderWineTest, TheLibraryListsInBoundedTime) {
     HMODULE module =
         ::LoadLibraryW((platform::FolderOfPath(platform::GetProcessExecutablePath()) + L"\\Tapforge64.dll").c_str());
-    if (!module) return 1;
+    ASSERT_TRUE(module) << "cannot load Tapforge64.dll";
     using GetProfileCountFn = bool (*)(int*);
     auto getCount =
         reinterpret_cast<GetProfileCountFn>(reinterpret_cast<void*>(::GetProcAddress(module, "GetProfileCount")));
-    const bool listed = getCount && getCount(count);
-    ::FreeLibrary(module);
-    return listed ? 0 : 2;
-}
-
-TEST_F(HostileFolderWineTest, TheLibraryListsInBoundedTime) {
+    ASSERT_TRUE(getCount);
     int count = -1;
-    HANDLE thread = ::CreateThread(nullptr, 0, CountProfiles, &count, 0, nullptr);
-    ASSERT_TRUE(thread);
-    const DWORD waited = ::WaitForSingleObject(thread, kJobTimeoutMs);
-    DWORD exitCode = 99;
-    ::GetExitCodeThread(thread, &exitCode);
-    ::CloseHandle(thread);
-    ASSERT_EQ(waited, WAIT_OBJECT_0) << "GetProfileCount did not return";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(getCount(&count));
+    ::FreeLibrary(module);
     EXPECT_GE(count, 1);
     EXPECT_LE(count, kMaxProfileEntries);
     ExpectVictimsUntouched();
