@@ -61,8 +61,8 @@ std::optional<std::vector<KEY_RECORD>> ReadStoredMacro(const CIniFile& ini, cons
 
 int32_t HighestNamedProfile(const CIniFile& index) {
     const std::vector<int32_t> numbers =
-        NumberedEntries(LeadingKeys(index, L"Profile", kMaxProfileIndexKeys, L"Profile.ini"), L"Profile", L"_Name",
-                        INT32_MAX, kMaxProfileEntries);
+        NumberedEntries(LeadingKeys(index, L"Profile", kMaxProfileIndexKeys, L"LoadProfileListFromIni"), L"Profile",
+                        L"_Name", INT32_MAX, kMaxProfileEntries);
     return numbers.empty() ? 0 : numbers.back();
 }
 

@@ -57,8 +57,10 @@ CIniFile LeadingKeys(const CIniFile& ini, const std::wstring& section, size_t ma
         LogMessage(text::Format(L"[%ls] holds %zu keys, the first %zu read", section.c_str(), keys.size(), maxKeys),
                    place, true);
     }
+    // Each value is stored inside a pair of quotes, which reading takes off again: a value that still
+    // starts and ends with a quote after the first reading reads the same from the copy.
     for (size_t i = 0; i < keys.size() && i < maxKeys; ++i)
-        copy.SetString(section, keys[i], ini.GetString(section, keys[i]));
+        copy.SetString(section, keys[i], L"\"" + ini.GetString(section, keys[i]) + L"\"");
     return copy;
 }
 

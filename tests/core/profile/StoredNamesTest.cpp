@@ -89,12 +89,14 @@ TEST(LeadingKeys, KeepsTheFirstKeysWithTheirValuesAndLogsTheRest) {
     CIniFile ini;
     ini.SetString(L"Other", L"a", L"elsewhere");
     for (int n = 1; n <= 5; ++n) ini.SetString(L"WebSite", text::Format(L"k%d", n), text::Format(L"v%d", n));
+    ini.SetString(L"WebSite", L"k2", L"\"\"twice quoted\"\"");
     testing_support::LogCapture log;
 
     const CIniFile first = LeadingKeys(ini, L"website", 3, L"LoadWebSiteInfo");
 
     EXPECT_EQ(first.KeyNames(L"WebSite"), (std::vector<std::wstring>{L"k1", L"k2", L"k3"}));
     EXPECT_EQ(first.GetString(L"WebSite", L"k3"), L"v3");
+    EXPECT_EQ(first.GetString(L"WebSite", L"k2"), ini.GetString(L"WebSite", L"k2"));
     EXPECT_FALSE(first.HasKey(L"WebSite", L"k4"));
     EXPECT_FALSE(first.HasSection(L"Other"));
     EXPECT_TRUE(log.Contains(L"LoadWebSiteInfo -> [website] holds 5 keys, the first 3 read"));
