@@ -101,6 +101,35 @@ TEST(WebsiteList, AddsFetchesAndRemovesWithFaviconIniInStep) {
     EXPECT_EQ(Urls(again), Urls(list));
 }
 
+TEST(WebsiteList, WritesEachSiteUnderItsOwnNumberWhenTheFileHasGaps) {
+    ScratchFolder folder;
+    CIniFile ini;
+    ini.SetString(L"WebSite", L"Count", L"3");
+    ini.SetString(L"WebSite", L"1_url", L"http://a.test");
+    ini.SetString(L"WebSite", L"2_url", L"");  // skipped at loading
+    ini.SetString(L"WebSite", L"3_url", L"http://c.test");
+    ASSERT_TRUE(ini.Save(folder / L"favicon.ini", CIniFile::Encoding::Utf16LE));
+    CWebsiteList list;
+    list.SetDirectory(folder.Path());
+    list.Load();
+    ASSERT_EQ(Urls(list), (std::vector<std::wstring>{L"http://c.test", L"http://a.test"}));
+
+    WriteBytes(folder / L"favicon-3.png", "png");
+    EXPECT_EQ(list.SetFetched(L"http://c.test", L"favicon-3.png", L"C"), 0);
+    list.AddNewest(L"http://d.test");  // after the newest entry, not over it
+
+    ini = ReadIni(folder / L"favicon.ini");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"3_ico"), L"favicon-3.png");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"2_ico"), L"");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"3_url"), L"http://c.test");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"4_url"), L"http://d.test");
+    CWebsiteList again;
+    again.SetDirectory(folder.Path());
+    again.Load();
+    EXPECT_EQ(Urls(again), (std::vector<std::wstring>{L"http://d.test", L"http://c.test", L"http://a.test"}));
+    EXPECT_EQ(again.Items()[1].szIcon, L"favicon-3.png");
+}
+
 TEST(WebsiteList, KeepsEverySiteBeyondTheVisibleEight) {
     ScratchFolder folder;
     CWebsiteList list;
