@@ -26,7 +26,7 @@ for name in "${builds[@]}"; do
            targets=(--target TapforgeSrv TapforgeInst TapforgeDll Appsurvey) ;;
     fuzz) options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAPFORGE_SANITIZE=ON -DTAPFORGE_FUZZ=ON
                    -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-          targets=(--target ini_fuzz head_tokenizer_fuzz) ;;
+          targets=(--target ini_fuzz head_tokenizer_fuzz loaders_fuzz) ;;
     tsan) options=(-DTAPFORGE_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
           targets=(--target tapforge_tests) ;;
     *) echo "build: unknown build '$name' (native, win64, win32, fuzz, tsan)" >&2; exit 2 ;;

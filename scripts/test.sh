@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the three builds, the fuzz targets and the
-# ThreadSanitizer build, runs the native suite (sanitized, then under ThreadSanitizer), the INI and page-head
+# ThreadSanitizer build, runs the native suite (sanitized, then under ThreadSanitizer), the INI, page-head and loader
 # fuzzers for a bounded time each, then the Windows suite under Wine in the project's own prefix on a virtual
 # display.
 set -uo pipefail
@@ -65,6 +65,8 @@ echo "== INI parser and struct decoder fuzzing (${TAPFORGE_FUZZ_SECONDS:-25} s)"
 fuzz_run ini_fuzz "${TAPFORGE_FUZZ_SECONDS:-25}" "$root/fuzz/corpus"
 echo "== page head tokenizer fuzzing (${TAPFORGE_HEAD_FUZZ_SECONDS:-15} s)"
 fuzz_run head_tokenizer_fuzz "${TAPFORGE_HEAD_FUZZ_SECONDS:-15}" "$root/fuzz/corpus-head"
+echo "== profile store and site list loaders fuzzing (${TAPFORGE_LOADERS_FUZZ_SECONDS:-8} s)"
+fuzz_run loaders_fuzz "${TAPFORGE_LOADERS_FUZZ_SECONDS:-8}" "$root/fuzz/corpus-loaders"
 
 echo "== Windows tests under Wine"
 source "$here/wine-env.sh"

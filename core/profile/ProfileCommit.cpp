@@ -17,8 +17,12 @@ constexpr wchar_t kExportPlace[] = L"OnBnClickedTab";
 
 constexpr const wchar_t* kProfileKeyTypes[] = {L"Tapforge", L"LaunchAPP", L"LaunchWebSite"};
 
+// The path of a profile file in the store's folder; empty (logged) when tszIni is not a profile file name,
+// so that nothing is read, written, renamed or deleted through a name that points elsewhere.
 std::wstring ProfilePath(const CProfileStore& store, const std::wstring& tszIni) {
-    return store.m_tszIniDir + L"\\" + tszIni + L".ini";
+    if (IsStoredFileName(tszIni, StoredFile::Profile)) return store.m_tszIniDir + L"\\" + tszIni + L".ini";
+    LogMessage(tszIni, L"not a profile file name, the file is left alone @ ActionCloseProfileManagement", true);
+    return std::wstring();
 }
 
 int32_t ToInt(size_t value) { return static_cast<int32_t>(value); }
@@ -37,6 +41,7 @@ PROFILE_RECORD NewProfile(const std::wstring& name, const std::wstring& defaultA
 
 // Writes a changed display name into the profile's own file, so a restart shows the same name.
 void StoreProfileName(const std::wstring& path, const std::wstring& name) {
+    if (path.empty()) return;
     if (!CIniFile::Modify(path, [&](CIniFile& ini) { ini.SetString(L"Profile", L"Name", name); }))
         LogMessage(path, L"writing the new name failed @ ActionCloseProfileManagement", false);
 }
@@ -63,7 +68,7 @@ bool ProfileForItem(CProfileStore& store, const std::vector<PROFILE_RECORD>& old
     }
     if (item.dwID == kImportedProfileItem) {
         const std::wstring path = ProfilePath(store, item.tszIni);
-        if (!platform::PathExists(path)) {
+        if (path.empty() || !platform::PathExists(path)) {
             LogMessage(path, L"imported file missing, item skipped @ ActionCloseProfileManagement", false);
             return false;
         }
@@ -210,7 +215,7 @@ bool ExportProfileItem(const CProfileStore& store, const PROFILE_MANAGEMENT_ITEM
         return false;
     }
     CIniFile profile;
-    if (profile.Load(source) && profile.Save(target, profile.LoadedEncoding())) return true;
+    if (!source.empty() && profile.Load(source) && profile.Save(target, profile.LoadedEncoding())) return true;
     LogMessage(target, L"CopyFile failed @ OnBnClickedTab", false);
     return false;
 }
@@ -219,6 +224,7 @@ void DiscardProfileItems(const CProfileStore& store, const std::vector<PROFILE_M
     for (const PROFILE_MANAGEMENT_ITEM& item : items) {
         if (item.dwID != kImportedProfileItem || item.tszIni.empty()) continue;
         const std::wstring path = ProfilePath(store, item.tszIni);
+        if (path.empty()) continue;
         if (platform::DeleteFileAt(path))
             LogMessage(path, L"uncommitted import removed @ ActionCloseProfileManagement", true);
         else
@@ -288,6 +294,7 @@ ProfileCommitResult CommitProfileItems(CProfileStore& store, const std::vector<P
                                       [&](const PROFILE_RECORD& p) { return p.tszIni == old.tszIni; });
         if (kept) continue;
         const std::wstring path = ProfilePath(store, old.tszIni);
+        if (path.empty()) continue;
         if (platform::DeleteFileAt(path))
             LogMessage(path, L"removed profile deleted @ ActionCloseProfileManagement", true);
         else

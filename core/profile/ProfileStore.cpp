@@ -60,14 +60,35 @@ std::optional<std::vector<KEY_RECORD>> ReadStoredMacro(const CIniFile& ini, cons
 }
 
 int32_t HighestNamedProfile(const CIniFile& index) {
-    int32_t highest = 0;
-    for (const std::wstring& key : index.KeyNames(L"Profile")) {
-        size_t digits = 0;
-        while (digits < key.size() && key[digits] >= L'0' && key[digits] <= L'9') ++digits;
-        if (digits == 0 || !text::EqualsIgnoreCase(std::wstring_view(key).substr(digits), L"_Name")) continue;
-        highest = std::max(highest, static_cast<int32_t>(text::ParseCLong32(key, 10)));
+    const std::vector<int32_t> numbers =
+        NumberedEntries(LeadingKeys(index, L"Profile", kMaxProfileIndexKeys, L"LoadProfileListFromIni"), L"Profile",
+                        L"_Name", INT32_MAX, kMaxProfileEntries);
+    return numbers.empty() ? 0 : numbers.back();
+}
+
+std::vector<NamedProfile> ReadNamedProfiles(const CIniFile& index, int32_t count, const std::wstring& place) {
+    std::vector<NamedProfile> named;
+    if (count > kMaxProfileEntries) {
+        LogMessage(text::Format(L"Count %d, entries read up to %d", count, kMaxProfileEntries), place, true);
     }
-    return highest;
+    const CIniFile section = LeadingKeys(index, L"Profile", kMaxProfileIndexKeys, place);
+    for (int32_t n : NumberedEntries(section, L"Profile", L"_Name", count, kMaxProfileEntries)) {
+        const std::wstring tag = text::Format(L"%d_Name", n);
+        NamedProfile entry{n, section.GetString(L"Profile", tag)};
+        if (!IsStoredFileName(entry.tszIni, StoredFile::Profile)) {
+            LogMessage(tag + L"=" + entry.tszIni, L"not a profile file name, entry skipped @ " + place, true);
+            continue;
+        }
+        const bool repeated = std::any_of(named.begin(), named.end(), [&](const NamedProfile& earlier) {
+            return text::EqualsIgnoreCase(earlier.tszIni, entry.tszIni);
+        });
+        if (repeated) {
+            LogMessage(tag + L"=" + entry.tszIni, L"file named by an earlier entry, entry skipped @ " + place, true);
+            continue;
+        }
+        named.push_back(std::move(entry));
+    }
+    return named;
 }
 
 CProfileStore::CProfileStore(IniFolders folders) : m_folders(std::move(folders)) {}
@@ -82,6 +103,7 @@ void CProfileStore::LoadProfileListFromIni(bool bApplyMode) {
         CopyIniFiles(m_tszIniDir, m_folders);
     }
     m_vtProfileList.clear();
+    m_notReadWhole.clear();
 
     const std::wstring indexPath = m_tszIniDir + L"\\Profile.ini";
     CIniFile index;
@@ -102,23 +124,15 @@ void CProfileStore::LoadProfileListFromIni(bool bApplyMode) {
     LogMessage(applyText, L"profile Apply @ LoadProfileListFromIni", true);
     const int32_t applyNumber = static_cast<int32_t>(text::ParseCLong32(applyText, 10));
 
-    // Numbers above the last "%d_Name" have no file name: a damaged Count of two billion must not keep
-    // the program busy testing them one by one.
-    const int32_t lastNumber = std::min(count, HighestNamedProfile(index));
-    if (lastNumber < count) {
-        LogMessage(text::Format(L"no \"%%d_Name\" above %d, numbers up to Count %d skipped", lastNumber, count), kPlace,
-                   true);
-    }
+    // Only the entries the file holds are visited: a damaged Count of two billion costs nothing.
     int32_t loaded = 0;
-    for (int32_t n = 1; n <= lastNumber; ++n) {
-        const std::wstring tag = text::Format(L"%d_Name", n);
-        LogMessage(tag, L"profile tag @ LoadProfileListFromIni", true);
-        const std::wstring iniName = index.GetString(L"Profile", tag);
-        LogMessage(iniName, L"profile ini @ LoadProfileListFromIni", true);
-        const std::wstring path = m_tszIniDir + L"\\" + iniName + L".ini";
+    for (const NamedProfile& entry : ReadNamedProfiles(index, count, kPlace)) {
+        LogMessage(text::Format(L"%d_Name", entry.number), L"profile tag @ LoadProfileListFromIni", true);
+        LogMessage(entry.tszIni, L"profile ini @ LoadProfileListFromIni", true);
+        const std::wstring path = m_tszIniDir + L"\\" + entry.tszIni + L".ini";
         if (platform::PathExists(path) && !platform::IsFolder(path)) {
             LogMessage(path, L"file exist, parsing it ! @ LoadProfileList", true);
-            LoadProfileFromIni(path, static_cast<uint32_t>(n), applyNumber, iniName);
+            LoadProfileFromIni(path, static_cast<uint32_t>(entry.number), applyNumber, entry.tszIni);
             ++loaded;
         } else {
             LogMessage(path, L"file not exist @ LoadProfileListFromIni", true);
@@ -134,7 +148,8 @@ void CProfileStore::LoadProfileFromIni(const std::wstring& path, uint32_t dwInde
                                        const std::wstring& tszIni) {
     LogMessage(path, L"profile path @ LoadProfileFromIni", true);
     CIniFile ini;
-    if (!ini.Load(path)) LogMessage(path, L"file cannot be read, profile loaded empty @ LoadProfileFromIni", false);
+    bool readWhole = ini.Load(path);
+    if (!readWhole) LogMessage(path, L"file cannot be read, profile loaded empty @ LoadProfileFromIni", false);
 
     PROFILE_RECORD record;
     record.tszIni = tszIni;
@@ -151,19 +166,38 @@ void CProfileStore::LoadProfileFromIni(const std::wstring& path, uint32_t dwInde
             LogMessage(section, L"unknown type (tszSec) @ LoadProfileFromIni", true);
             LogMessage(typeText, L"unknown type (tszReturn) @ LoadProfileFromIni", true);
         }
-        assignment.vtKeyRecord =
-            ReadStoredMacro(ini, text::Format(L"m%d_Macro", key)).value_or(std::vector<KEY_RECORD>());
+        std::optional<std::vector<KEY_RECORD>> records = ReadStoredMacro(ini, text::Format(L"m%d_Macro", key));
+        readWhole = readWhole && records.has_value();
+        assignment.vtKeyRecord = std::move(records).value_or(std::vector<KEY_RECORD>());
         const std::wstring appSection = text::Format(L"m%d_LaunchApp", key);
         assignment.tszPath = ini.GetString(appSection, L"Path");
         assignment.tszName = ini.GetString(appSection, L"Name");
         assignment.tszURL = ini.GetString(text::Format(L"m%d_LaunchWebSite", key), L"Url");
     }
+    if (!readWhole) {
+        LogMessage(path, L"content lost at loading, the file will not be saved over @ LoadProfileFromIni", true);
+        m_notReadWhole.push_back(tszIni);
+    }
     m_vtProfileList.push_back(std::move(record));
     if (m_vtProfileList.back().bApply) m_nApplyIndex = static_cast<int32_t>(m_vtProfileList.size()) - 1;
 }
 
+bool CProfileStore::WasReadWhole(const std::wstring& tszIni) const {
+    return std::none_of(m_notReadWhole.begin(), m_notReadWhole.end(),
+                        [&](const std::wstring& name) { return text::EqualsIgnoreCase(name, tszIni); });
+}
+
 bool CProfileStore::SaveProfileIni(const PROFILE_RECORD& record) const {
-    return SaveProfileIniTo(record, m_tszIniDir + L"\\" + record.tszIni + L".ini");
+    const std::wstring path = m_tszIniDir + L"\\" + record.tszIni + L".ini";
+    if (!IsStoredFileName(record.tszIni, StoredFile::Profile)) {
+        LogMessage(path, L"not a profile file name, nothing written @ SaveProfileIni", true);
+        return false;
+    }
+    if (!WasReadWhole(record.tszIni)) {
+        LogMessage(path, L"the file was not read whole, nothing written over it @ SaveProfileIni", true);
+        return false;
+    }
+    return SaveProfileIniTo(record, path);
 }
 
 bool SaveProfileIniTo(const PROFILE_RECORD& record, const std::wstring& path) {

@@ -550,12 +550,9 @@ TEST_F(ProfileWndTest, ImportTakesAProfileRefusesAnotherFileAndExportWritesTheRo
     WriteProfiles(3, 1);
     testing_support::ScratchFolder files;
     {
-        CProfileStore store(SystemIniFolders());
-        store.m_tszIniDir = files.Path();
         PROFILE_RECORD good = LetteredProfile(7);
-        good.tszIni = L"good";
         good.tszName = L"Battle: \"Arena\"";
-        ASSERT_TRUE(store.SaveProfileIni(good));
+        ASSERT_TRUE(SaveProfileIniTo(good, files / L"good.ini"));
     }
     testing_support::WriteBytes(files / L"broken.ini", "[Profile]\r\nName=Broken\r\n");
     ScriptedFileDialogs dialogs({files / L"good.ini", files / L"broken.ini", files / L"out.ini"});

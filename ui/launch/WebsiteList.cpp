@@ -6,6 +6,7 @@
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
+#include "core/profile/StoredNames.h"
 #include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -18,7 +19,9 @@ constexpr size_t kFieldUnits = 259;
 
 std::wstring Field(const std::wstring& value) { return text::CutToUtf16Units(value, kFieldUnits); }
 
-std::wstring Key(size_t k, const wchar_t* suffix) { return text::Format(L"%u_%ls", static_cast<unsigned>(k), suffix); }
+std::wstring Key(int64_t k, const wchar_t* suffix) {
+    return text::Format(L"%lld_%ls", static_cast<long long>(k), suffix);
+}
 
 bool Change(const std::wstring& path, const std::function<void(CIniFile&)>& change, const wchar_t* place) {
     if (CIniFile::Modify(path, change, CIniFile::Encoding::Utf16LE)) return true;
@@ -32,17 +35,26 @@ std::wstring CWebsiteList::IniPath() const { return m_directory + L"\\" + kFavic
 
 void CWebsiteList::Load() {
     m_items.clear();
-    CIniFile ini;
-    ini.Load(IniPath());  // a missing file reads as empty
+    m_numbers.clear();
+    CIniFile file;
+    file.Load(IniPath());  // a missing file reads as empty
+    const CIniFile ini = LeadingKeys(file, kWebSiteSection, kMaxSiteIndexKeys, L"LoadWebSiteInfo");
     const int32_t count = ini.GetInt(kWebSiteSection, L"Count", 0);
-    for (int32_t k = 1; k <= count; ++k) {
+    for (int32_t k : NumberedEntries(ini, kWebSiteSection, L"_url", count, kMaxSiteEntries)) {
         WEBSITE_ITEM item;
         item.szUrl = ini.GetString(kWebSiteSection, Key(k, L"url"));
         if (item.szUrl.empty()) continue;
         item.szTitle = ini.GetString(kWebSiteSection, Key(k, L"title"));
         item.szIcon = ini.GetString(kWebSiteSection, Key(k, L"ico"));
+        if (!item.szIcon.empty() && !IsStoredFileName(item.szIcon, StoredFile::SiteIcon)) {
+            // The icon is fetched again at every start; the site stays, the name is never used.
+            LogMessage(Key(k, L"ico") + L"=" + item.szIcon, L"not an icon file name, icon dropped @ LoadWebSiteInfo",
+                       true);
+            item.szIcon.clear();
+        }
         if (!item.szIcon.empty()) item.szIconPath = Field(m_directory + L"\\" + item.szIcon);
         m_items.insert(m_items.begin(), std::move(item));
+        m_numbers.insert(m_numbers.begin(), k);
     }
 }
 
@@ -54,27 +66,50 @@ int CWebsiteList::Find(const std::wstring& url) const {
 }
 
 void CWebsiteList::AddNewest(const std::wstring& url) {
+    constexpr wchar_t kPlace[] = L"CWebsiteWnd::ActionEditDone";
     WEBSITE_ITEM item;
     item.szUrl = Field(url);
     m_items.insert(m_items.begin(), item);
-    const size_t n = m_items.size();
+    // One above the newest entry: with a list numbered 1..n as written, that is n + 1.
+    const int32_t k = m_numbers.empty() ? 1 : m_numbers.front() + 1;
+    if (m_items.size() > static_cast<size_t>(kMaxSiteEntries) || k > kMaxSiteEntries) {
+        // No number left below the limit: the list is written again from 1, without its oldest site when full.
+        std::wstring forgotten;
+        if (m_items.size() > static_cast<size_t>(kMaxSiteEntries)) {
+            forgotten = m_items.back().szIcon;
+            m_items.pop_back();
+            LogMessage(L"the list is full, the oldest site is forgotten", kPlace, true);
+        }
+        RewriteAll(kPlace);
+        DeleteIconFile(forgotten);
+        return;
+    }
+    m_numbers.insert(m_numbers.begin(), k);
     Change(
         IniPath(),
         [&](CIniFile& ini) {
-            ini.SetString(kWebSiteSection, L"Count", text::Format(L"%u", static_cast<unsigned>(n)));
-            ini.SetString(kWebSiteSection, Key(n, L"url"), item.szUrl);
-            ini.SetString(kWebSiteSection, Key(n, L"ico"), L"");
-            ini.SetString(kWebSiteSection, Key(n, L"title"), L"");
+            ini.SetString(kWebSiteSection, L"Count", text::Format(L"%d", k));
+            ini.SetString(kWebSiteSection, Key(k, L"url"), item.szUrl);
+            ini.SetString(kWebSiteSection, Key(k, L"ico"), L"");
+            ini.SetString(kWebSiteSection, Key(k, L"title"), L"");
             StampChange(ini, kWebSiteSection, platform::TickCount());
         },
-        L"CWebsiteWnd::ActionEditDone");
+        kPlace);
 }
 
 bool CWebsiteList::Remove(size_t i) {
     if (i >= m_items.size()) return false;
     const std::wstring iconName = m_items[i].szIcon;
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+    RewriteAll(L"CWebsiteWnd::OnBnClickedWebsite");
+    DeleteIconFile(iconName);
+    return true;
+}
+
+void CWebsiteList::RewriteAll(const wchar_t* place) {
     const size_t n = m_items.size();
+    m_numbers.clear();
+    for (size_t k = n; k >= 1; --k) m_numbers.push_back(static_cast<int32_t>(k));
     Change(
         IniPath(),
         [&](CIniFile& ini) {
@@ -90,12 +125,14 @@ bool CWebsiteList::Remove(size_t i) {
             ini.SetString(kWebSiteSection, L"Timestamp",
                           FormatChangeStamp(NextChangeStamp(previousStamp, platform::TickCount())));
         },
-        L"CWebsiteWnd::OnBnClickedWebsite");
-    DeleteIconFile(iconName);
-    return true;
+        place);
 }
 
 int CWebsiteList::SetFetched(const std::wstring& url, const std::wstring& iconName, const std::wstring& title) {
+    if (!IsStoredFileName(iconName, StoredFile::SiteIcon)) {
+        LogMessage(L"not an icon file name, not recorded: " + iconName, L"GetIconThread", true);
+        return -1;
+    }
     const int i = Find(url);
     if (i < 0) {
         DeleteIconFile(iconName);
@@ -106,7 +143,7 @@ int CWebsiteList::SetFetched(const std::wstring& url, const std::wstring& iconNa
     item.szIcon = Field(iconName);
     item.szIconPath = Field(m_directory + L"\\" + iconName);
     item.szTitle = Field(title);
-    const size_t k = m_items.size() - static_cast<size_t>(i);
+    const size_t k = static_cast<size_t>(m_numbers[static_cast<size_t>(i)]);
     Change(
         IniPath(),
         [&](CIniFile& ini) {
@@ -125,6 +162,10 @@ void CWebsiteList::WriteTimestamp() {
 
 void CWebsiteList::DeleteIconFile(const std::wstring& iconName) const {
     if (iconName.empty()) return;
+    if (!IsStoredFileName(iconName, StoredFile::SiteIcon)) {
+        LogMessage(L"not an icon file name, not deleted: " + iconName, L"CWebsiteList", true);
+        return;
+    }
     const std::wstring path = m_directory + L"\\" + iconName;
     if (!platform::DeleteFileAt(path)) LogMessage(L"DeleteFile failed: " + path, L"CWebsiteList", false);
 }

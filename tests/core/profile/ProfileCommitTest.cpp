@@ -16,6 +16,9 @@ using testing_support::ReadBytes;
 using testing_support::ScratchFolder;
 using testing_support::WriteBytes;
 
+// The profile file of "A" to "D": "Profile-1" to "Profile-4".
+std::wstring FileOf(const wchar_t* name) { return L"Profile-" + std::to_wstring(name[0] - L'A' + 1); }
+
 // Four profiles "A" to "D" numbered 1 to 4, "C" applied, the listener needed; optionally with the file of
 // "B" missing, so that the loaded list's positions differ from the Profile.ini numbers.
 class ProfileCommitTest : public ::testing::Test {
@@ -30,7 +33,7 @@ protected:
         std::vector<ProfileIndexEntry> entries;
         for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) {
             PROFILE_RECORD profile;
-            profile.tszIni = std::wstring(L"file-") + name;
+            profile.tszIni = FileOf(name);
             profile.tszName = name;
             profile.stKey[0].tszURL = std::wstring(L"https://") + name;
             if (!(withoutB && profile.tszName == L"B")) {
@@ -92,26 +95,41 @@ TEST_F(ProfileCommitTest, WindowEditsBecomeTheNewIndexAndFiles) {
         int32_t applyIndex;
     };
     const Case cases[] = {
-        {"nothing changed", [](auto&) {}, {L"A@file-A", L"B@file-B", L"C@file-C", L"D@file-D"}, L"3", L"1", 2},
+        {"nothing changed",
+         [](auto&) {},
+         {L"A@Profile-1", L"B@Profile-2", L"C@Profile-3", L"D@Profile-4"},
+         L"3",
+         L"1",
+         2},
         {"last moved first",
          [](auto& items) { items.insert(items.begin(), Take(items, 3)); },
-         {L"D@file-D", L"A@file-A", L"B@file-B", L"C@file-C"},
+         {L"D@Profile-4", L"A@Profile-1", L"B@Profile-2", L"C@Profile-3"},
          L"4",
          L"1",
          3},
         {"applied moved first",
          [](auto& items) { items.insert(items.begin(), Take(items, 2)); },
-         {L"C@file-C", L"A@file-A", L"B@file-B", L"D@file-D"},
+         {L"C@Profile-3", L"A@Profile-1", L"B@Profile-2", L"D@Profile-4"},
          L"1",
          L"1",
          0},
-        {"one deleted", [](auto& items) { Take(items, 1); }, {L"A@file-A", L"C@file-C", L"D@file-D"}, L"2", L"1", 1},
-        {"applied deleted", [](auto& items) { Take(items, 2); }, {L"A@file-A", L"B@file-B", L"D@file-D"}, L"", L"", -1},
+        {"one deleted",
+         [](auto& items) { Take(items, 1); },
+         {L"A@Profile-1", L"C@Profile-3", L"D@Profile-4"},
+         L"2",
+         L"1",
+         1},
+        {"applied deleted",
+         [](auto& items) { Take(items, 2); },
+         {L"A@Profile-1", L"B@Profile-2", L"D@Profile-4"},
+         L"",
+         L"",
+         -1},
         {"an item whose number no profile has",
          [](auto& items) {
              items.insert(items.begin() + 1, PROFILE_MANAGEMENT_ITEM{L"ghost", L"", false, 9});
          },
-         {L"A@file-A", L"B@file-B", L"C@file-C", L"D@file-D"},
+         {L"A@Profile-1", L"B@Profile-2", L"C@Profile-3", L"D@Profile-4"},
          L"3",
          L"1",
          2},
@@ -120,7 +138,7 @@ TEST_F(ProfileCommitTest, WindowEditsBecomeTheNewIndexAndFiles) {
              items[2].bApply = false;
              items[0].bApply = true;
          },
-         {L"A@file-A", L"B@file-B", L"C@file-C", L"D@file-D"},
+         {L"A@Profile-1", L"B@Profile-2", L"C@Profile-3", L"D@Profile-4"},
          L"1",
          L"",
          0},
@@ -150,7 +168,7 @@ TEST_F(ProfileCommitTest, WindowEditsBecomeTheNewIndexAndFiles) {
         }
         // The files are exactly the listed ones.
         for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) {
-            const std::wstring file = std::wstring(L"file-") + name;
+            const std::wstring file = FileOf(name);
             const bool listed = std::any_of(c.entries.begin(), c.entries.end(),
                                             [&](const std::wstring& e) { return e.ends_with(L"@" + file); });
             EXPECT_EQ(platform::PathExists(User(file + L".ini")), listed) << text::EncodeUtf8(file);
@@ -162,9 +180,10 @@ TEST_F(ProfileCommitTest, RenamedRowsAreWrittenIntoTheirOwnFiles) {
     Load();
     m_items[1].tszName = L"Bee";
     Commit();
-    EXPECT_EQ(IndexEntries(), (std::vector<std::wstring>{L"A@file-A", L"Bee@file-B", L"C@file-C", L"D@file-D"}));
-    EXPECT_EQ(NameInFile(L"file-B"), L"Bee");
-    EXPECT_EQ(NameInFile(L"file-A"), L"A");
+    EXPECT_EQ(IndexEntries(),
+              (std::vector<std::wstring>{L"A@Profile-1", L"Bee@Profile-2", L"C@Profile-3", L"D@Profile-4"}));
+    EXPECT_EQ(NameInFile(L"Profile-2"), L"Bee");
+    EXPECT_EQ(NameInFile(L"Profile-1"), L"A");
 }
 
 TEST_F(ProfileCommitTest, ItemsFindTheirProfileByNumberWhenAFileWasMissing) {
@@ -173,9 +192,9 @@ TEST_F(ProfileCommitTest, ItemsFindTheirProfileByNumberWhenAFileWasMissing) {
     m_items[1].tszName = L"See";    // the row of C
     m_items[2].tszName = L"Dee";
     Commit();
-    EXPECT_EQ(IndexEntries(), (std::vector<std::wstring>{L"A@file-A", L"See@file-C", L"Dee@file-D"}));
-    EXPECT_EQ(NameInFile(L"file-C"), L"See");
-    EXPECT_EQ(NameInFile(L"file-D"), L"Dee");
+    EXPECT_EQ(IndexEntries(), (std::vector<std::wstring>{L"A@Profile-1", L"See@Profile-3", L"Dee@Profile-4"}));
+    EXPECT_EQ(NameInFile(L"Profile-3"), L"See");
+    EXPECT_EQ(NameInFile(L"Profile-4"), L"Dee");
     EXPECT_EQ(Index().GetString(L"Profile", L"Apply"), L"2");
     EXPECT_EQ(m_store.m_vtProfileList[1].stKey[0].tszURL, L"https://C");
 }
@@ -246,7 +265,7 @@ TEST_F(ProfileCommitTest, AnUncommittedImportIsRemoved) {
     ASSERT_TRUE(platform::PathExists(User(item.tszIni + L".ini")));
     DiscardProfileItems(m_store, m_items);
     EXPECT_FALSE(platform::PathExists(User(item.tszIni + L".ini")));
-    EXPECT_TRUE(platform::PathExists(User(L"file-A.ini")));
+    EXPECT_TRUE(platform::PathExists(User(L"Profile-1.ini")));
 }
 
 TEST_F(ProfileCommitTest, ExportWritesTheClickedItemsOwnProfile) {

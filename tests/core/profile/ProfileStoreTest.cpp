@@ -126,12 +126,12 @@ TEST_F(ProfileStoreTest, SaveThenLoadGivesBackEveryField) {
 }
 
 TEST_F(ProfileStoreTest, AHandEditedAnsiFileLoadsAndIsSavedBackAsUtf16) {
-    WriteBytes(User(L"Hand.ini"),
+    WriteBytes(User(L"Profile-8.ini"),
                "[Profile]\r\nName=Caf\xE9\r\n"
                "[m1]\r\nApply=launchapp\r\n[m1_LaunchApp]\r\nPath=C:\\caf\xE9.exe\r\nName=Caf\xE9\r\n"
                "[m2]\r\nApply=Macro\r\n"
                "[m3]\r\nApply=TAPFORGE\r\n");
-    m_store.LoadProfileFromIni(User(L"Hand.ini"), 1, 0, L"Hand");
+    m_store.LoadProfileFromIni(User(L"Profile-8.ini"), 1, 0, L"Profile-8");
 
     ASSERT_EQ(m_store.m_vtProfileList.size(), 1u);
     const PROFILE_RECORD& loaded = m_store.m_vtProfileList[0];
@@ -146,7 +146,7 @@ TEST_F(ProfileStoreTest, AHandEditedAnsiFileLoadsAndIsSavedBackAsUtf16) {
     EXPECT_TRUE(m_log.Contains(L"[Tapforge][Notify]unknown type (tszReturn) @ LoadProfileFromIni -> Macro\r\n"));
 
     ASSERT_TRUE(m_store.SaveProfileIni(loaded));
-    const std::wstring content = Utf16Text(User(L"Hand.ini"));
+    const std::wstring content = Utf16Text(User(L"Profile-8.ini"));
     EXPECT_NE(content.find(L"[m1]\r\nApply=LaunchAPP\r\n"), std::wstring::npos);
     EXPECT_NE(content.find(L"[m2]\r\nApply=Unknown\r\n"), std::wstring::npos);
     EXPECT_NE(content.find(L"Path=C:\\caf\u00E9.exe"), std::wstring::npos);
@@ -234,7 +234,7 @@ TEST_F(ProfileStoreTest, AnAppliedProfileWhoseFileIsMissingMarksNothing) {
     EXPECT_EQ(m_store.m_nApplyIndex, 0);
 }
 
-TEST_F(ProfileStoreTest, ADamagedCountEndsAtTheLastNamedProfile) {
+TEST_F(ProfileStoreTest, ADamagedCountCostsOnlyTheEntriesPresent) {
     PROFILE_RECORD one = SampleProfile();
     one.tszIni = L"Profile-1";
     ASSERT_TRUE(m_store.SaveProfileIni(one));
@@ -246,10 +246,51 @@ TEST_F(ProfileStoreTest, ADamagedCountEndsAtTheLastNamedProfile) {
     EXPECT_TRUE(m_log.Contains(L"LoadProfileList -> nCount != nProfileCount"));
 }
 
+TEST_F(ProfileStoreTest, ADamagedProfileShowsWhatItCouldReadAndIsNeverSavedOver) {
+    PROFILE_RECORD good = SampleProfile();
+    good.tszIni = L"Profile-1";
+    ASSERT_TRUE(m_store.SaveProfileIni(good));
+    // Key 2's macro claims more records than a macro holds; the rest of the file is sound.
+    CIniFile damaged;
+    ASSERT_TRUE(damaged.Load(User(L"Profile-1.ini")));
+    damaged.SetString(L"m2_Macro", L"Count", L"99999999");
+    ASSERT_TRUE(damaged.Save(User(L"Profile-1.ini"), CIniFile::Encoding::Utf16LE));
+    WriteBytes(User(L"Profile.ini"), "[Profile]\r\nCount=2\r\nApply=1\r\n1_Name=Profile-1\r\n2_Name=Profile-2\r\n");
+    PROFILE_RECORD second = SampleProfile();
+    second.tszIni = L"Profile-2";
+    ASSERT_TRUE(m_store.SaveProfileIni(second));
+    const std::string before = ReadBytes(User(L"Profile-1.ini"));
+
+    m_store.LoadProfileListFromIni(true);
+
+    ASSERT_EQ(m_store.m_vtProfileList.size(), 2u);
+    const PROFILE_RECORD& shown = m_store.m_vtProfileList[0];
+    EXPECT_EQ(shown.tszName, good.tszName);
+    EXPECT_EQ(shown.stKey[0].vtKeyRecord.size(), 2u);
+    EXPECT_EQ(shown.stKey[1].tszPath, good.stKey[1].tszPath);
+    EXPECT_FALSE(m_store.WasReadWhole(L"PROFILE-1"));
+    EXPECT_TRUE(m_store.WasReadWhole(L"Profile-2"));
+    EXPECT_TRUE(m_log.Contains(L"content lost at loading, the file will not be saved over @ LoadProfileFromIni -> " +
+                               User(L"Profile-1.ini")));
+
+    // Saving what was shown would replace the damaged macro by an empty one: refused, the file as it was.
+    EXPECT_FALSE(m_store.SaveProfileIni(shown));
+    EXPECT_EQ(ReadBytes(User(L"Profile-1.ini")), before);
+    EXPECT_TRUE(m_log.Contains(L"the file was not read whole, nothing written over it @ SaveProfileIni -> " +
+                               User(L"Profile-1.ini")));
+    EXPECT_TRUE(m_store.SaveProfileIni(m_store.m_vtProfileList[1]));
+
+    // A name that is not a profile file name is never written through.
+    PROFILE_RECORD outside = SampleProfile();
+    outside.tszIni = L"..\\outside";
+    EXPECT_FALSE(m_store.SaveProfileIni(outside));
+    EXPECT_FALSE(platform::PathExists(m_base / L"outside.ini"));
+}
+
 TEST_F(ProfileStoreTest, AnEmptyListRefreshesTheFolderOnceEvenForApply) {
     const std::wstring global = m_store.Folders().global;
-    WriteBytes(global + L"\\Profile.ini", "[Profile]\r\nCount=1\r\nApply=1\r\n1_Name=Profile-G\r\nTimestamp=5\r\n");
-    WriteBytes(global + L"\\Profile-G.ini", "[Profile]\r\nName=From the machine\r\n");
+    WriteBytes(global + L"\\Profile.ini", "[Profile]\r\nCount=1\r\nApply=1\r\n1_Name=Profile-7\r\nTimestamp=5\r\n");
+    WriteBytes(global + L"\\Profile-7.ini", "[Profile]\r\nName=From the machine\r\n");
 
     m_store.LoadProfileListFromIni(true);
 

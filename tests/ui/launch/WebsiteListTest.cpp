@@ -69,24 +69,24 @@ TEST(WebsiteList, AddsFetchesAndRemovesWithFaviconIniInStep) {
     EXPECT_TRUE(ini.HasKey(L"WebSite", L"Timestamp"));
 
     // A fetch result for b (k = 2) with an earlier icon, which goes.
-    WriteBytes(folder / L"favicon-old.ico", "old");
-    WriteBytes(folder / L"favicon-b.png", "png");
-    EXPECT_EQ(list.SetFetched(L"http://b.test", L"favicon-old.ico", L"B old"), 1);
-    EXPECT_EQ(list.SetFetched(L"http://B.test", L"favicon-b.png", L"B site"), 1);
-    EXPECT_TRUE(ReadBytes(folder / L"favicon-old.ico").empty());
+    WriteBytes(folder / L"favicon-100.ico", "old");
+    WriteBytes(folder / L"favicon-200.png", "png");
+    EXPECT_EQ(list.SetFetched(L"http://b.test", L"favicon-100.ico", L"B old"), 1);
+    EXPECT_EQ(list.SetFetched(L"http://B.test", L"favicon-200.png", L"B site"), 1);
+    EXPECT_TRUE(ReadBytes(folder / L"favicon-100.ico").empty());
     ini = ReadIni(folder / L"favicon.ini");
-    EXPECT_EQ(ini.GetString(L"WebSite", L"2_ico"), L"favicon-b.png");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"2_ico"), L"favicon-200.png");
     EXPECT_EQ(ini.GetString(L"WebSite", L"2_title"), L"B site");
 
     // A result for an address no longer listed is dropped with its file.
-    WriteBytes(folder / L"favicon-gone.png", "png");
-    EXPECT_EQ(list.SetFetched(L"http://gone.test", L"favicon-gone.png", L"Gone"), -1);
-    EXPECT_TRUE(ReadBytes(folder / L"favicon-gone.png").empty());
+    WriteBytes(folder / L"favicon-300.png", "png");
+    EXPECT_EQ(list.SetFetched(L"http://gone.test", L"favicon-300.png", L"Gone"), -1);
+    EXPECT_TRUE(ReadBytes(folder / L"favicon-300.png").empty());
 
     // Deleting b renumbers from 1 and removes its icon file.
     ASSERT_TRUE(list.Remove(1));
     EXPECT_FALSE(list.Remove(5));
-    EXPECT_TRUE(ReadBytes(folder / L"favicon-b.png").empty());
+    EXPECT_TRUE(ReadBytes(folder / L"favicon-200.png").empty());
     ini = ReadIni(folder / L"favicon.ini");
     EXPECT_EQ(ini.GetString(L"WebSite", L"Count"), L"2");
     EXPECT_EQ(ini.GetString(L"WebSite", L"1_url"), L"http://a.test");
@@ -99,6 +99,35 @@ TEST(WebsiteList, AddsFetchesAndRemovesWithFaviconIniInStep) {
     again.SetDirectory(folder.Path());
     again.Load();
     EXPECT_EQ(Urls(again), Urls(list));
+}
+
+TEST(WebsiteList, WritesEachSiteUnderItsOwnNumberWhenTheFileHasGaps) {
+    ScratchFolder folder;
+    CIniFile ini;
+    ini.SetString(L"WebSite", L"Count", L"3");
+    ini.SetString(L"WebSite", L"1_url", L"http://a.test");
+    ini.SetString(L"WebSite", L"2_url", L"");  // skipped at loading
+    ini.SetString(L"WebSite", L"3_url", L"http://c.test");
+    ASSERT_TRUE(ini.Save(folder / L"favicon.ini", CIniFile::Encoding::Utf16LE));
+    CWebsiteList list;
+    list.SetDirectory(folder.Path());
+    list.Load();
+    ASSERT_EQ(Urls(list), (std::vector<std::wstring>{L"http://c.test", L"http://a.test"}));
+
+    WriteBytes(folder / L"favicon-3.png", "png");
+    EXPECT_EQ(list.SetFetched(L"http://c.test", L"favicon-3.png", L"C"), 0);
+    list.AddNewest(L"http://d.test");  // after the newest entry, not over it
+
+    ini = ReadIni(folder / L"favicon.ini");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"3_ico"), L"favicon-3.png");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"2_ico"), L"");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"3_url"), L"http://c.test");
+    EXPECT_EQ(ini.GetString(L"WebSite", L"4_url"), L"http://d.test");
+    CWebsiteList again;
+    again.SetDirectory(folder.Path());
+    again.Load();
+    EXPECT_EQ(Urls(again), (std::vector<std::wstring>{L"http://d.test", L"http://c.test", L"http://a.test"}));
+    EXPECT_EQ(again.Items()[1].szIcon, L"favicon-3.png");
 }
 
 TEST(WebsiteList, KeepsEverySiteBeyondTheVisibleEight) {
