@@ -8,6 +8,7 @@
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
 #include "core/profile/ProfileStore.h"
+#include "core/profile/StoredNames.h"
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -64,6 +65,7 @@ CProfileLibrary::CProfileLibrary(ProfileLibraryEnvironment environment) : m_envi
 void CProfileLibrary::Reset() {
     std::lock_guard<std::mutex> lock(m_stateLock);
     g_vtProfile.clear();
+    m_profileNumbers.clear();
     g_dwApply = 0;
 }
 
@@ -82,6 +84,7 @@ void CProfileLibrary::LoadProfileListFromIni() {
     LogMessage(folder, L"m_tszIniDir @ LoadProfileListFromIni", true);
     std::wstring profileIni = folder + L"\\Profile.ini";
     g_vtProfile.clear();
+    m_profileNumbers.clear();
 
     CIniFile ini;
     ini.Load(profileIni);  // a missing file reads as empty
@@ -98,21 +101,23 @@ void CProfileLibrary::LoadProfileListFromIni() {
     if (static_cast<int32_t>(g_dwApply) <= 0 || static_cast<int32_t>(g_dwApply) > count) {
         LogMessage(L"g_dwApply <= 0 || g_dwApply > nProfileCount", kLoaderPlace, true);
     }
-    // A damaged Count far above the last "%d_Name" would fill memory with empty entries.
-    const int32_t lastNumber = std::min(count, HighestNamedProfile(ini));
-    for (int32_t n = 1; n <= lastNumber; ++n) {
+    // The profiles the editor lists: only numbers the file holds, up to the store's limits, each naming a
+    // profile file of the form the program writes; a damaged Count costs nothing.
+    const CIniFile index = LeadingKeys(ini, L"Profile", kMaxProfileIndexKeys, kLoaderPlace);
+    for (const NamedProfile& named : ReadNamedProfiles(index, count, kLoaderPlace)) {
+        const int32_t n = named.number;
         PROFILE_ITEM item{};
         std::wstring displayKey = text::Format(L"%d_Display", n);
         LogMessage(displayKey, L"profile tag @ LoadProfileListFromIni", true);
-        std::wstring display = ini.GetString(L"Profile", displayKey);
+        std::wstring display = index.GetString(L"Profile", displayKey);
         LogMessage(display, L"Display @ LoadProfileListFromIni", true);
         std::wstring nameKey = text::Format(L"%d_Name", n);
         LogMessage(nameKey, L"profile tag @ LoadProfileListFromIni", true);
-        std::wstring name = ini.GetString(L"Profile", nameKey);
-        LogMessage(name, L"Name @ LoadProfileListFromIni", true);
+        LogMessage(named.tszIni, L"Name @ LoadProfileListFromIni", true);
         CopyProfileText(item.tszName, display);
-        CopyProfileText(item.tszIni, name);
+        CopyProfileText(item.tszIni, named.tszIni);
         g_vtProfile.push_back(item);
+        m_profileNumbers.push_back(n);
     }
 }
 
@@ -146,13 +151,16 @@ bool CProfileLibrary::GetProfileName(uint32_t index, wchar_t* name, wchar_t* ini
 bool CProfileLibrary::GetApplyProfileIndex(uint32_t* index, wchar_t* ini) {
     std::lock_guard<std::mutex> lock(m_stateLock);
     if (!EnsureListLoaded(L"GetApplyProfileIndex")) return false;
-    if (g_dwApply < 1 || g_dwApply > g_vtProfile.size()) {
+    // "Apply" holds the profile's number in Profile.ini; the caller gets its place in the list.
+    auto applied = std::find(m_profileNumbers.begin(), m_profileNumbers.end(), static_cast<int32_t>(g_dwApply));
+    if (g_dwApply < 1 || applied == m_profileNumbers.end()) {
         LogMessage(L"g_dwApply < 1 || g_dwApply > nSize", L"GetApplyProfileIndex", true);
         return false;
     }
     if (!index || !ini) return false;
-    *index = g_dwApply;
-    CopyProfileText(ini, g_vtProfile[g_dwApply - 1].tszIni);
+    const size_t position = static_cast<size_t>(applied - m_profileNumbers.begin());
+    *index = static_cast<uint32_t>(position + 1);
+    CopyProfileText(ini, g_vtProfile[position].tszIni);
     return true;
 }
 
@@ -199,7 +207,7 @@ bool CProfileLibrary::SetApplyProfile(const wchar_t* ini) {
             LogMessage(wanted, L"Not found in profile list !", true);
             return false;
         }
-        number = static_cast<uint32_t>(match - g_vtProfile.begin()) + 1;
+        number = static_cast<uint32_t>(m_profileNumbers[static_cast<size_t>(match - g_vtProfile.begin())]);
     }
     LogMessage(wanted, L"Profile index is ", false, number);
 

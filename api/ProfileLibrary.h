@@ -59,9 +59,10 @@ private:
     std::wstring FindProgram();
 
     ProfileLibraryEnvironment m_environment;
-    mutable std::mutex m_stateLock;  // g_vtProfile and g_dwApply
+    mutable std::mutex m_stateLock;  // g_vtProfile, m_profileNumbers and g_dwApply
     std::mutex m_applyLock;          // one applying program at a time
     std::vector<PROFILE_ITEM> g_vtProfile;
+    std::vector<int32_t> m_profileNumbers;  // each listed profile's number in Profile.ini ("%d_Name")
     uint32_t g_dwApply = 0;
 };
 

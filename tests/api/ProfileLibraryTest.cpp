@@ -124,6 +124,30 @@ TEST_F(ProfileLibraryTest, DamagedCountStopsAtTheLastNamedProfile) {
     EXPECT_EQ(count, 2);
 }
 
+// The library lists what the editor would: an entry whose name is no profile file name is left out, and the
+// others keep their numbers in Profile.ini for "Apply" and for /apply.
+TEST_F(ProfileLibraryTest, ListsOnlyProfileFileNamesAndKeepsTheirNumbers) {
+    CIniFile index;
+    index.SetString(L"Profile", L"Count", L"3");
+    index.SetString(L"Profile", L"Apply", L"3");
+    index.SetString(L"Profile", L"1_Name", L"Profile-1");
+    index.SetString(L"Profile", L"2_Name", L"..\\..\\..\\victim");
+    index.SetString(L"Profile", L"3_Name", L"Profile-3");
+    index.SetString(L"Profile", L"3_Display", L"Third");
+    ASSERT_TRUE(index.Save(iniDir / L"Profile.ini", CIniFile::Encoding::Utf16LE));
+    int count = 0;
+    EXPECT_TRUE(library.GetProfileCount(&count));
+    EXPECT_EQ(count, 2);
+    uint32_t applied = 0;
+    ASSERT_TRUE(library.GetApplyProfileIndex(&applied, ini));
+    EXPECT_EQ(applied, 2u);
+    EXPECT_STREQ(ini, L"Profile-3");
+    InstallProgramIn(installDir);
+    EXPECT_FALSE(library.SetApplyProfile(L"..\\..\\..\\victim"));
+    EXPECT_TRUE(library.SetApplyProfile(L"Profile-3"));
+    EXPECT_EQ(starter.startedCommandLine, L" /apply 3");
+}
+
 TEST_F(ProfileLibraryTest, SetApplyRunsTheInstalledProgramWithTheProfilesPositionAndWaitsTenMinutes) {
     WriteIndex(3, 1, 3);
     InstallProgramIn(installDir);
