@@ -458,19 +458,23 @@ TEST_F(MainDialogTest, ClosedDuringASlowApplyItEndsWithKeyboardAndRecordAgreeing
     }
     const std::string oldImage = ReadKeyboardFile(m_keyboard.folder, L"image.txt");
     ASSERT_FALSE(oldImage.empty());
+    const size_t logBefore = wine_support::ReadLog(wine_support::ProgramLogPath()).size();  // earlier runs' lines
     ASSERT_TRUE(StartEditor());
     ClickProfileTab(1);
     MoveMouseAway();
     ASSERT_TRUE(WaitForStillPixels());
-    platform::DeleteFileAt(m_keyboard.folder / L"reports.log");
+    // The reports of this apply: those after the ones already logged (the test's own simulator keeps the log
+    // open, so it cannot be removed).
+    const size_t before = SetReports(m_keyboard.folder.Path()).size();
     ClickApply();
     // About two seconds in: twenty reports of the long transfer have gone out.
-    ASSERT_TRUE(WaitUntil([&] { return SetReports(m_keyboard.folder.Path()).size() >= 20; }, kApplyTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return SetReports(m_keyboard.folder.Path()).size() >= before + 20; }, kApplyTimeoutMs));
     ASSERT_TRUE(::PostMessageW(m_window, WM_CLOSE, 0, 0));
 
     ASSERT_TRUE(EditorEnded(60000)) << "the editor was still running";
     EXPECT_EQ(m_editor->ExitCode(), 0u);
-    const std::vector<std::string> sent = SetReports(m_keyboard.folder.Path());
+    std::vector<std::string> sent = SetReports(m_keyboard.folder.Path());
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
     const bool committed =
         std::any_of(sent.begin(), sent.end(), [](const std::string& line) { return line.rfind("SET 5A FF", 0) == 0; });
     const std::string image = ReadKeyboardFile(m_keyboard.folder, L"image.txt");
@@ -492,8 +496,9 @@ TEST_F(MainDialogTest, ClosedDuringASlowApplyItEndsWithKeyboardAndRecordAgreeing
     }
     EXPECT_FALSE(committed) << "the close came about 20 reports into 160: the apply should have stopped";
     EXPECT_LT(sent.size(), 100u);
-    EXPECT_TRUE(LogHas(L"an apply is running, stopping it before closing", 0));
-    EXPECT_TRUE(LogHas(L"stopped before the commit, the keyboard keeps its image", 0));
+    const std::wstring log = wine_support::ReadLog(wine_support::ProgramLogPath());
+    EXPECT_NE(log.find(L"an apply is running, stopping it before closing", logBefore), std::wstring::npos);
+    EXPECT_NE(log.find(L"stopped before the commit, the keyboard keeps its image", logBefore), std::wstring::npos);
 }
 
 // The start-up apply waiting for a keyboard that does not come after the BIOS switch (about 200 s): a close
@@ -501,18 +506,19 @@ TEST_F(MainDialogTest, ClosedDuringASlowApplyItEndsWithKeyboardAndRecordAgreeing
 TEST_F(MainDialogTest, ClosedDuringTheStartupRecoveryWaitItEndsAfterTheWait) {
     WriteProfiles(3, 1);
     WriteKeyboard("[Faults]\r\nAbsentUntilBiosSwitch=1\r\nAppearsAfterSearches=100000\r\n");
+    const size_t logBefore = wine_support::ReadLog(wine_support::ProgramLogPath()).size();  // earlier runs' lines
     ASSERT_TRUE(StartEditor());
     ASSERT_TRUE(LogHas(L"Not found, Check BIOS, BIOS support, reset !!", kStartTimeoutMs));
     ASSERT_TRUE(::PostMessageW(m_window, WM_CLOSE, 0, 0));
 
     ASSERT_TRUE(EditorEnded(60000)) << "the editor was still running";
     const std::wstring log = wine_support::ReadLog(wine_support::ProgramLogPath());
-    const size_t waitEnded = log.find(L"ApplyProfile2EC -> dwCount is !!");
-    const size_t exitSteps = log.find(L"g_tszUserPathIni @ CancelProgram");
+    const size_t waitEnded = log.find(L"ApplyProfile2EC -> dwCount is !!", logBefore);
+    const size_t exitSteps = log.find(L"g_tszUserPathIni @ CancelProgram", logBefore);
     ASSERT_NE(waitEnded, std::wstring::npos);
     ASSERT_NE(exitSteps, std::wstring::npos);
     EXPECT_LT(waitEnded, exitSteps) << "the exit steps ran while the start-up apply was waiting";
-    EXPECT_NE(log.find(L"start-up apply ended"), std::wstring::npos);
+    EXPECT_NE(log.find(L"start-up apply ended", logBefore), std::wstring::npos);
     EXPECT_TRUE(SetReports(m_keyboard.folder.Path()).empty());
 }
 
