@@ -261,21 +261,7 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ACTION_MODIFIED: SetProfileModified(); return TRUE;
         case WM_APPLY_WORKER_ENDED: OnApplyWorkerEnded(); return TRUE;
-        case WM_TIMER:
-            if (wParam == kExitFadeTimer || wParam == kExitFadeTimer + 1) {
-                m_FadeEffect.OnFadeTimer();
-            } else if (wParam == kProgressTimer) {
-                OnProgressTimer();
-            } else if (wParam == kSwitchPicturesTimer) {
-                ::KillTimer(m_hWnd, kSwitchPicturesTimer);
-                PrepareEditorSwitchPictures(m_switchPictures, m_rcEditor);
-            } else if (wParam == kDownArrowTimer) {
-                ::KillTimer(m_hWnd, kDownArrowTimer);
-                OnBnClickedDownArrow();
-            } else if (wParam == kDeferredChildTimer) {
-                CreateNextDeferredChild();
-            }
-            return TRUE;
+        case WM_TIMER: OnTimer(wParam); return TRUE;
         case WM_ERASEBKGND:
             OnEraseBackground(reinterpret_cast<HDC>(wParam));
             ::SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, TRUE);
@@ -293,6 +279,22 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
     }
     return FALSE;
+}
+
+void CTapforgeDlg::OnTimer(UINT_PTR id) {
+    if (id == kExitFadeTimer || id == kExitFadeTimer + 1) {
+        m_FadeEffect.OnFadeTimer();
+    } else if (id == kProgressTimer) {
+        OnProgressTimer();
+    } else if (id == kSwitchPicturesTimer) {
+        ::KillTimer(m_hWnd, kSwitchPicturesTimer);
+        PrepareEditorSwitchPictures(m_switchPictures, m_rcEditor);
+    } else if (id == kDownArrowTimer) {
+        ::KillTimer(m_hWnd, kDownArrowTimer);
+        OnBnClickedDownArrow();
+    } else if (id == kDeferredChildTimer) {
+        CreateNextDeferredChild();
+    }
 }
 
 // Start-up

@@ -57,6 +57,7 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR id);
     BOOL PreTranslateMessage(MSG* msg);
     void RunMessageLoop();
     void EndDialog();
