@@ -41,6 +41,8 @@ BOOL CTapforgeApp::InitInstance() {
 
     if (!RegisterMainWindowClass()) LogMessage(kAppWindowClass, L"RegisterClass @ InitInstance", false);
 
+    // The dialog ends here, before ExitInstance and the statics: a running apply is stopped and waited for
+    // by its runner when the dialog goes.
     CTapforgeDlg dialog;
     if (dialog.DoModal(m_hInstance) == -1) {
         // No dialog, so no job ran either: say so rather than end as if it had.

@@ -59,10 +59,8 @@ constexpr UINT kDeferredChildDelayMs = 50;
 constexpr DWORD kDeferredChildQuietMs = 1500;
 constexpr int kDeferredChildMaxWaits = 200;
 constexpr UINT_PTR kSwitchPicturesTimer = 5;  // once the start-up is over and the window idle
-// Posted by an apply worker when it has ended (wParam the worker's state, so a late worker is recognised).
+// Posted by the apply runner's thread when an apply has ended.
 constexpr UINT WM_APPLY_WORKER_ENDED = WM_APP + 17;
-// How long the dialog waits at its end for a worker still talking to the keyboard.
-constexpr DWORD kWorkerExitWaitMs = 10000;
 
 const int kTabStyles[button::kStateCount] = {31, 31, 32, 32, 32, 32, 31};
 const int kAppliedTabStyles[button::kStateCount] = {33, 33, 32, 32, 32, 32, 33};
@@ -118,37 +116,16 @@ void SetKeyTypeLabel(CTransparentButton& tab, int type) {
                  kKeyTypeStyles, true);
 }
 
-// The thread of one apply: its own copy of the profile, the shared state, and the window to tell.
-struct ApplyWorkerStart {
-    std::vector<PROFILE_RECORD> profile;  // one record, the worker's own
-    std::shared_ptr<ApplyWorkerState> state;
-    HWND notify;
-};
-
-DWORD WINAPI ApplyWorkerThread(LPVOID parameter) {
-    std::unique_ptr<ApplyWorkerStart> start(static_cast<ApplyWorkerStart*>(parameter));
-    ApplyWorkerShared shared{start->profile, 0, 0, start->state->percentage, start->state->outcome};
-    if (!CallGuardedVoid(L"ApplyWorkerThread", [&] { ApplyECThread(ProgramKeyboard(), shared); })) {
-        shared.m_iPercentage.store(100);  // the keyboard could not be reached: the editor hears it ended
-    }
-    ::PostMessageW(start->notify, WM_APPLY_WORKER_ENDED, reinterpret_cast<WPARAM>(start->state.get()), 0);
-    return 0;
-}
-
 }  // namespace
 
 // Construction: GDI+ first, then the skin set, before any window exists.
-CTapforgeDlg::CTapforgeDlg() { ChooseSkinSet(g_bForce4K); }
+CTapforgeDlg::CTapforgeDlg() : m_applyRunner(ProgramKeyboard()) { ChooseSkinSet(g_bForce4K); }
 
+// An apply still running here (the dialog ended without its close, as on uninstall) is stopped between two
+// reports by the runner's destructor, which waits for it before any other member goes.
 CTapforgeDlg::~CTapforgeDlg() {
+    m_applyRunner.RequestStop();
     Teardown();
-    if (m_hApplyThread) {
-        // A worker may still be writing the keyboard (a timed-out apply): let it end rather than cut it off.
-        if (::WaitForSingleObject(m_hApplyThread, kWorkerExitWaitMs) != WAIT_OBJECT_0) {
-            LogMessage(L"apply worker still running at exit", L"CTapforgeDlg", false);
-        }
-        ::CloseHandle(m_hApplyThread);
-    }
     if (m_hIcon) ::DestroyIcon(m_hIcon);
 }
 
@@ -283,24 +260,8 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_ACTION_MODIFIED: SetProfileModified(); return TRUE;
-        case WM_APPLY_WORKER_ENDED:
-            if (m_pApply && reinterpret_cast<ApplyWorkerState*>(wParam) == m_pApply.get()) OnApplyWorkerEnded();
-            return TRUE;
-        case WM_TIMER:
-            if (wParam == kExitFadeTimer || wParam == kExitFadeTimer + 1) {
-                m_FadeEffect.OnFadeTimer();
-            } else if (wParam == kProgressTimer) {
-                OnProgressTimer();
-            } else if (wParam == kSwitchPicturesTimer) {
-                ::KillTimer(m_hWnd, kSwitchPicturesTimer);
-                PrepareEditorSwitchPictures(m_switchPictures, m_rcEditor);
-            } else if (wParam == kDownArrowTimer) {
-                ::KillTimer(m_hWnd, kDownArrowTimer);
-                OnBnClickedDownArrow();
-            } else if (wParam == kDeferredChildTimer) {
-                CreateNextDeferredChild();
-            }
-            return TRUE;
+        case WM_APPLY_WORKER_ENDED: OnApplyWorkerEnded(); return TRUE;
+        case WM_TIMER: OnTimer(wParam); return TRUE;
         case WM_ERASEBKGND:
             OnEraseBackground(reinterpret_cast<HDC>(wParam));
             ::SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, TRUE);
@@ -318,6 +279,22 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
     }
     return FALSE;
+}
+
+void CTapforgeDlg::OnTimer(UINT_PTR id) {
+    if (id == kExitFadeTimer || id == kExitFadeTimer + 1) {
+        m_FadeEffect.OnFadeTimer();
+    } else if (id == kProgressTimer) {
+        OnProgressTimer();
+    } else if (id == kSwitchPicturesTimer) {
+        ::KillTimer(m_hWnd, kSwitchPicturesTimer);
+        PrepareEditorSwitchPictures(m_switchPictures, m_rcEditor);
+    } else if (id == kDownArrowTimer) {
+        ::KillTimer(m_hWnd, kDownArrowTimer);
+        OnBnClickedDownArrow();
+    } else if (id == kDeferredChildTimer) {
+        CreateNextDeferredChild();
+    }
 }
 
 // Start-up
@@ -1050,7 +1027,7 @@ void CTapforgeDlg::OfferCommands() {
     const CommandOffer offer = CommandsWhenModified(m_bProfileModified, m_uiTabSelected, m_uiTabApply);
     SetCommandEnabled(m_btnSave, offer.save);
     SetCommandEnabled(m_btnRestore, offer.restore);
-    SetCommandEnabled(m_btnApply, m_hApplyThread == nullptr);
+    SetCommandEnabled(m_btnApply, !m_applyRunner.Busy());
 }
 
 void CTapforgeDlg::SetProfileModified() {
@@ -1311,6 +1288,14 @@ void CTapforgeDlg::OnPressAltF4() {
 // Exit
 
 void CTapforgeDlg::CancelProgram() {
+    // A running apply is asked to stop at its next report; the close comes back when it has ended, so that
+    // nothing it uses (the ACPI device above all) is closed under it.
+    if (m_applyRunner.Busy()) {
+        LogMessage(L"an apply is running, stopping it before closing", L"CancelProgram", true);
+        m_bExitAfterApply = true;
+        m_applyRunner.RequestStop();
+        return;
+    }
     // The exit waits while something covers the window (the progress of an apply, above all): a close then
     // does nothing at all, rather than close the device and the copy event under a window that stays open.
     const bool masked = m_MaskWnd.GetSafeHwnd() && ::IsWindowVisible(m_MaskWnd.GetSafeHwnd());
@@ -1333,7 +1318,8 @@ void CTapforgeDlg::CancelProgram() {
     } else {
         LogMessage(L"g_hCopyIniEvent NULL!!", L"CancelProgram", true);
     }
-    if (!CloseAcpiDevice(ProgramKeyboard()))
+    CKeyboardDevice* keyboard = m_applyRunner.IdleDevice();
+    if (keyboard && !CloseAcpiDevice(*keyboard))
         LogMessage(L"UninitializeZEPACPIDevice failed !!", L"CancelProgram", false);
 }
 
@@ -1420,7 +1406,7 @@ void CTapforgeDlg::OnBnClickedRestore() {
 
 void CTapforgeDlg::OnBnClickedApply() {
     constexpr const wchar_t* kPlace = L"OnBnClickedApply";
-    if (m_hApplyThread || m_bProgressActive) {
+    if (m_applyRunner.Busy() || m_bProgressActive || m_bExitAfterApply) {
         // One apply at a time: the previous worker still talks to the keyboard.
         LogMessage(L"an apply is still running", kPlace, true);
         m_nActionAfterApply = kPromptNone;
@@ -1438,30 +1424,26 @@ void CTapforgeDlg::OnBnClickedApply() {
     }
     LogMessage(L"+++++++ m_uiTabSelected is 2 (aft save)", kPlace, false, m_uiTabSelected);
 
-    m_pApply = std::make_shared<ApplyWorkerState>();
     m_bProgressActive = true;
     m_bShowFailure = false;
-    m_ProgressWnd.SetPercentageSource(&m_pApply->percentage);
+    m_applyRunner.Percentage().store(0);
+    m_ProgressWnd.SetPercentageSource(&m_applyRunner.Percentage());
     m_bProgressShown = m_ProgressWnd.Create(m_hWnd, m_veilDC.Dc(), m_nWidth, m_nHeight) != FALSE;
     if (!m_bProgressShown) LogMessage(L"progress display not created", kPlace, false);
     if (!StartApplyWorker(m_store.m_vtProfileList[SelectedPosition()], false)) {
-        // Nothing was sent: the display closes at once and says so.
-        m_pApply->outcome.store(ApplyOutcome::NotOpened);
-        m_pApply->percentage.store(kProgressDone);
+        // Nothing was sent: the display closes at once and says so (no result: not opened).
+        m_applyRunner.Percentage().store(kProgressDone);
     }
     ::SetTimer(m_hWnd, kProgressTimer, kProgressTimerMs, nullptr);
 }
 
 bool CTapforgeDlg::StartApplyWorker(const PROFILE_RECORD& profile, bool startup) {
-    auto* start = new ApplyWorkerStart{{profile}, m_pApply, m_hWnd};
+    const HWND window = m_hWnd;
     m_dwApplyStartTick = ::GetTickCount();
-    HANDLE thread = ::CreateThread(nullptr, 0, &ApplyWorkerThread, start, 0, nullptr);
-    if (!thread) {
-        LogMessage(L"CreateThread failed", L"OnBnClickedApply", false, ::GetLastError());
-        delete start;
+    if (!m_applyRunner.Start(
+            profile, [window] { ::PostMessageW(window, WM_APPLY_WORKER_ENDED, 0, 0); }, L"OnBnClickedApply")) {
         return false;
     }
-    m_hApplyThread = thread;
     m_bStartupApply = startup;
     SetCommandEnabled(m_btnApply, false);
     return true;
@@ -1476,40 +1458,42 @@ void CTapforgeDlg::StartStartupApply() {
         LogMessage(L"no applied profile to restore", L"OnInitDialog", true);
         return;
     }
-    m_pApply = std::make_shared<ApplyWorkerState>();
-    if (!StartApplyWorker(list[position], true)) m_pApply.reset();
+    StartApplyWorker(list[position], true);
 }
 
+// The runner's thread has ended its apply: it is joined here, and a close that waited for it goes on (after
+// the progress display, when one shows, has closed).
 void CTapforgeDlg::OnApplyWorkerEnded() {
-    if (!m_hApplyThread) return;
-    ::WaitForSingleObject(m_hApplyThread, 1000);  // it has posted its last message and is returning
-    ::CloseHandle(m_hApplyThread);
-    m_hApplyThread = nullptr;
+    if (!m_applyRunner.Busy() || !m_applyRunner.Finish()) return;
     if (m_bStartupApply) {
         m_bStartupApply = false;
-        LogMessage(L"start-up apply ended", L"OnInitDialog", false, static_cast<uint32_t>(m_pApply->outcome.load()));
+        const std::optional<ApplyResult> result = m_applyRunner.Result();
+        LogMessage(L"start-up apply ended", L"OnInitDialog", false,
+                   static_cast<uint32_t>(result ? result->outcome : ApplyOutcome::NoProfile));
     }
-    // The progress display reads the state until it closes; a worker that outlived it leaves nothing behind.
-    if (!m_bProgressActive) {
-        m_pApply.reset();
-        OfferCommands();
+    if (m_bProgressActive) return;
+    OfferCommands();
+    if (m_bExitAfterApply) {
+        m_bExitAfterApply = false;
+        CancelProgram();
     }
 }
 
 void CTapforgeDlg::OnProgressTimer() {
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnTimer";
-    if (!m_bProgressActive || !m_pApply) {
+    if (!m_bProgressActive) {
         LogMessage(L"++++++ m_iPercentage is but window not exist ++++++", kPlace, true);
         ::KillTimer(m_hWnd, kProgressTimer);
         return;
     }
-    int value = m_pApply->percentage.load();
+    std::atomic<int32_t>& percentage = m_applyRunner.Percentage();
+    int value = percentage.load();
     LogMessage(L"++++++ m_iPercentage is and window exist ++++++", kPlace, false, static_cast<uint32_t>(value));
     const ProgressTick tick = NextProgressTick(value, ::GetTickCount() - m_dwApplyStartTick);
     if (tick.complete) ApplyCompletionSteps();
     if (tick.shown >= 0 && m_bProgressShown) m_ProgressWnd.UpdateProgress();
     // The worker may set 100 between the read and this write: only a value nobody changed moves on.
-    if (!m_pApply->percentage.compare_exchange_strong(value, tick.next)) return;
+    if (!percentage.compare_exchange_strong(value, tick.next)) return;
     if (tick.timeout) {
         LogMessage(L"!!!!!!++++++ ApplyProfile Timeout !!!!!", kPlace, false, ::GetTickCount() - m_dwApplyStartTick);
         m_nActionAfterApply = kPromptNone;  // nothing was recorded: the pending action is dropped
@@ -1533,10 +1517,19 @@ void CTapforgeDlg::CloseProgressDisplay() {
         m_bProgressShown = false;
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
-    // A worker that timed out keeps running: its state stays until it ends, and Apply waits for it.
-    if (!m_hApplyThread) m_pApply.reset();
+    // An apply that timed out keeps running: Apply waits for it.
     OfferCommands();
     if (m_bTornDown) return;
+    if (m_bExitAfterApply) {
+        // The close that stopped the apply: no failure to tell, no pending action.
+        m_bShowFailure = false;
+        m_nActionAfterApply = kPromptNone;
+        if (!m_applyRunner.Busy()) {
+            m_bExitAfterApply = false;
+            CancelProgram();
+        }  // else the runner's end closes
+        return;
+    }
     if (m_bShowFailure) {
         m_bShowFailure = false;
         m_nActionAfterApply = kPromptNone;  // the user decides again after reading why
@@ -1552,8 +1545,14 @@ void CTapforgeDlg::CloseProgressDisplay() {
 
 void CTapforgeDlg::ApplyCompletionSteps() {
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnTimer";
-    const ApplyOutcome outcome = m_pApply->outcome.load();
-    if (outcome != ApplyOutcome::Applied) {
+    const std::optional<ApplyResult> result = m_applyRunner.Result();
+    const ApplyOutcome outcome = result ? result->outcome : ApplyOutcome::NotOpened;
+    if (outcome == ApplyOutcome::Stopped) {
+        // Stopped for the close: the keyboard keeps the image it had, and nothing is recorded.
+        LogMessage(L"apply stopped, nothing recorded !", kPlace, false, static_cast<uint32_t>(outcome));
+        return;
+    }
+    if (!result || outcome != ApplyOutcome::Applied) {
         // The keyboard does not hold the profile: the mark, Profile.ini, the broadcast and the listener stay
         // as they were, and the user is told why once the display has closed.
         LogMessage(L"profile not applied to the keyboard, nothing recorded !", kPlace, false,
@@ -1583,8 +1582,8 @@ void CTapforgeDlg::ApplyCompletionSteps() {
     SetTabApplied(m_uiTabApply, true);
     SetCommandEnabled(m_btnSave, false);
     LogMessage(L"++++++++++ m_nApplyIndex ++++++++", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
-    RecordAppliedProfile(m_store.m_tszIniDir, list[m_store.m_nApplyIndex].dwIndex, ProgramKeyboard().g_bApplyNeedListen,
-                         ::GetTickCount(), {platform::SystemWindowMessages(), platform::SystemProcessStarter()});
+    RecordAppliedProfile(m_store.m_tszIniDir, list[m_store.m_nApplyIndex].dwIndex, result->needListen, ::GetTickCount(),
+                         {platform::SystemWindowMessages(), platform::SystemProcessStarter()});
 }
 
 // Tells a failure in the skinned box over the blurred backdrop, as the questions are asked; the

@@ -9,14 +9,13 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "app/KeyEditorSlot.h"
 #include "app/TapforgeDlgAnimations.h"
 #include "app/TapforgeDlgSwitchAnimations.h"
-#include "core/device/ApplyProtocol.h"
+#include "core/device/ApplyRunner.h"
 #include "core/profile/ProfileStore.h"
 #include "ui/main/MainDialogRules.h"
 #include "ui/main/win32/Overlays.h"
@@ -30,13 +29,6 @@ class CProfileWnd;
 // Deletes the profile management window (TapforgeDlgProfiles.cpp, which alone sees its class).
 struct ProfileWndDeleter {
     void operator()(CProfileWnd* window) const;
-};
-
-// What the dialog shares with one apply worker. Owned jointly, so that a worker still running after the
-// dialog has gone (a timed-out apply at exit) writes into memory that is still there.
-struct ApplyWorkerState {
-    std::atomic<int32_t> percentage{0};
-    std::atomic<ApplyOutcome> outcome{ApplyOutcome::NoProfile};
 };
 
 class CTapforgeDlg {
@@ -65,6 +57,7 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR id);
     BOOL PreTranslateMessage(MSG* msg);
     void RunMessageLoop();
     void EndDialog();
@@ -235,10 +228,9 @@ private:
     // built behind that frame and nothing of it is shown.
     std::unique_ptr<CTapforgeDlgStartupAnimationSet> m_pStartup;
 
-    // The apply worker: one at a time. The progress display follows the worker's state.
-    std::shared_ptr<ApplyWorkerState> m_pApply;
-    HANDLE m_hApplyThread = nullptr;
-    bool m_bStartupApply = false;  // the running worker is the start-up one (no progress display)
+    // The apply: one at a time, on the runner's thread (m_applyRunner, last below). The progress display
+    // follows the runner's percentage.
+    bool m_bStartupApply = false;  // the running apply is the start-up one (no progress display)
     DWORD m_dwApplyStartTick = 0;
     bool m_bProgressActive = false;  // an apply's progress runs (timer 2), with or without its display
     bool m_bProgressShown = false;   // its display exists
@@ -246,4 +238,9 @@ private:
     bool m_bShowFailure = false;
     int m_nActionAfterApply = kPromptNone;              // a prompt's action waiting for the apply it started
     ExitAfterProfiles m_exitAfterProfiles = kExitNone;  // an exit waiting for the profile window's closing
+    bool m_bExitAfterApply = false;                     // a close waiting for the apply it asked to stop
+
+    // Last, so that it goes first: its destructor stops a running apply and waits for it before anything
+    // the apply uses is torn down.
+    CApplyRunner m_applyRunner;
 };

@@ -70,8 +70,8 @@ bool InterfaceMissing(const CKeyboardDevice& device) {
 }
 
 // The interface is missing: if the BIOS offers the macro-key switch, turn it on, wait for the interface
-// (at most 1001 waits of 200 ms) and restart the listener.
-void RecoverThroughBiosSwitch(CKeyboardDevice& device) {
+// (at most 1001 waits of 200 ms, fewer when a stop is asked for) and restart the listener.
+void RecoverThroughBiosSwitch(CKeyboardDevice& device, const std::stop_token& stop) {
     const DeviceSeams& seams = device.seams;
     LogMessage(L"Not found, Check BIOS !!", kPlace, false);
     GetBIOSTapforgeStatus(device);
@@ -82,7 +82,7 @@ void RecoverThroughBiosSwitch(CKeyboardDevice& device) {
     seams.clock.Sleep(kAfterSwitchWaitMs);
     SearchInterface(device);
     uint32_t waits = 0;
-    while (InterfaceMissing(device)) {
+    while (InterfaceMissing(device) && !stop.stop_requested()) {
         seams.clock.Sleep(kInterfaceWaitMs);
         if (++waits > kMaxInterfaceWaits) break;
         SearchInterface(device);
@@ -90,16 +90,17 @@ void RecoverThroughBiosSwitch(CKeyboardDevice& device) {
     platform::SetLastErrorCode(waits);  // so that a count of 0 is printed as 0, not as an earlier error
     LogMessage(L"dwCount is !!", kPlace, false, waits);
 
+    // The switch is on either way: the listener is restarted to find the interface when it comes.
     StopListener(seams.windows);
     StartListener(L"path @ OnTimer - Apply 100", seams.processes);
 }
 
 // One open transfer: builds reports of the interface's length, sends them and checks the answers,
-// remembering whether any send or acknowledgement failed.
+// remembering whether any send or acknowledgement failed. Once a stop is asked for it sends nothing more.
 class CEcTransfer {
 public:
-    CEcTransfer(const CKeyboardDevice& keyboard, platform::IHidDevice& device, size_t length)
-        : m_keyboard(keyboard), m_device(device), m_length(length) {}
+    CEcTransfer(const CKeyboardDevice& keyboard, platform::IHidDevice& device, size_t length, std::stop_token stop)
+        : m_keyboard(keyboard), m_device(device), m_length(length), m_stop(std::move(stop)) {}
 
     std::vector<uint8_t>& Report() { return m_report; }
 
@@ -109,7 +110,14 @@ public:
 
     void Flush() { m_device.FlushQueue(); }
 
+    // True from the first report a stop kept back.
+    bool Stopped() const { return m_stopped; }
+
     void Send(const ExchangeTexts& texts) {
+        if (m_stopped || m_stop.stop_requested()) {
+            m_stopped = true;
+            return;
+        }
         if (m_device.SetFeature(m_report.data(), m_length)) {
             LogMessage(texts.sent, kPlace, true);
         } else {
@@ -119,6 +127,7 @@ public:
     }
 
     void Check(uint8_t command, const ExchangeTexts& texts) {
+        if (m_stopped) return;  // nothing was sent
         if (FetchECSync(m_keyboard, m_device, command)) {
             LogMessage(texts.acknowledged, kPlace, true);
             return;
@@ -134,12 +143,14 @@ public:
 
     // Flush, send, check: the exchange every key report makes.
     void Exchange(uint8_t command, const ExchangeTexts& texts) {
+        if (m_stopped) return;
         Flush();
         Send(texts);
         Check(command, texts);
     }
 
     ApplyOutcome Outcome() const {
+        if (m_stopped) return ApplyOutcome::Stopped;
         if (m_sendFailed) return ApplyOutcome::TransferIncomplete;
         if (m_notAcknowledged) return ApplyOutcome::NotAcknowledged;
         return ApplyOutcome::Applied;
@@ -149,7 +160,9 @@ private:
     const CKeyboardDevice& m_keyboard;
     platform::IHidDevice& m_device;
     size_t m_length;
+    std::stop_token m_stop;
     std::vector<uint8_t> m_report;
+    bool m_stopped = false;
     bool m_sendFailed = false;
     bool m_notAcknowledged = false;
 };
@@ -168,8 +181,7 @@ void LogDataDump(const std::vector<uint8_t>& report, size_t usedBytes) {
 
 // The data reports of a macro key: its entries, at most seven per report whatever the report length.
 void SendMacro(CEcTransfer& transfer, KEY_ASSIGNMENT assignment, uint8_t key, uint32_t& total) {
-    Convert2ECBinary(std::move(assignment));
-    std::vector<EC_MACRO_ENTRY>& entries = g_vtECData;
+    std::vector<EC_MACRO_ENTRY> entries = Convert2ECBinary(std::move(assignment));
     if (entries.empty()) {
         LogMessage(L"Set tapforge but no record!", kPlace, true);
         transfer.Start(EC_CMD_KEY_DATA, 0, key);
@@ -198,6 +210,7 @@ void SendMacro(CEcTransfer& transfer, KEY_ASSIGNMENT assignment, uint8_t key, ui
         if (placed < EC_ENTRIES_PER_REPORT && !last) continue;
         LogDataDump(transfer.Report(), EC_REPORT_HEADER_LENGTH + 4 * placed);
         transfer.Exchange(EC_CMD_KEY_DATA, kDataTexts);
+        if (transfer.Stopped()) return;
         if (!last) {
             transfer.Start(EC_CMD_KEY_DATA, static_cast<uint8_t>(j + 1), key);
             placed = 0;
@@ -205,16 +218,70 @@ void SendMacro(CEcTransfer& transfer, KEY_ASSIGNMENT assignment, uint8_t key, ui
     }
 }
 
+// The launch marker in place of a key's entries: the listener handles the key.
+void SendLaunchMarker(CEcTransfer& transfer, uint8_t key, uint32_t& total) {
+    transfer.Start(EC_CMD_KEY_DATA, 0, key);
+    uint8_t* slot = transfer.Report().data() + EC_REPORT_HEADER_LENGTH;
+    slot[0] = EC_LAUNCH_MARKER.byKeyCode;
+    slot[1] = EC_LAUNCH_MARKER.byFlags;
+    slot[2] = EC_LAUNCH_MARKER.byDelayHigh;
+    slot[3] = EC_LAUNCH_MARKER.byDelayLow;
+    total += EC_LAUNCH_MARKER_TOTAL;
+    transfer.Exchange(EC_CMD_KEY_DATA, kMarkerTexts);
+}
+
+// Begin, data and end of every macro key the controller has; ends early when a stop kept a report back.
+uint32_t SendKeys(CEcTransfer& transfer, CKeyboardDevice& keyboard, PROFILE_RECORD& profile) {
+    keyboard.g_bApplyNeedListen = false;
+    uint32_t total = 0;
+    const int keyCount = std::clamp<int32_t>(keyboard.g_nKeyCount, 0, static_cast<int32_t>(MACRO_KEY_COUNT));
+    for (int i = 0; i < keyCount && !transfer.Stopped(); ++i) {
+        const uint8_t key = static_cast<uint8_t>(i);
+        KEY_ASSIGNMENT& assignment = profile.stKey[i];
+        transfer.Start(EC_CMD_KEY_BEGIN, 0, key);
+        transfer.Exchange(EC_CMD_KEY_BEGIN, kBeginTexts);
+
+        if (assignment.nKeyType != KEYTYPE_MACRO) {
+            // Applications, websites and unknown types are the listener's: the controller gets the marker.
+            keyboard.g_bApplyNeedListen = true;
+            SendLaunchMarker(transfer, key, total);
+        } else {
+            SendMacro(transfer, std::move(assignment), key, total);
+        }
+
+        transfer.Start(EC_CMD_KEY_END, 0, key);
+        transfer.Exchange(EC_CMD_KEY_END, kEndTexts);
+    }
+    return total;
+}
+
+// The commit, unless a stop kept a report back: the controller then keeps the image it had.
+void SendCommit(CEcTransfer& transfer, uint32_t total) {
+    transfer.Start(EC_CMD_COMMIT, 0, 0);
+    if (!transfer.Stopped()) transfer.Flush();
+    transfer.Send(kCommitTexts);
+    if (transfer.Stopped()) {
+        LogMessage(L"stopped before the commit, the keyboard keeps its image", kPlace, false);
+        return;
+    }
+    LogMessage(text::Format(L"F2 total value is %d (0x%08X)", static_cast<int>(total), total), kPlace, true);
+    transfer.Check(EC_CMD_COMMIT, kCommitTexts);
+}
+
 }  // namespace
 
-ApplyOutcome ApplyProfile2EC(CKeyboardDevice& keyboard, PROFILE_RECORD profile) {
+ApplyOutcome ApplyProfile2EC(CKeyboardDevice& keyboard, PROFILE_RECORD profile, std::stop_token stop) {
     SearchInterface(keyboard);
     if (keyboard.g_dwFeatureReportByteLength == 0) {
         if (keyboard.g_dwInputReportByteLength != 0) {
             LogMessage(L"Not found device !!", kPlace, false);
             return ApplyOutcome::NoKeyboard;
         }
-        RecoverThroughBiosSwitch(keyboard);
+        RecoverThroughBiosSwitch(keyboard, stop);
+    }
+    if (stop.stop_requested()) {
+        LogMessage(L"stopped before the transfer, nothing sent", kPlace, false);
+        return ApplyOutcome::Stopped;
     }
     if (keyboard.g_dwFeatureReportByteLength == 0 || keyboard.g_dwInputReportByteLength == 0) {
         LogMessage(L"Not found device !!", kPlace, false);
@@ -234,46 +301,15 @@ ApplyOutcome ApplyProfile2EC(CKeyboardDevice& keyboard, PROFILE_RECORD profile) 
         return ApplyOutcome::ReportTooShort;
     }
 
-    CEcTransfer transfer(keyboard, *device, length);
+    CEcTransfer transfer(keyboard, *device, length, std::move(stop));
     transfer.Report() = BuildSyncReport(keyboard.g_byReportID, length);
     transfer.Flush();
     LogMessage(L"after HidD_FlushQueue, prepare call SetFeature (0x5A 0x41)", kPlace, true);
     transfer.Send(kSyncTexts);
     transfer.Check(EC_CMD_SYNC, kSyncTexts);
 
-    keyboard.g_bApplyNeedListen = false;
-    uint32_t total = 0;
-    const int keyCount = std::clamp<int32_t>(keyboard.g_nKeyCount, 0, static_cast<int32_t>(MACRO_KEY_COUNT));
-    for (int i = 0; i < keyCount; ++i) {
-        const uint8_t key = static_cast<uint8_t>(i);
-        KEY_ASSIGNMENT& assignment = profile.stKey[i];
-        transfer.Start(EC_CMD_KEY_BEGIN, 0, key);
-        transfer.Exchange(EC_CMD_KEY_BEGIN, kBeginTexts);
-
-        if (assignment.nKeyType != KEYTYPE_MACRO) {
-            // Applications, websites and unknown types are the listener's: the controller gets the marker.
-            keyboard.g_bApplyNeedListen = true;
-            transfer.Start(EC_CMD_KEY_DATA, 0, key);
-            uint8_t* slot = transfer.Report().data() + EC_REPORT_HEADER_LENGTH;
-            slot[0] = EC_LAUNCH_MARKER.byKeyCode;
-            slot[1] = EC_LAUNCH_MARKER.byFlags;
-            slot[2] = EC_LAUNCH_MARKER.byDelayHigh;
-            slot[3] = EC_LAUNCH_MARKER.byDelayLow;
-            total += EC_LAUNCH_MARKER_TOTAL;
-            transfer.Exchange(EC_CMD_KEY_DATA, kMarkerTexts);
-        } else {
-            SendMacro(transfer, std::move(assignment), key, total);
-        }
-
-        transfer.Start(EC_CMD_KEY_END, 0, key);
-        transfer.Exchange(EC_CMD_KEY_END, kEndTexts);
-    }
-
-    transfer.Start(EC_CMD_COMMIT, 0, 0);
-    transfer.Flush();
-    transfer.Send(kCommitTexts);
-    LogMessage(text::Format(L"F2 total value is %d (0x%08X)", static_cast<int>(total), total), kPlace, true);
-    transfer.Check(EC_CMD_COMMIT, kCommitTexts);
+    const uint32_t total = SendKeys(transfer, keyboard, profile);
+    SendCommit(transfer, total);
 
     ApplyOutcome outcome = transfer.Outcome();
     device.reset();
@@ -281,11 +317,11 @@ ApplyOutcome ApplyProfile2EC(CKeyboardDevice& keyboard, PROFILE_RECORD profile) 
     return outcome;
 }
 
-void ApplyECThread(CKeyboardDevice& device, const ApplyWorkerShared& dialog) {
+ApplyResult ApplyECThread(CKeyboardDevice& device, const ApplyWorkerShared& dialog, std::stop_token stop) {
     constexpr const wchar_t* kThreadPlace = L"ApplyECThread";
     ApplyOutcome outcome = ApplyOutcome::NoProfile;
     // An exception, in the transfer or in the lines logged around it, must not end the thread before the
-    // editor hears the outcome: the outcome known when it came is told.
+    // editor hears the outcome: the outcome known when it came is handed back.
     CallGuardedVoid(kThreadPlace, [&] {
         LogMessage(L"I am called !! ThreadID", kThreadPlace, false, platform::CurrentThreadId());
         const uint32_t start = device.seams.clock.Now();
@@ -294,7 +330,7 @@ void ApplyECThread(CKeyboardDevice& device, const ApplyWorkerShared& dialog) {
         if (position >= 0 && position < static_cast<int64_t>(dialog.m_vtProfileList.size())) {
             LogMessage(L"++++ ApplyProfile2EC 1", kThreadPlace, true);
             outcome = CallGuarded(kThreadPlace, ApplyOutcome::TransferIncomplete, [&] {
-                return ApplyProfile2EC(device, dialog.m_vtProfileList[static_cast<size_t>(position)]);
+                return ApplyProfile2EC(device, dialog.m_vtProfileList[static_cast<size_t>(position)], stop);
             });
             LogMessage(L"++++ ApplyProfile2EC 2", kThreadPlace, true);
         } else {
@@ -306,6 +342,5 @@ void ApplyECThread(CKeyboardDevice& device, const ApplyWorkerShared& dialog) {
         LogMessage(text::Format(L"!!! Profile apply take %d ms", static_cast<int>(elapsed)), kThreadPlace, false,
                    elapsed);
     });
-    dialog.m_applyOutcome.store(outcome);
-    dialog.m_iPercentage.store(100);  // last: the editor's timer reads the outcome once it sees 100
+    return ApplyResult{outcome, device.g_bApplyNeedListen};
 }

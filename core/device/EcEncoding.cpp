@@ -3,8 +3,6 @@
 #include "core/log/Log.h"
 #include "text/WideText.h"
 
-std::vector<EC_MACRO_ENTRY> g_vtECData;
-
 EC_MACRO_ENTRY EncodeMacroEntry(const KEY_RECORD& record, bool& clamped) {
     EC_MACRO_ENTRY entry;
     entry.byKeyCode = static_cast<uint8_t>(record.nUsbKeyId & 0xFF);
@@ -21,10 +19,10 @@ EC_MACRO_ENTRY EncodeMacroEntry(const KEY_RECORD& record, bool& clamped) {
     return entry;
 }
 
-void Convert2ECBinary(KEY_ASSIGNMENT assignment) {
+std::vector<EC_MACRO_ENTRY> Convert2ECBinary(KEY_ASSIGNMENT assignment) {
     constexpr const wchar_t* kPlace = L"Convert2ECBinary";
-    g_vtECData.clear();
-    g_vtECData.reserve(assignment.vtKeyRecord.size());
+    std::vector<EC_MACRO_ENTRY> entries;
+    entries.reserve(assignment.vtKeyRecord.size());
     int n = 1;
     for (const KEY_RECORD& record : assignment.vtKeyRecord) {
         bool clamped = false;
@@ -34,10 +32,11 @@ void Convert2ECBinary(KEY_ASSIGNMENT assignment) {
                                     static_cast<uint32_t>(record.nDelay), EC_MAX_DELAY),
                        kPlace, true);
         }
-        g_vtECData.push_back(entry);
+        entries.push_back(entry);
         LogMessage(text::Format(L"%03d -  0x%02X 0x%02X 0x%02X 0x%02X", n, entry.byKeyCode, entry.byFlags,
                                 entry.byDelayHigh, entry.byDelayLow),
                    kPlace, true);
         ++n;
     }
+    return entries;
 }

@@ -409,6 +409,119 @@ TEST_F(MainDialogTest, AFailedApplyTellsWhyAndRecordsNothing) {
     }
 }
 
+// Profile number n made long: its keys M2 to M5 become macros of 250 records each (1,000 in all), so that its
+// transfer takes about 160 reports.
+PROFILE_RECORD LongProfile(uint32_t number) {
+    PROFILE_RECORD profile = NumberedProfile(number);
+    for (size_t k = 1; k < MACRO_KEY_COUNT; ++k) {
+        KEY_ASSIGNMENT& key = profile.stKey[k];
+        key = KEY_ASSIGNMENT{};
+        key.nKeyType = KEYTYPE_MACRO;
+        for (int i = 0; i < 250; ++i) {
+            KEY_RECORD record;
+            record.nUsbKeyId = 0x04 + static_cast<int32_t>(k);
+            record.nVirtualKey = 'A' + static_cast<int32_t>(k);
+            record.nDelay = 10;
+            record.bPress = i % 2 == 0;
+            key.vtKeyRecord.push_back(record);
+        }
+    }
+    return profile;
+}
+
+// Written into both folders like WriteProfiles.
+void WriteLongProfile(uint32_t number) {
+    const PROFILE_RECORD profile = LongProfile(number);
+    const IniFolders folders = SystemIniFolders();
+    for (const std::wstring& folder : {folders.user, folders.global}) {
+        CProfileStore store(folders);
+        store.m_tszIniDir = folder;
+        ASSERT_TRUE(store.SaveProfileIni(profile));
+    }
+}
+
+std::string ReadKeyboardFile(const testing_support::ScratchFolder& folder, const wchar_t* name) {
+    return testing_support::ReadBytes(folder / name);
+}
+
+// Closed two seconds into a long apply (the keyboard answering 95 ms late), as from the task bar: the editor
+// ends by itself, the keyboard holds the old profile or the new one whole, and Profile.ini names the one it
+// holds. The close stops the apply between two reports, long before its commit.
+TEST_F(MainDialogTest, ClosedDuringASlowApplyItEndsWithKeyboardAndRecordAgreeing) {
+    WriteProfiles(3, 1);
+    WriteLongProfile(2);
+    WriteKeyboard("[Faults]\r\nAnswerDelayMs=95\r\n");
+    {
+        // The keyboard holds profile 1, as recorded.
+        CKeyboardDevice device(sim::SelectedDeviceSeams());
+        ASSERT_EQ(ApplyProfile2EC(device, NumberedProfile(1)), ApplyOutcome::Applied);
+    }
+    const std::string oldImage = ReadKeyboardFile(m_keyboard.folder, L"image.txt");
+    ASSERT_FALSE(oldImage.empty());
+    const size_t logBefore = wine_support::ReadLog(wine_support::ProgramLogPath()).size();  // earlier runs' lines
+    ASSERT_TRUE(StartEditor());
+    ClickProfileTab(1);
+    MoveMouseAway();
+    ASSERT_TRUE(WaitForStillPixels());
+    // The reports of this apply: those after the ones already logged (the test's own simulator keeps the log
+    // open, so it cannot be removed).
+    const size_t before = SetReports(m_keyboard.folder.Path()).size();
+    ClickApply();
+    // About two seconds in: twenty reports of the long transfer have gone out.
+    ASSERT_TRUE(WaitUntil([&] { return SetReports(m_keyboard.folder.Path()).size() >= before + 20; }, kApplyTimeoutMs));
+    ASSERT_TRUE(::PostMessageW(m_window, WM_CLOSE, 0, 0));
+
+    ASSERT_TRUE(EditorEnded(60000)) << "the editor was still running";
+    EXPECT_EQ(m_editor->ExitCode(), 0u);
+    std::vector<std::string> sent = SetReports(m_keyboard.folder.Path());
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+    const bool committed =
+        std::any_of(sent.begin(), sent.end(), [](const std::string& line) { return line.rfind("SET 5A FF", 0) == 0; });
+    const std::string image = ReadKeyboardFile(m_keyboard.folder, L"image.txt");
+    if (committed) {
+        // The new image whole: the same as profile 2 applied to a second keyboard.
+        std::string reference;
+        {
+            wine_support::SimulatedKeyboardSelected second;
+            CKeyboardDevice device(sim::SelectedDeviceSeams());
+            ASSERT_EQ(ApplyProfile2EC(device, LongProfile(2)), ApplyOutcome::Applied);
+            reference = ReadKeyboardFile(second.folder, L"image.txt");
+        }
+        testing_support::SetEnvironment("TAPFORGE_SIMULATED_KEYBOARD", m_keyboard.folder.Path());
+        EXPECT_EQ(image, reference);
+        EXPECT_EQ(AppliedNumber(), L"2");
+    } else {
+        EXPECT_EQ(image, oldImage);
+        EXPECT_EQ(AppliedNumber(), L"1");
+    }
+    EXPECT_FALSE(committed) << "the close came about 20 reports into 160: the apply should have stopped";
+    EXPECT_LT(sent.size(), 100u);
+    const std::wstring log = wine_support::ReadLog(wine_support::ProgramLogPath());
+    EXPECT_NE(log.find(L"an apply is running, stopping it before closing", logBefore), std::wstring::npos);
+    EXPECT_NE(log.find(L"stopped before the commit, the keyboard keeps its image", logBefore), std::wstring::npos);
+}
+
+// The start-up apply waiting for a keyboard that does not come after the BIOS switch (about 200 s): a close
+// stops the wait, and the exit steps (the ACPI device closed among them) run only once the wait has ended.
+TEST_F(MainDialogTest, ClosedDuringTheStartupRecoveryWaitItEndsAfterTheWait) {
+    WriteProfiles(3, 1);
+    WriteKeyboard("[Faults]\r\nAbsentUntilBiosSwitch=1\r\nAppearsAfterSearches=100000\r\n");
+    const size_t logBefore = wine_support::ReadLog(wine_support::ProgramLogPath()).size();  // earlier runs' lines
+    ASSERT_TRUE(StartEditor());
+    ASSERT_TRUE(LogHas(L"Not found, Check BIOS, BIOS support, reset !!", kStartTimeoutMs));
+    ASSERT_TRUE(::PostMessageW(m_window, WM_CLOSE, 0, 0));
+
+    ASSERT_TRUE(EditorEnded(60000)) << "the editor was still running";
+    const std::wstring log = wine_support::ReadLog(wine_support::ProgramLogPath());
+    const size_t waitEnded = log.find(L"ApplyProfile2EC -> dwCount is !!", logBefore);
+    const size_t exitSteps = log.find(L"g_tszUserPathIni @ CancelProgram", logBefore);
+    ASSERT_NE(waitEnded, std::wstring::npos);
+    ASSERT_NE(exitSteps, std::wstring::npos);
+    EXPECT_LT(waitEnded, exitSteps) << "the exit steps ran while the start-up apply was waiting";
+    EXPECT_NE(log.find(L"start-up apply ended", logBefore), std::wstring::npos);
+    EXPECT_TRUE(SetReports(m_keyboard.folder.Path()).empty());
+}
+
 TEST_F(MainDialogTest, AnotherProgramsApplyMovesTheMarkByProfileNumber) {
     // Profile 2's file is missing: the tabs show numbers 1, 3, 4 and /apply 3 means the second tab.
     WriteProfiles(4, 1, {2});

@@ -89,6 +89,7 @@ const wchar_t* ApplyFailureTextKey(ApplyOutcome outcome) {
         case ApplyOutcome::NotAcknowledged:
         case ApplyOutcome::TransferIncomplete: return L"IDS_APPLY_FAIL_3";
         case ApplyOutcome::NoProfile: return L"IDS_APPLY_FAIL_4";
+        case ApplyOutcome::Stopped: return nullptr;  // stopped for the close: nothing to tell
     }
     return L"IDS_APPLY_FAIL_3";
 }

@@ -280,7 +280,7 @@ TEST_F(ApplyProtocolTest, InterfaceIsAwaitedAtMost1001TimesAfterTheSwitch) {
     }
 }
 
-TEST_F(ApplyProtocolTest, WorkerAppliesTheSelectedProfileAndEndsAt100) {
+TEST_F(ApplyProtocolTest, WorkerAppliesTheSelectedProfileAndHandsBackItsResult) {
     std::vector<PROFILE_RECORD> list(2, AllEmptyMacros());
     list[1].stKey[0] = PressesOfA(1);
     struct Case {
@@ -292,11 +292,11 @@ TEST_F(ApplyProtocolTest, WorkerAppliesTheSelectedProfileAndEndsAt100) {
                           Case{-2, 1, ApplyOutcome::NoProfile}}) {
         SCOPED_TRACE(testing::Message() << c.viewBegin << "+" << c.tab);
         Configure("");
-        std::atomic<int32_t> percentage{40};
-        std::atomic<ApplyOutcome> outcome{ApplyOutcome::Applied};
-        ApplyECThread(*keyboardDevice, ApplyWorkerShared{list, c.viewBegin, c.tab, percentage, outcome});
-        EXPECT_EQ(percentage.load(), 100);
-        EXPECT_EQ(outcome.load(), c.outcome);
+        keyboardDevice->g_bApplyNeedListen = true;
+        const ApplyResult result = ApplyECThread(*keyboardDevice, ApplyWorkerShared{list, c.viewBegin, c.tab});
+        EXPECT_EQ(result.outcome, c.outcome);
+        // All macros: the transfer clears the flag; nothing sent leaves it as it was.
+        EXPECT_EQ(result.needListen, c.outcome != ApplyOutcome::Applied);
         if (c.outcome == ApplyOutcome::Applied) {
             // A copy of the second profile went out: its key 1 holds one entry.
             EXPECT_EQ(testing_support::ReadBytes(folder / L"M1.bin"), std::string("\x04\x00\x00\x00", 4));
@@ -309,9 +309,9 @@ TEST_F(ApplyProtocolTest, WorkerAppliesTheSelectedProfileAndEndsAt100) {
     }
 }
 
-// An exception outside the transfer itself (here the clock the worker times the apply with) still ends the
-// worker at 100, with the outcome known when it came, and never leaves the thread.
-TEST_F(ApplyProtocolTest, WorkerEndsAt100WhenItsLoggingThrows) {
+// An exception outside the transfer itself (here the clock the worker times the apply with) still hands back
+// the outcome known when it came, and never leaves the thread.
+TEST_F(ApplyProtocolTest, WorkerHandsBackItsOutcomeWhenItsLoggingThrows) {
     Configure("");
     struct ThrowingClock final : platform::IClock {
         uint32_t Now() override { throw std::runtime_error("clock failed"); }
@@ -320,11 +320,9 @@ TEST_F(ApplyProtocolTest, WorkerEndsAt100WhenItsLoggingThrows) {
     DeviceSeams seams = SeamsOn(*keyboard, *acpi);
     CKeyboardDevice device(DeviceSeams{seams.hid, seams.acpi, throwingClock, seams.windows, seams.processes});
     std::vector<PROFILE_RECORD> list(1, AllEmptyMacros());
-    std::atomic<int32_t> percentage{40};
-    std::atomic<ApplyOutcome> outcome{ApplyOutcome::Applied};
-    EXPECT_NO_THROW(ApplyECThread(device, ApplyWorkerShared{list, 0, 0, percentage, outcome}));
-    EXPECT_EQ(percentage.load(), 100);
-    EXPECT_EQ(outcome.load(), ApplyOutcome::NoProfile);
+    ApplyResult result;
+    EXPECT_NO_THROW(result = ApplyECThread(device, ApplyWorkerShared{list, 0, 0}));
+    EXPECT_EQ(result.outcome, ApplyOutcome::NoProfile);
     EXPECT_TRUE(Logged(L"ApplyECThread -> exception caught: clock failed"));
 }
 

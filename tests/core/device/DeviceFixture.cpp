@@ -56,6 +56,8 @@ void DeviceTest::Configure(const std::string& keyboardIni) {
         testing_support::RemoveTree(folder / name);
     }
     clock.now = 5000;
+    clock.sleeps = 0;
+    clock.onSleep = nullptr;
     windows.posted.clear();
     starter.started.clear();
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,11 +18,20 @@
 
 namespace device_test {
 
+// Time passes only by Sleep. onSleep, when set, is called after each sleep with the number of sleeps so far
+// (an answer delay or a read time-out of the simulator, a wait of the protocol): a test steps in at a
+// chosen point of a transfer on the thread that runs it.
 class FakeClock final : public platform::IClock {
 public:
     uint32_t Now() override { return now; }
-    void Sleep(uint32_t milliseconds) override { now += milliseconds; }
+    void Sleep(uint32_t milliseconds) override {
+        now += milliseconds;
+        ++sleeps;
+        if (onSleep) onSleep(sleeps);
+    }
     uint32_t now = 5000;
+    uint32_t sleeps = 0;
+    std::function<void(uint32_t)> onSleep;
 };
 
 struct PostedMessage {

@@ -32,25 +32,20 @@ TEST(Convert2ECBinary, EntriesFollowTheExamplesAndTheDelayRules) {
     KEY_ASSIGNMENT assignment;
     for (const Case& c : cases) assignment.vtKeyRecord.push_back(Record(c.usage, c.press, c.delay));
     testing_support::LogCapture log;
-    g_vtECData.assign(3, EC_MACRO_ENTRY{});  // replaced, not appended to
 
-    Convert2ECBinary(assignment);
+    const std::vector<EC_MACRO_ENTRY> entries = Convert2ECBinary(assignment);
 
-    ASSERT_EQ(g_vtECData.size(), std::size(cases));
+    ASSERT_EQ(entries.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].delay);
-        EXPECT_EQ(g_vtECData[i], cases[i].entry);
+        EXPECT_EQ(entries[i], cases[i].entry);
     }
     EXPECT_TRUE(log.Contains(L"[Tapforge][Notify]Convert2ECBinary -> 002 -  0x04 0x10 0x00 0x78\r\n"));
     EXPECT_TRUE(log.Contains(L"Convert2ECBinary -> 012 - delay of 65280000 ms does not fit, sent as 65279 s"));
     EXPECT_FALSE(log.Contains(L"011 - delay"));
 }
 
-TEST(Convert2ECBinary, NoRecordsGiveNoEntries) {
-    g_vtECData.assign(2, EC_MACRO_ENTRY{});
-    Convert2ECBinary(KEY_ASSIGNMENT{});
-    EXPECT_TRUE(g_vtECData.empty());
-}
+TEST(Convert2ECBinary, NoRecordsGiveNoEntries) { EXPECT_TRUE(Convert2ECBinary(KEY_ASSIGNMENT{}).empty()); }
 
 }  // namespace
 }  // namespace device_test
