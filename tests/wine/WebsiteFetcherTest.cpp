@@ -61,6 +61,9 @@ const FetchCase kCases[] = {
     {"both links: the shortcut icon one (JPEG)", Host::Main, L"/both-ok/", 0, L".jpg", L"Both ok"},
     {"a redirect to a page", Host::Main, L"/redirect", 0, L".png", L"Relative"},
     {"a gzip answer; no link: /favicon.ico", Host::Main, L"/gzip/", 0, L".ico", L"Packed \u2713"},
+    // Every answer sets a cookie and any request that sends one back is refused: no credentials leave.
+    {"a cookie the page sets is not sent with its icon", Host::Main, L"/cookie-page/", 0, L".png", L"Cookies"},
+    {"a cookie a redirect sets is not sent to the page", Host::Main, L"/cookie-redirect", 0, L".png", L"Cookies"},
     {"charset from the header", Host::Main, L"/charset-header/", 0, L".ico",
      L"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440"},
     {"charset from meta http-equiv (Shift_JIS)", Host::Main, L"/meta-equiv/", 0, L".ico",

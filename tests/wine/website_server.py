@@ -98,6 +98,19 @@ class MainHandler(http.server.BaseHTTPRequestHandler):
                 threading.Thread(target=stop_all, daemon=True).start()
             elif path == "/redirect":
                 self.send(302, "text/html", b"moved", [("Location", "/icon-relative/")])
+            elif path in ("/cookie-redirect", "/cookie-page/", "/cookie-icon.png"):
+                # Every answer sets a cookie; a request that carries one is refused, so a fetch succeeds
+                # with the PNG only when no cookie was ever sent back.
+                cookie = [("Set-Cookie", "tapforge_session=secret; Path=/")]
+                if self.headers.get("Cookie"):
+                    self.send(403, "text/html", b"<html><head><title>Cookie seen</title></head></html>", cookie)
+                elif path == "/cookie-redirect":
+                    self.send(302, "text/html", b"moved", cookie + [("Location", "/cookie-page/")])
+                elif path == "/cookie-page/":
+                    head = '<title>Cookies</title><link rel="icon" href="/cookie-icon.png">'
+                    self.send(200, "text/html; charset=utf-8", PAGE.format(head=head, body="").encode(), cookie)
+                else:
+                    self.send(200, "image/png", png(90, 90, 90), cookie)
             elif path == "/gzip/":
                 body = gzip.compress(PAGE.format(head="<title>Packed ✓</title>", body="x" * 5000).encode("utf-8"))
                 if "gzip" in self.headers.get("Accept-Encoding", ""):

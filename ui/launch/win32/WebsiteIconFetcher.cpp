@@ -118,7 +118,9 @@ OpenOutcome OpenAddress(HINTERNET session, const std::wstring& url, const FetchL
     SetTimeouts(connection.Get(), limits);
     std::wstring object = std::wstring(path.data()) + extra.data();
     if (object.empty()) object = L"/";
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_CACHE_WRITE;
+    // No credentials go anywhere a page points the fetch: no cookies kept or sent, no sign-in, no dialogs.
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
+                  INTERNET_FLAG_NO_AUTH;
     if (secure) flags |= INTERNET_FLAG_SECURE;
     request = CInternetHandle(
         ::HttpOpenRequestW(connection.Get(), L"GET", object.c_str(), nullptr, nullptr, nullptr, flags, 0));
