@@ -50,9 +50,10 @@ constexpr SyncedSet kWebsiteIcons = {
 };
 
 // Makes the set in target an exact image of the set in source (the installation's copy, for a first start).
-void ReplaceSet(const IniFileSet& set, const std::wstring& source, const std::wstring& target) {
+void ReplaceSet(const IniFileSet& set, const std::wstring& source, const std::wstring& target,
+                const FileSetCopyRules& rules, const std::wstring& place) {
     platform::CreateFolderChain(target);
-    ReplaceFileSet(source, target, set.pattern, set.indexFile, IniSetCopyRules(), kPlace);
+    ReplaceFileSet(source, target, set.pattern, set.indexFile, rules, place);
 }
 
 // False when the installation folder is unknown: the whole refresh stops then.
@@ -61,7 +62,7 @@ bool SeedFromInstallation(const IniFileSet& set, const std::wstring& userDir, co
         LogMessage(L"GetModuleFileName failed", kPlace, false);
         return false;
     }
-    ReplaceSet(set, folders.install, userDir);
+    ReplaceSet(set, folders.install, userDir, IniSetCopyRules(), kPlace);
     return true;
 }
 
@@ -173,8 +174,7 @@ IniMirrorCase MirrorIniSet(const IniFileSet& set, const IniMirrorTexts& texts, c
         return IniMirrorCase::SourceNotNewer;
     }
     LogMessage(texts.prepareCopy, place, true);
-    platform::CreateFolderChain(target);
-    ReplaceFileSet(source, target, set.pattern, set.indexFile, rules, place);
+    ReplaceSet(set, source, target, rules, place);
     return result;
 }
 
