@@ -8,10 +8,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 builds=("$@")
 # Compiler cache shared by every checkout on this machine (worktrees and CI clones compile the same sources):
-# paths below the checkout's parent are hashed relative to it.
+# paths below the checkout's parent are hashed relative to it. The Windows builds' precompiled headers are
+# cached only with the pch_defines and time_macros sloppiness (no source uses __DATE__ or __TIME__).
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}" CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 [ ${#builds[@]} -gt 0 ] || builds=(native win64 win32)
