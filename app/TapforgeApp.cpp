@@ -1,9 +1,13 @@
-// The program's entry: parse the command line, enforce a single interactive editor, register the main
+// The program's entry: parse the command line, start the log, open the ACPI device, then either run one
+// unattended job (no window is ever made for it) or enforce a single interactive editor, register the main
 // window class and run the main dialog.
 #include <windows.h>
 
+#include "app/ProgramKeyboard.h"
 #include "app/StartupState.h"
 #include "app/TapforgeDlg.h"
+#include "app/UnattendedHandlers.h"
+#include "core/device/BiosSwitch.h"
 #include "core/log/Log.h"
 #include "platform/CommandLine.h"
 #include "ui/toolkit/win32/Wnd.h"
@@ -16,8 +20,9 @@ public:
 
 private:
     bool RegisterMainWindowClass();
+    static void OpenProgramAcpiDevice();
     HINSTANCE m_hInstance;
-    int m_nExitCode = 0;  // an unattended job's result: 0 done, 1 not done
+    int m_nExitCode = 0;  // an unattended job's result (0 done, 1 not done), or 1 when no dialog could be made
 };
 
 BOOL CTapforgeApp::InitInstance() {
@@ -39,19 +44,42 @@ BOOL CTapforgeApp::InitInstance() {
         }
     }
 
+    CheckIfWriteLog();
+    CheckIfWriteFile();
+    StartProgramLogFile();
+    OpenProgramAcpiDevice();
+
+    if (switches.IsUnattended()) {
+        m_nExitCode = RunUnattendedJob(switches, SystemUnattendedSeams());
+        CKeyboardDevice& keyboard = ProgramKeyboard();
+        if (keyboard.g_bAcpiInit && !CloseAcpiDevice(keyboard))
+            LogMessage(L"UninitializeZEPACPIDevice failed !!", L"CTapforgeApp::InitInstance", false);
+        return FALSE;
+    }
+
     if (!RegisterMainWindowClass()) LogMessage(kAppWindowClass, L"RegisterClass @ InitInstance", false);
 
     // The dialog ends here, before ExitInstance and the statics: a running apply is stopped and waited for
     // by its runner when the dialog goes.
     CTapforgeDlg dialog;
     if (dialog.DoModal(m_hInstance) == -1) {
-        // No dialog, so no job ran either: say so rather than end as if it had.
-        LogMessage(L"DialogBoxParam failed", L"InitInstance", false);
+        LogMessage(L"CreateDialogParam failed", L"InitInstance", false);
         m_nExitCode = 1;
-        return FALSE;
     }
-    m_nExitCode = dialog.JobExitCode();
     return FALSE;
+}
+
+// The ACPI device carries the BIOS macro-key switch (the simulated one when the simulated keyboard is
+// selected); every mode may need it, since an apply may have to switch the macro keys on first. It stays open
+// for the life of the process.
+void CTapforgeApp::OpenProgramAcpiDevice() {
+    constexpr const wchar_t* kPlace = L"CTapforgeApp::InitInstance";
+    DetectAcpiType(ProgramKeyboard());
+    if (OpenAcpiDevice(ProgramKeyboard())) {
+        LogMessage(L"InitializeZEPACPIDevice succeed", kPlace, true);
+    } else {
+        LogMessage(L"InitializeZEPACPIDevice failed !!", kPlace, false);
+    }
 }
 
 int CTapforgeApp::ExitInstance() {

@@ -303,30 +303,6 @@ BOOL CTapforgeDlg::OnInitDialog() {
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnInitDialog";
     LogMessage(L"I am called", kPlace, true);
 
-    CheckIfWriteLog();
-    CheckIfWriteFile();
-    StartProgramLogFile();
-
-    if (InitializeZEPACPIDevice()) {
-        LogMessage(L"InitializeZEPACPIDevice succeed", kPlace, true);
-    } else {
-        LogMessage(L"InitializeZEPACPIDevice failed !!", kPlace, false);
-    }
-
-    // The unattended jobs end the dialog from inside its initialisation, so the window is never shown.
-    if (g_bInit || g_bUninit || g_bApply) {
-        const UnattendedSeams seams = SystemUnattendedSeams();
-        if (g_bInit) {
-            m_nJobExitCode = InstallHandler(seams);
-        } else if (g_bUninit) {
-            UninstallHandler(reinterpret_cast<uintptr_t>(m_hWnd), seams);
-        } else {
-            m_nJobExitCode = ApplyHandler(g_dwApplyIndex, seams);
-        }
-        EndDialog();
-        return TRUE;
-    }
-
     if (m_hIcon) {
         ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
         ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -506,13 +482,6 @@ void CTapforgeDlg::CreateNextDeferredChild() {
         return;
     }
     EndSkinPreload();  // every window that takes a preloaded picture exists now
-}
-
-// The ACPI device that carries the BIOS macro-key switch (the simulated one when the simulated keyboard is
-// selected); it stays open for the life of the dialog.
-bool CTapforgeDlg::InitializeZEPACPIDevice() {
-    DetectAcpiType(ProgramKeyboard());
-    return OpenAcpiDevice(ProgramKeyboard());
 }
 
 bool CTapforgeDlg::InitialImageDeviceContext() {

@@ -41,7 +41,6 @@ public:
     // Creates the dialog and runs it until it ends; -1 when it could not be created.
     INT_PTR DoModal(HINSTANCE instance);
     // The unattended job's exit code (0 for the editor and for a job that did its work).
-    int JobExitCode() const { return m_nJobExitCode; }
 
     // Operations other windows of the program use.
     void LoadProfileInfo2UI(unsigned tab);
@@ -63,7 +62,6 @@ private:
     void EndDialog();
 
     BOOL OnInitDialog();
-    bool InitializeZEPACPIDevice();
     bool InitialImageDeviceContext();
     void InitialControlComponents();
     void FillTabPictures(int first, HDC (&pictures)[button::kStateCount]) const;
@@ -154,7 +152,6 @@ private:
     HWND m_hWnd = nullptr;
     HINSTANCE m_hInstance = nullptr;
     bool m_bEnded = false;
-    int m_nJobExitCode = 0;
 
     CBitmapDC m_bgDC, m_veilDC;
     enum TabPicture {

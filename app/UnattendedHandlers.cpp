@@ -155,7 +155,7 @@ int InstallHandler(const UnattendedSeams& seams) {
     return 0;
 }
 
-void UninstallHandler(uintptr_t ownWindow, const UnattendedSeams& seams) {
+void UninstallHandler(const UnattendedSeams& seams) {
     constexpr const wchar_t* kPlace = L"UninstallHandler";
     KEY_ASSIGNMENT assignment = DefaultKeyAssignment(seams, kPlace);
     if (seams.programPath.empty()) {
@@ -164,16 +164,10 @@ void UninstallHandler(uintptr_t ownWindow, const UnattendedSeams& seams) {
     }
     ApplyDefaults(seams, assignment, kPlace);
 
-    // The job's own hidden dialog has the editor's class: skip it when it is the first one found.
     std::vector<uintptr_t> editors = seams.windows->WindowsOfClass(kAppWindowClass);
-    size_t first = 0;
-    if (!editors.empty() && editors[0] == ownWindow) {
-        LogMessage(L"found self window, next !", kPlace, true);
-        first = 1;
-    }
-    if (first < editors.size()) {
+    if (!editors.empty()) {
         LogMessage(L"found main ui window !", kPlace, true);
-        seams.windows->PostToHandle(editors[first], WM_ACTION_UNINSTALL, 0, 0);
+        seams.windows->PostToHandle(editors.front(), WM_ACTION_UNINSTALL, 0, 0);
     }
 
     ListenerHandler(false, seams);
@@ -266,4 +260,14 @@ void ListenerHandler(bool add, const UnattendedSeams& seams) {
         LogMessage(L"Remove task failed !", kPlace, false);
     }
     StopListener(*seams.windows);
+}
+
+int RunUnattendedJob(const StartupSwitches& switches, const UnattendedSeams& seams) {
+    if (switches.bInit) return InstallHandler(seams);
+    if (switches.bUninit) {
+        UninstallHandler(seams);
+        return 0;
+    }
+    if (switches.bApply) return ApplyHandler(switches.dwApplyIndex, seams);
+    return 0;
 }

@@ -13,6 +13,7 @@
 #include "core/profile/ProfileStore.h"
 #include "platform/Process.h"
 #include "platform/TaskScheduler.h"
+#include "app/StartupSwitches.h"
 #include "platform/WindowMessages.h"
 
 inline constexpr wchar_t WM_PROFILEMODIFY_MESSAGE_NAME[] = L"Halvern Tavik Tapforge Profile Modify Message";
@@ -47,8 +48,12 @@ KEY_ASSIGNMENT DefaultKeyAssignment(const UnattendedSeams& seams, const std::wst
 // Returns the process exit code: 0, or 1 when the machine-wide folders could not be made safe (a folder on
 // their path is a link or junction, or cannot be protected); nothing is installed then.
 int InstallHandler(const UnattendedSeams& seams);
-void UninstallHandler(uintptr_t ownWindow, const UnattendedSeams& seams);
+// Runs before any window of its own exists, so every editor window found is another program's.
+void UninstallHandler(const UnattendedSeams& seams);
 // Applies the profile whose number in Profile.ini is applyNumber and records it. Returns the process exit
 // code: 0 when the profile reached the keyboard and was recorded, 1 when nothing was applied.
 int ApplyHandler(uint32_t applyNumber, const UnattendedSeams& seams);
 void ListenerHandler(bool add, const UnattendedSeams& seams);
+
+// Runs the one job the switches name (/init, /uninit or /apply N) and returns the process exit code.
+int RunUnattendedJob(const StartupSwitches& switches, const UnattendedSeams& seams);

@@ -20,7 +20,7 @@ using testing_support::RecordingScheduler;
 using testing_support::ScratchFolder;
 using testing_support::WriteBytes;
 
-constexpr uintptr_t kOwnWindow = 0x100;
+constexpr uintptr_t kOtherWindow = 0x100;
 constexpr uintptr_t kEditorWindow = 0x200;
 
 // Three INI folders in a scratch folder, the program in it, and recording fakes for the keyboard, the
@@ -128,37 +128,46 @@ TEST_F(UnattendedHandlersTest, InstallGoesOnWhenTheKeyboardAndTheSchedulerFail) 
     EXPECT_EQ(windows.broadcasts.size(), 1u);
 }
 
-TEST_F(UnattendedHandlersTest, UninstallTellsTheEditorButNotItselfToQuit) {
+// The job runs before any window of its own exists: the first editor window found is told to quit.
+TEST_F(UnattendedHandlersTest, UninstallTellsARunningEditorToQuit) {
     struct Case {
         std::vector<uintptr_t> windowsOfClass;
-        bool skipsSelf;
         bool posts;
-    } cases[] = {{{kOwnWindow, kEditorWindow}, true, true},
-                 {{kEditorWindow, kOwnWindow}, false, true},
-                 {{kOwnWindow}, true, false},
-                 {{}, false, false}};
+    } cases[] = {{{kEditorWindow}, true}, {{kEditorWindow, kOtherWindow}, true}, {{}, false}};
     for (const Case& c : cases) {
         windows.posted.clear();
         windows.windowsOfClass[L"Tavik Tapforge App Class"] = c.windowsOfClass;
-        LogCapture log;
-        UninstallHandler(kOwnWindow, seams);
-        EXPECT_EQ(log.Contains(L"found self window, next !"), c.skipsSelf);
-        bool posted = false;
+        UninstallHandler(seams);
+        std::vector<uintptr_t> told;
         for (const PostedMessage& message : windows.posted) {
-            if (message.message == WM_ACTION_UNINSTALL) {
-                EXPECT_EQ(message.window, kEditorWindow);
-                posted = true;
-            }
+            if (message.message == WM_ACTION_UNINSTALL) told.push_back(message.window);
         }
-        EXPECT_EQ(posted, c.posts);
+        EXPECT_EQ(told, c.posts ? std::vector<uintptr_t>{kEditorWindow} : std::vector<uintptr_t>{});
     }
+}
+
+// Each switch runs its own job and its exit code is the process's.
+TEST_F(UnattendedHandlersTest, RunUnattendedJobRunsTheJobTheSwitchesName) {
+    StartupSwitches install;
+    install.bInit = true;
+    EXPECT_EQ(RunUnattendedJob(install, seams), 0);
+    EXPECT_TRUE(platform::PathExists(seams.folders.user + L"\\Profile.ini"));
+
+    StartupSwitches applyNothing;
+    applyNothing.bApply = true;
+    EXPECT_EQ(RunUnattendedJob(applyNothing, seams), 1);
+
+    StartupSwitches uninstall;
+    uninstall.bUninit = true;
+    EXPECT_EQ(RunUnattendedJob(uninstall, seams), 0);
+    EXPECT_FALSE(platform::PathExists(seams.folders.user + L"\\Profile.ini"));
 }
 
 TEST_F(UnattendedHandlersTest, UninstallEmptiesTheFoldersButKeepsThemAndTheirSubfolders) {
     InstallHandler(seams);
     WriteBytes(seams.folders.user + L"\\sub\\keep.txt", "x");
     applied.clear();
-    UninstallHandler(kOwnWindow, seams);
+    UninstallHandler(seams);
 
     for (const std::wstring& folder : {seams.folders.install, seams.folders.global, seams.folders.user}) {
         EXPECT_TRUE(platform::IsFolder(folder));

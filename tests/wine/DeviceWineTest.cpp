@@ -147,10 +147,10 @@ TEST(DeviceWine, ProgramOpensTheSimulatedAcpiDevice) {
         EXPECT_EQ(job->Wait(kProgramTimeoutMs), platform::WaitOutcome::Ended);
         std::string bytes = testing_support::ReadBytes(logPath);
         std::wstring logged = bytes.size() > 2 ? text::DecodeUtf16LE(bytes.substr(2)) : std::wstring();
-        EXPECT_EQ(logged.find(L"[Tapforge][Notify]CTapforgeDlg::OnInitDialog -> InitializeZEPACPIDevice succeed") !=
+        EXPECT_EQ(logged.find(L"[Tapforge][Notify]CTapforgeApp::InitInstance -> InitializeZEPACPIDevice succeed") !=
                       std::wstring::npos,
                   simulated);
-        EXPECT_EQ(logged.find(L"[Tapforge]CTapforgeDlg::OnInitDialog -> InitializeZEPACPIDevice failed !! error: ") !=
+        EXPECT_EQ(logged.find(L"[Tapforge]CTapforgeApp::InitInstance -> InitializeZEPACPIDevice failed !! error: ") !=
                       std::wstring::npos,
                   !simulated);
     }
