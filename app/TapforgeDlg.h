@@ -1,6 +1,6 @@
-// The main dialog of the program: dispatches the unattended modes at the start of its initialisation and
-// otherwise is the editor's top-level window of class "Tavik Tapforge App Class": five profile tabs over the
-// profile list, one tab per macro key, the editor of the selected key, and Apply, Save and Restore.
+// The main dialog of the program: the editor's top-level window of class "Tavik Tapforge App Class": five
+// profile tabs over the profile list, one tab per macro key, the editor of the selected key, and Apply, Save
+// and Restore.
 //
 // The dialog runs modeless in a message loop of its own, so that every message passes PreTranslateMessage
 // (keyboard routing, accelerators) before it is dispatched. Its decisions are the plain code of
@@ -40,7 +40,6 @@ public:
 
     // Creates the dialog and runs it until it ends; -1 when it could not be created.
     INT_PTR DoModal(HINSTANCE instance);
-    // The unattended job's exit code (0 for the editor and for a job that did its work).
 
     // Operations other windows of the program use.
     void LoadProfileInfo2UI(unsigned tab);

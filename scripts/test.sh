@@ -33,6 +33,7 @@ count_results() {
 echo "== source checks"
 if "$here/check-format.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 if "$here/check-includes.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+if python3 "$here/check_function_length.py"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 echo "== native tests"
 log_native="$root/build/native/ctest.log"
