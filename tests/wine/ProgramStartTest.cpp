@@ -117,16 +117,18 @@ TEST_F(ProgramStartTest, UnattendedModesRunBesideAnEditorWithoutAWindowAndLog) {
     }
     EXPECT_EQ(editor->ExitCode(), platform::kStillActiveExitCode);
 
-    // The file starts with its mark and the banner; the dialog's "I am called" comes before the switches are
-    // read. (The editor's start-up apply worker, which runs when no keyboard interface is found, logs its
-    // own "I am called" later.)
+    // The file starts with its mark and the banner: the program starts its log before it makes the dialog,
+    // so the dialog's "I am called" follows the banner.
     std::string bytes = testing_support::ReadBytes(logPath);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
     std::wstring logged = ReadLog(logPath);
-    EXPECT_EQ(logged.find(L"CTapforgeDlg::OnInitDialog -> I am called"), std::wstring::npos);
+    const size_t banner = logged.find(L"CTapforgeDlg::OnInitDialog -> *******Begin to Log*******\r\n");
     EXPECT_NE(logged.find(L"CTapforgeDlg::OnInitDialog -> " + std::wstring(70, L'*') + L"\r\n"), std::wstring::npos);
-    EXPECT_NE(logged.find(L"CTapforgeDlg::OnInitDialog -> *******Begin to Log*******\r\n"), std::wstring::npos);
+    ASSERT_NE(banner, std::wstring::npos);
+    const size_t called = logged.find(L"CTapforgeDlg::OnInitDialog -> I am called");
+    ASSERT_NE(called, std::wstring::npos);
+    EXPECT_GT(called, banner);
     platform::DeleteFileAt(logPath);
 }
 
