@@ -46,7 +46,7 @@ BOOL CTapforgeApp::InitInstance() {
     CTapforgeDlg dialog;
     if (dialog.DoModal(m_hInstance) == -1) {
         // No dialog, so no job ran either: say so rather than end as if it had.
-        LogMessage(L"DialogBoxParam failed", L"InitInstance", false);
+        LogMessage(L"CreateDialogParamW failed", L"InitInstance", false);
         m_nExitCode = 1;
         return FALSE;
     }
