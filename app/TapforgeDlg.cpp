@@ -849,10 +849,10 @@ void CTapforgeDlg::OnBnClickedMTab(unsigned k, int region) {
 void CTapforgeDlg::ShowKeyTypeMenu(unsigned k) {
     if (!m_MenuWnd.IsCreated() || m_MenuWnd.IsShown()) return;
     m_MenuWnd.Show(ScaleLayout(267), ScaleLayout(173 + 62 * static_cast<int>(k)), static_cast<int>(k), m_nKeyType[k]);
-    auto* swipe = new CMenuWndSwipeAnimation(m_MenuWnd);
+    auto swipe = std::make_unique<CMenuWndSwipeAnimation>(m_MenuWnd);
     if (FAILED(CTapforgeAnimationPlayer::Play(swipe))) {
         LogMessage(L"CMenuWndSwipeAnimation not started", L"OnBnClickedMTab", false);
-        delete swipe;
+        swipe.reset();
         m_MenuWnd.Redraw();
     }
 }

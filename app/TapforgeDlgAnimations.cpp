@@ -694,13 +694,11 @@ void PlayTapforgeDlgStartupAnimation(TapforgeDlgView view) {
 
 void PlayTapforgeDlgStartupAnimation(std::unique_ptr<CTapforgeDlgStartupAnimationSet> owned) {
     if (!owned) return;
-    CTapforgeDlgStartupAnimationSet* set = owned.release();  // the player deletes it at its end
-    const HRESULT result = CTapforgeAnimationPlayer::Play(set);
+    const HRESULT result = CTapforgeAnimationPlayer::Play(owned);  // the player deletes it at its end
     if (FAILED(result)) {
         // The set could not start: the window it made layered and whose buttons it hid comes back whole.
         LogMessage(L"CTapforgeDlgStartupAnimationSet not started", L"OnInitDialog", false,
                    static_cast<uint32_t>(result));
-        set->RestoreWindow();
-        delete set;
+        owned->RestoreWindow();
     }
 }

@@ -365,13 +365,12 @@ void CTapforgeDlgWndSwitchAnimationSet::RestoreWindows() {
 }
 
 void PlayTapforgeDlgWndSwitch(EditorSwitchView view) {
-    auto* set = new CTapforgeDlgWndSwitchAnimationSet(std::move(view));
+    auto set = std::make_unique<CTapforgeDlgWndSwitchAnimationSet>(std::move(view));
     const HRESULT result = CTapforgeAnimationPlayer::Play(set, kEditorSwitchDelay);
     if (FAILED(result)) {
         LogMessage(L"CTapforgeDlgWndSwitchAnimationSet not started", L"SwitchSubWnd", false,
                    static_cast<uint32_t>(result));
         set->RestoreWindows();
-        delete set;
     }
 }
 

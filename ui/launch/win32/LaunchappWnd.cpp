@@ -13,7 +13,6 @@
 
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
-#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
@@ -24,6 +23,7 @@
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/ZoomFrame.h"
 #include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/WorkerThread.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
@@ -65,11 +65,23 @@ BOOL RunningUnderWow64() {
     return wow64;
 }
 
+// Runs Appsurvey for the lists and posts WM_REFRESHLIST to the window when it has ended. It holds copies
+// of all it uses: the window may go while Appsurvey still runs.
 struct RefreshJob {
     HWND window;
     std::wstring iniDir;
     std::wstring appsurvey;
     std::shared_ptr<std::wstring> arguments;  // shared with the window, which may go first
+
+    void operator()() const {
+        const std::wstring storePath = iniDir + L"\\" + kStoreListFile;
+        CIniFile storeList;
+        const bool haveStoreList = platform::PathExists(storePath) && storeList.Load(storePath);
+        const bool current = !StoreListNeedsScan(haveStoreList ? &storeList : nullptr, CurrentUpdateLogTime());
+        *arguments = AppsurveyArguments(iniDir, current);
+        CreateNormalProcess(appsurvey.c_str(), arguments->c_str(), kAppsurveyWaitMinutes);
+        ::PostMessageW(window, WM_REFRESHLIST, 0, 0);
+    }
 };
 
 }  // namespace
@@ -77,11 +89,7 @@ struct RefreshJob {
 CLaunchappWnd::~CLaunchappWnd() { Release(); }
 
 void CLaunchappWnd::Release() {
-    if (m_hThread) {
-        // The worker only waits for Appsurvey and posts; it never touches the window object.
-        ::CloseHandle(m_hThread);
-        m_hThread = nullptr;
-    }
+    m_bRefreshStarted = false;
     m_NameEdit.Release();
     m_BrowseBtn.ReleaseButton();
     m_ScrollBar.Release();
@@ -151,32 +159,18 @@ void CLaunchappWnd::StartRefresh() {
 
 void CLaunchappWnd::StartRefreshWith(const std::wstring& appsurveyPath) {
     m_bWow64 = RunningUnderWow64();
-    if (m_hThread) return;  // once per program run
+    if (m_bRefreshStarted) return;  // once per program run
     m_pAppsurveyArguments = std::make_shared<std::wstring>();
-    auto* job = new RefreshJob{m_hWnd, m_tszIniDir, appsurveyPath, m_pAppsurveyArguments};
-    m_hThread = ::CreateThread(nullptr, 0, &CLaunchappWnd::GetAppListThread, job, 0, nullptr);
-    if (!m_hThread) {
-        LogMessage(L"CreateThread failed", L"CLaunchappWnd::StartRefresh", false, ::GetLastError());
-        delete job;
-    }
+    CWorkerThread worker;
+    m_bRefreshStarted = worker.Start(
+        std::make_unique<RefreshJob>(RefreshJob{m_hWnd, m_tszIniDir, appsurveyPath, m_pAppsurveyArguments}),
+        L"CLaunchappWnd::StartRefresh");
+    // The job only waits for Appsurvey (minutes at worst) and posts; it never touches the window object.
+    worker.Detach();
 }
 
 std::wstring CLaunchappWnd::LastAppsurveyArguments() const {
     return m_pAppsurveyArguments ? *m_pAppsurveyArguments : std::wstring();
-}
-
-DWORD WINAPI CLaunchappWnd::GetAppListThread(LPVOID parameter) {
-    return CallGuarded(L"GetAppListThread", DWORD{1}, [&]() -> DWORD {
-        std::unique_ptr<RefreshJob> job(static_cast<RefreshJob*>(parameter));
-        const std::wstring storePath = job->iniDir + L"\\" + kStoreListFile;
-        CIniFile storeList;
-        const bool haveStoreList = platform::PathExists(storePath) && storeList.Load(storePath);
-        const bool current = !StoreListNeedsScan(haveStoreList ? &storeList : nullptr, CurrentUpdateLogTime());
-        *job->arguments = AppsurveyArguments(job->iniDir, current);
-        CreateNormalProcess(job->appsurvey.c_str(), job->arguments->c_str(), kAppsurveyWaitMinutes);
-        ::PostMessageW(job->window, WM_REFRESHLIST, 0, 0);
-        return 0;
-    });
 }
 
 void CLaunchappWnd::PrepareData() {

@@ -85,7 +85,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    static DWORD WINAPI GetAppListThread(LPVOID parameter);
     // Renders the strip for the list held and shows its first rows.
     void RebuildView();
     // Clears the strip for the rows from stripFirstRow and starts drawing them in the background.
@@ -125,7 +124,7 @@ private:
     BOOL m_bWow64 = FALSE;
     int m_nWheelDelta = 0;  // wheel turn not yet scrolled (less than a notch)
     HWND m_hParent = nullptr;
-    HANDLE m_hThread = nullptr;
+    bool m_bRefreshStarted = false;
 
     CEditWnd m_NameEdit;
     CTransparentButton m_BrowseBtn;

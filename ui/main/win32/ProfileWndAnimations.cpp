@@ -1,13 +1,14 @@
 #include "ui/main/win32/ProfileWndAnimations.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
-#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "ui/main/win32/ProfileWnd.h"
 #include "ui/toolkit/ApplicationMessages.h"
 #include "ui/toolkit/PictureResample.h"
+#include "ui/toolkit/WorkerThread.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
 namespace {
@@ -141,10 +142,9 @@ public:
         : CTapforgeIntegerValueAnimationBase(&configuration), m_set(set) {
         if (!TakeBlurSource(set.m_work, &m_job)) return;
         m_onWorkerStart = s_onBlurWorkerStart;
-        m_hThread = ::CreateThread(nullptr, 0, &BlurWorker, this, 0, nullptr);
-        if (!m_hThread) LogMessage(L"CreateThread failed", L"CBackgroundBlurAnimation", false, ::GetLastError());
+        m_worker.Start(std::make_unique<BlurWorker>(BlurWorker{*this}), L"CBackgroundBlurAnimation::BlurWorker");
     }
-    ~CBackgroundBlurAnimation() override { JoinWorker(INFINITE); }
+    ~CBackgroundBlurAnimation() override { m_worker.Join(); }
 
 protected:
     void OnUnitStart() override {
@@ -200,20 +200,17 @@ protected:
     }
 
 private:
-    static DWORD WINAPI BlurWorker(LPVOID parameter) {
-        return CallGuarded(L"CBackgroundBlurAnimation::BlurWorker", DWORD{1}, [&]() -> DWORD {
-            auto* self = static_cast<CBackgroundBlurAnimation*>(parameter);
-            if (self->m_onWorkerStart) self->m_onWorkerStart();
-            self->m_bBlurred = RunBlurJob(self->m_job);
-            return 0;
-        });
-    }
-    // True when the worker has ended with a blurred picture (and its handle is closed).
+    // The worker's job: blurs m_job in place. The animation joins the worker before it goes.
+    struct BlurWorker {
+        CBackgroundBlurAnimation& self;
+        void operator()() const {
+            if (self.m_onWorkerStart) self.m_onWorkerStart();
+            self.m_bBlurred = RunBlurJob(self.m_job);
+        }
+    };
+    // True when the worker has ended, within waitMs, with a blurred picture; false once it was joined.
     bool JoinWorker(DWORD waitMs) {
-        if (!m_hThread) return false;
-        if (::WaitForSingleObject(m_hThread, waitMs) != WAIT_OBJECT_0) return false;
-        ::CloseHandle(m_hThread);
-        m_hThread = nullptr;
+        if (!m_worker.Joinable() || !m_worker.WaitFor(std::chrono::milliseconds(waitMs))) return false;
         return m_bBlurred;
     }
 
@@ -221,7 +218,7 @@ private:
     BlurJob m_job;  // the worker's: the dialog's pixels, blurred in place
     std::function<void()> m_onWorkerStart;
     bool m_bBlurred = false;
-    HANDLE m_hThread = nullptr;
+    CWorkerThread m_worker;
     CBitmapDC m_backdrop;  // the blurred backdrop at the window's size
     CBitmapDC m_picture;   // the window over it
     CBitmapDC m_upArrow;
@@ -505,9 +502,9 @@ void CProfileWndItemDeletionAnimationSet::OnSetEnd() {
 // Playing
 
 void PlayProfileWndStartup(HWND dialog, HDC dialogBackground, CTransparentButton& downArrow, CProfileWnd& window) {
-    auto* set = new CProfileWndStartupAnimationSet(dialog, dialogBackground, downArrow, window);
+    auto set = std::make_unique<CProfileWndStartupAnimationSet>(dialog, dialogBackground, downArrow, window);
     if (SUCCEEDED(CTapforgeAnimationPlayer::Play(set))) return;
-    delete set;
+    set.reset();
     // Shown at once over the dialog's picture, the down arrow replaced by the up arrow.
     ::EnableWindow(dialog, TRUE);
     window.m_bModified = FALSE;
@@ -520,18 +517,18 @@ void PlayProfileWndStartup(HWND dialog, HDC dialogBackground, CTransparentButton
 }
 
 void PlayProfileWndEnding(CProfileWnd& window) {
-    auto* set = new CProfileWndEndingAnimationSet(window);
+    auto set = std::make_unique<CProfileWndEndingAnimationSet>(window);
     if (SUCCEEDED(CTapforgeAnimationPlayer::Play(set))) return;
-    delete set;
+    set.reset();
     Collapse(window.m_btnUpArrow.GetSafeHwnd());
     CProfileWndEndingAnimationSet::FinishClosing(window);
 }
 
 void PlayProfileWndItemDeletion(CProfileWnd& window, int row) {
-    auto* set = new CProfileWndItemDeletionAnimationSet(window, row);
+    auto set = std::make_unique<CProfileWndItemDeletionAnimationSet>(window, row);
     if (SUCCEEDED(CTapforgeAnimationPlayer::Play(set))) return;
     // The item is already removed; the window comes back as the set's end would bring it.
-    delete set;
+    set.reset();
     HWND handle = window.GetSafeHwnd();
     Restore(handle, window.Width(), window.Height());
     ::EnableWindow(handle, TRUE);
