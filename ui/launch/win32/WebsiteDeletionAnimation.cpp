@@ -81,13 +81,12 @@ CWebsiteWndTBtnWebsiteDeletionAnimationSet::CWebsiteWndTBtnWebsiteDeletionAnimat
     ::BitBlt(m_background.Dc(), 0, 0, width, height, editorBackground, 0, 0, SRCCOPY);
     // The URL box is not animated: it stays in the picture as it is on screen.
     HWND box = editor.m_UrlEdit.GetSafeHwnd();
-    if (HDC boxDC = box ? ::GetDC(box) : nullptr) {
+    if (const CWindowDC boxDC = box ? CWindowDC(box) : CWindowDC()) {
         RECT boxRect{};
         ::GetWindowRect(box, &boxRect);
         ::MapWindowPoints(nullptr, m_hEditor, reinterpret_cast<POINT*>(&boxRect), 2);
         ::BitBlt(m_background.Dc(), boxRect.left, boxRect.top, boxRect.right - boxRect.left,
-                 boxRect.bottom - boxRect.top, boxDC, 0, 0, SRCCOPY);
-        ::ReleaseDC(box, boxDC);
+                 boxRect.bottom - boxRect.top, boxDC.Get(), 0, 0, SRCCOPY);
     }
     for (int i = 0; i < CWebsiteWnd::kSiteButtons; ++i) {
         CTransparentButton& button = editor.m_SiteButton[i];

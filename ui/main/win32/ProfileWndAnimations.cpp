@@ -92,9 +92,8 @@ void CTransparentButtonRotationAnimation::OnRotationChanged(double current, doub
         POINT origin{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         ::UpdateLayeredWindow(window, nullptr, nullptr, &size, m_frame.Dc(), &origin, 0, &blend, ULW_ALPHA);
-    } else if (HDC dc = ::GetDC(window)) {
-        ::BitBlt(dc, 0, 0, width, height, m_frame.Dc(), 0, 0, SRCCOPY);
-        ::ReleaseDC(window, dc);
+    } else if (const CWindowDC dc(window); dc) {
+        ::BitBlt(dc.Get(), 0, 0, width, height, m_frame.Dc(), 0, 0, SRCCOPY);
     }
 }
 
@@ -302,13 +301,13 @@ void CProfileWndEndingAnimationSet::PaintDialogBackgroundUnderArrow(CProfileWnd&
     // The window's own DC without its children clipped out: the paint lies under the arrow's window, so that
     // where the turning arrow leaves the area, and once it is collapsed, the window shows the dialog there
     // (the window covers the dialog from its client origin: the same coordinates in both).
-    HDC dc = ::GetDCEx(handle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    const CWindowDC dc(handle, ::GetDCEx(handle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS));
     if (!dc) {
         LogMessage(L"GetDCEx failed", L"CProfileWndEndingAnimationSet", false, ::GetLastError());
         return;
     }
-    ::BitBlt(dc, arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, background, arrow.m_nX, arrow.m_nY, SRCCOPY);
-    ::ReleaseDC(handle, dc);
+    ::BitBlt(dc.Get(), arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, background, arrow.m_nX, arrow.m_nY,
+             SRCCOPY);
 }
 
 CProfileWndEndingAnimationSet::~CProfileWndEndingAnimationSet() = default;
