@@ -8,6 +8,7 @@
 #include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/WindowPictures.h"
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
 
 namespace {
@@ -19,8 +20,6 @@ constexpr UI_ANIMATION_SECONDS kCommandFadeSeconds = 0.2;
 constexpr UI_ANIMATION_SECONDS kTabSeconds = 0.2;
 constexpr UI_ANIMATION_SECONDS kTabStagger = 0.005;
 constexpr UI_ANIMATION_SECONDS kDownArrowSeconds = 0.1;
-
-bool IsLayered(HWND window) { return (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
 // Presents a premultiplied picture of the window's size on a layered window with a constant alpha.
 void PresentLayered(HWND window, HDC picture, int width, int height, BYTE alpha) {

@@ -10,6 +10,7 @@
 #include "ui/toolkit/PictureResample.h"
 #include "ui/toolkit/WorkerThread.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/WindowPictures.h"
 
 namespace {
 
@@ -19,33 +20,11 @@ constexpr double kFadeFrom = 100, kFadeTo = 200;
 constexpr UI_ANIMATION_SECONDS kShrinkSeconds = 0.1;
 constexpr UI_ANIMATION_SECONDS kSlideSeconds = 0.2;
 
-bool IsLayered(HWND window) { return window && (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
-
-// Size 0 x 0 at the top of the z-order, without redrawing: a picture stands in for the window.
-void Collapse(HWND window) {
-    if (window) ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE);
-}
-
-// Its own size again, above its siblings, shown, without redrawing.
-void Restore(HWND window, int width, int height) {
-    if (window) {
-        ::SetWindowPos(window, HWND_TOP, 0, 0, width, height,
-                       SWP_NOMOVE | SWP_NOREDRAW | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    }
-}
-
 void SetButtonEnabled(CTransparentButton& button, bool enable) {
     HWND window = button.GetSafeHwnd();
     if (!window || (button.m_bEnable != FALSE) == enable) return;
     button.m_bEnable = enable ? TRUE : FALSE;
     ::EnableWindow(window, enable ? TRUE : FALSE);
-}
-
-void Blend(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
-           int sourceHeight, BYTE alpha) {
-    if (!target || !source || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-    ::AlphaBlend(target, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, blend);
 }
 
 void RedrawArea(HWND window, const RECT& area, UINT flags) {
@@ -184,10 +163,10 @@ protected:
         CProfileWnd& window = m_set.m_window;
         const int width = window.Width(), height = window.Height();
         ::BitBlt(frame, 0, 0, width, height, m_backdrop.Dc(), 0, 0, SRCCOPY);
-        Blend(frame, 0, 0, width, height, m_picture.Dc(), 0, 0, width, height, alpha);
+        BlendPicture(frame, 0, 0, width, height, m_picture.Dc(), 0, 0, width, height, alpha);
         const CTransparentButton& arrow = window.m_btnUpArrow;
-        Blend(frame, arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, m_upArrow.Dc(), 0, 0, arrow.m_nWidth,
-              arrow.m_nHeight, 255);
+        BlendPicture(frame, arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, m_upArrow.Dc(), 0, 0,
+                     arrow.m_nWidth, arrow.m_nHeight, 255);
     }
     void OnUnitEnd() override {
         CProfileWnd& window = m_set.m_window;
@@ -337,8 +316,8 @@ public:
         const RECT& row = m_set.m_rowRect;
         const int width = row.right - row.left, height = row.bottom - row.top;
         ::BitBlt(frame, row.left, row.top, width, height, m_set.m_window.BackgroundDC(), row.left, row.top, SRCCOPY);
-        Blend(frame, current.x, current.y, current.width, current.height, m_set.m_rowPicture.Dc(), 0, 0, width, height,
-              255);
+        BlendPicture(frame, current.x, current.y, current.width, current.height, m_set.m_rowPicture.Dc(), 0, 0, width,
+                     height, 255);
         m_set.PresentArea(row);
     }
 
@@ -370,8 +349,8 @@ public:
         if (!DrawInMemory(frame, area, y)) {
             ::BitBlt(frame, area.left, area.top, m_set.m_nWidth, bottom - top, m_set.m_window.BackgroundDC(), area.left,
                      area.top, SRCCOPY);
-            Blend(frame, m_set.m_nX, y, m_set.m_nWidth, bottom - y, m_set.m_stack.Dc(), 0, 0, m_set.m_nWidth,
-                  bottom - y, 255);
+            BlendPicture(frame, m_set.m_nX, y, m_set.m_nWidth, bottom - y, m_set.m_stack.Dc(), 0, 0, m_set.m_nWidth,
+                         bottom - y, 255);
         }
         m_set.PresentArea(area);
     }
@@ -443,8 +422,8 @@ CProfileWndItemDeletionAnimationSet::CProfileWndItemDeletionAnimationSet(CProfil
             CTransparentButton& button = window.m_btnTab[r];
             if (!button.GetSafeHwnd() || !(::GetWindowLongPtrW(button.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE)) continue;
             CBitmapDC picture = button.DrawButtonPicture();
-            Blend(m_stack.Dc(), 0, (r - row) * pitch, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
-                  button.m_nWidth, button.m_nHeight, 255);
+            BlendPicture(m_stack.Dc(), 0, (r - row) * pitch, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
+                         button.m_nWidth, button.m_nHeight, 255);
         }
     }
     const AnimationRect shrink{m_rowRect.left, m_rowRect.top, m_rowRect.right - m_rowRect.left,
