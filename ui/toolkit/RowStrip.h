@@ -7,6 +7,7 @@
 // Row numbers are the list's own throughout; the strip's row of a list row is row - First().
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class CRowStrip {
