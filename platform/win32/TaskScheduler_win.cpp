@@ -35,7 +35,7 @@ public:
         }
         VARIANT none = EmptyVariant();
         if (FAILED(m_service->Connect(none, none, none, none))) return;
-        Bstr root(L"\\");
+        CBstr root(L"\\");
         if (FAILED(m_service->GetFolder(root, m_folder.Put()))) return;
         m_ready = true;
     }
