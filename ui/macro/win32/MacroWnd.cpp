@@ -600,22 +600,15 @@ void CMacroWnd::LoadVectorData() {
     ShowListState();
 }
 
-bool CMacroWnd::Undo() {
-    if (m_bRecording || m_nKeyEditIndex >= 0) return false;
-    SyncBaseline(m_list, m_bKeyDataModified);
-    if (!m_list.Undo()) return false;
-    m_bFixDelay = m_list.FixedDelay().on ? TRUE : FALSE;
-    m_EditWnd.SetValueText(std::to_wstring(m_list.FixedDelay().value));
-    m_EditWnd.ShowText(std::to_wstring(m_list.FixedDelay().value));
-    ShowFixDelaySwitch();
-    AfterChange(true);
-    return true;
-}
+bool CMacroWnd::Undo() { return StepHistory(false); }
 
-bool CMacroWnd::Redo() {
+bool CMacroWnd::Redo() { return StepHistory(true); }
+
+// One step back (or forward again) in the history, shown with the fixed-delay setting it brings back.
+bool CMacroWnd::StepHistory(bool redo) {
     if (m_bRecording || m_nKeyEditIndex >= 0) return false;
     SyncBaseline(m_list, m_bKeyDataModified);
-    if (!m_list.Redo()) return false;
+    if (!(redo ? m_list.Redo() : m_list.Undo())) return false;
     m_bFixDelay = m_list.FixedDelay().on ? TRUE : FALSE;
     m_EditWnd.SetValueText(std::to_wstring(m_list.FixedDelay().value));
     m_EditWnd.ShowText(std::to_wstring(m_list.FixedDelay().value));

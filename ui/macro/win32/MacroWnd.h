@@ -141,6 +141,7 @@ private:
     // After any change of the list: copy the records out, redraw, and follow the modified flag.
     void AfterChange(bool rowsChanged, int first = 0, int last = -1);
     void FollowModified();
+    bool StepHistory(bool redo);
     void ShowListState();
 
     void OnBnClickedRec();
