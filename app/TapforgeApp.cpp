@@ -63,7 +63,7 @@ BOOL CTapforgeApp::InitInstance() {
     // by its runner when the dialog goes.
     CTapforgeDlg dialog;
     if (dialog.DoModal(m_hInstance) == -1) {
-        LogMessage(L"CreateDialogParam failed", L"InitInstance", false);
+        LogMessage(L"CreateDialogParamW failed", L"InitInstance", false);
         m_nExitCode = 1;
     }
     return FALSE;

@@ -126,7 +126,6 @@ CTapforgeDlg::CTapforgeDlg() : m_applyRunner(ProgramKeyboard()) { ChooseSkinSet(
 CTapforgeDlg::~CTapforgeDlg() {
     m_applyRunner.RequestStop();
     Teardown();
-    if (m_hIcon) ::DestroyIcon(m_hIcon);
 }
 
 INT_PTR CTapforgeDlg::DoModal(HINSTANCE instance) {
@@ -134,8 +133,10 @@ INT_PTR CTapforgeDlg::DoModal(HINSTANCE instance) {
     // The animations of the window run on this thread's heartbeat.
     CWin32AnimationHeartbeat heartbeat;
     CAnimationHeartbeatScope heartbeatScope(heartbeat);
+    // A shared icon belongs to the system for the life of the module: it is never destroyed here.
     m_hIcon = static_cast<HICON>(
         ::LoadImageW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    if (!m_hIcon) LogMessage(L"LoadImage of the window icon failed", L"CTapforgeDlg::DoModal", false, ::GetLastError());
     HWND window = ::CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_TAPFORGE_DIALOG), nullptr,
                                        &CTapforgeDlg::DialogProc, reinterpret_cast<LPARAM>(this));
     if (!window) return m_bEnded ? IDCANCEL : -1;
@@ -817,10 +818,10 @@ void CTapforgeDlg::OnBnClickedMTab(unsigned k, int region) {
 void CTapforgeDlg::ShowKeyTypeMenu(unsigned k) {
     if (!m_MenuWnd.IsCreated() || m_MenuWnd.IsShown()) return;
     m_MenuWnd.Show(ScaleLayout(267), ScaleLayout(173 + 62 * static_cast<int>(k)), static_cast<int>(k), m_nKeyType[k]);
-    auto* swipe = new CMenuWndSwipeAnimation(m_MenuWnd);
+    auto swipe = std::make_unique<CMenuWndSwipeAnimation>(m_MenuWnd);
     if (FAILED(CTapforgeAnimationPlayer::Play(swipe))) {
         LogMessage(L"CMenuWndSwipeAnimation not started", L"OnBnClickedMTab", false);
-        delete swipe;
+        swipe.reset();
         m_MenuWnd.Redraw();
     }
 }

@@ -8,6 +8,7 @@
 #include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/WindowPictures.h"
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
 
 namespace {
@@ -19,8 +20,6 @@ constexpr UI_ANIMATION_SECONDS kCommandFadeSeconds = 0.2;
 constexpr UI_ANIMATION_SECONDS kTabSeconds = 0.2;
 constexpr UI_ANIMATION_SECONDS kTabStagger = 0.005;
 constexpr UI_ANIMATION_SECONDS kDownArrowSeconds = 0.1;
-
-bool IsLayered(HWND window) { return (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
 // Presents a premultiplied picture of the window's size on a layered window with a constant alpha.
 void PresentLayered(HWND window, HDC picture, int width, int height, BYTE alpha) {
@@ -694,13 +693,11 @@ void PlayTapforgeDlgStartupAnimation(TapforgeDlgView view) {
 
 void PlayTapforgeDlgStartupAnimation(std::unique_ptr<CTapforgeDlgStartupAnimationSet> owned) {
     if (!owned) return;
-    CTapforgeDlgStartupAnimationSet* set = owned.release();  // the player deletes it at its end
-    const HRESULT result = CTapforgeAnimationPlayer::Play(set);
+    const HRESULT result = CTapforgeAnimationPlayer::Play(owned);  // the player deletes it at its end
     if (FAILED(result)) {
         // The set could not start: the window it made layered and whose buttons it hid comes back whole.
         LogMessage(L"CTapforgeDlgStartupAnimationSet not started", L"OnInitDialog", false,
                    static_cast<uint32_t>(result));
-        set->RestoreWindow();
-        delete set;
+        owned->RestoreWindow();
     }
 }

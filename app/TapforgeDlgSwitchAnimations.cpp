@@ -6,22 +6,9 @@
 #include "core/log/Log.h"
 #include "ui/toolkit/PictureResample.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/WindowPictures.h"
 
 namespace {
-
-int Width(const RECT& rect) { return rect.right - rect.left; }
-int Height(const RECT& rect) { return rect.bottom - rect.top; }
-
-void Collapse(HWND window) {
-    if (window) ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE);
-}
-
-void Restore(HWND window, int width, int height) {
-    if (window) {
-        ::SetWindowPos(window, HWND_TOP, 0, 0, width, height,
-                       SWP_NOMOVE | SWP_NOREDRAW | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    }
-}
 
 // The editor as it looks now, opaque, in a picture of its size (kept when it has that size already).
 bool TakeEditorPicture(IKeyEditor& editor, int width, int height, CBitmapDC& picture) {
@@ -36,7 +23,7 @@ bool TakeEditorPicture(IKeyEditor& editor, int width, int height, CBitmapDC& pic
 // opaque) mixed in at the part by alpha; under alone without over. On the pictures' memory when all are
 // 32-bit DIB sections, else through GDI.
 void MixPart(HDC frame, const RECT& part, HDC under, POINT offset, HDC over, BYTE alpha) {
-    const int w = Width(part), h = Height(part);
+    const int w = RectWidth(part), h = RectHeight(part);
     if (w <= 0 || h <= 0 || !frame || !under) return;
     if (!over) alpha = 0;
     ::GdiFlush();
@@ -108,7 +95,7 @@ protected:
     }
     void OnAlphaChanged(uint8_t current, uint8_t, uint8_t) override {
         const RECT& rect = m_set.m_view.editorRect;
-        const RECT whole{0, 0, Width(rect), Height(rect)};
+        const RECT whole{0, 0, RectWidth(rect), RectHeight(rect)};
         BlendPart(m_set.m_pictures->frame.Dc(), m_set.m_view.background, rect, m_set.m_pictures->shown.Dc(), whole,
                   current);
         CEditorFrameTarget(m_set.m_animated).Present(whole);
@@ -126,8 +113,8 @@ public:
     CEditorAlphaFadeInAnimationSet(CTapforgeDlgWndSwitchAnimationSet& set, IKeyEditor& editor)
         : m_set(set), m_editor(editor), m_picture(set.m_pictures->next) {
         const RECT& rect = set.m_view.editorRect;
-        if (!TakeEditorPicture(editor, Width(rect), Height(rect), m_picture)) m_picture.Reset();
-        const RECT whole{0, 0, Width(rect), Height(rect)};
+        if (!TakeEditorPicture(editor, RectWidth(rect), RectHeight(rect), m_picture)) m_picture.Reset();
+        const RECT whole{0, 0, RectWidth(rect), RectHeight(rect)};
         const RECT content = editor.ContentRect();
         if (!::IntersectRect(&m_content, &content, &whole)) m_content = RECT{0, 0, 0, 0};
         m_background = std::make_unique<CBackgroundAlphaFadeInAnimation>(
@@ -158,7 +145,7 @@ protected:
     void OnSetEnd() override {
         const RECT& rect = m_set.m_view.editorRect;
         ::ShowWindow(m_set.m_animated.GetSafeHwnd(), SW_HIDE);
-        Restore(m_editor.Window(), Width(rect), Height(rect));
+        Restore(m_editor.Window(), RectWidth(rect), RectHeight(rect));
         ::EnableWindow(m_editor.Window(), TRUE);
         ::RedrawWindow(m_editor.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
@@ -171,8 +158,8 @@ private:
         std::vector<RECT> parts = m_rows.companions;
         parts.push_back(m_editor.ContentRect());
         for (const RECT& part : parts) {
-            ::BitBlt(m_picture.Dc(), part.left, part.top, Width(part), Height(part), m_rows.background, part.left,
-                     part.top, SRCCOPY);
+            ::BitBlt(m_picture.Dc(), part.left, part.top, RectWidth(part), RectHeight(part), m_rows.background,
+                     part.left, part.top, SRCCOPY);
         }
     }
 
@@ -187,7 +174,7 @@ private:
         void OnAlphaChanged(uint8_t current, uint8_t, uint8_t) override {
             const CTapforgeDlgWndSwitchAnimationSet& set = m_owner.m_set;
             const RECT& rect = set.m_view.editorRect;
-            const RECT whole{0, 0, Width(rect), Height(rect)};
+            const RECT whole{0, 0, RectWidth(rect), RectHeight(rect)};
             HDC frame = set.m_pictures->frame.Dc();
             BlendPart(frame, set.m_view.background, rect, m_owner.m_picture.Dc(), whole, current);
             BlendPart(frame, set.m_view.background, rect, nullptr, m_owner.m_content, 0);
@@ -274,7 +261,7 @@ private:
 
 CTapforgeDlgWndSwitchAnimationSet::CTapforgeDlgWndSwitchAnimationSet(EditorSwitchView view) : m_view(std::move(view)) {
     const RECT& rect = m_view.editorRect;
-    const int width = Width(rect), height = Height(rect);
+    const int width = RectWidth(rect), height = RectHeight(rect);
     // No input from here on: a second switch must not start under this one.
     ::EnableWindow(m_view.dialog, FALSE);
     if (m_view.pictures && !m_view.pictures->busy) m_pictures = m_view.pictures;
@@ -348,7 +335,7 @@ void CTapforgeDlgWndSwitchAnimationSet::Finish() {
     for (IKeyEditor* editor : m_view.editors) {
         if (!editor || editor == next || !editor->Window()) continue;
         ::ShowWindow(editor->Window(), SW_HIDE);
-        ::SetWindowPos(editor->Window(), nullptr, 0, 0, Width(rect), Height(rect),
+        ::SetWindowPos(editor->Window(), nullptr, 0, 0, RectWidth(rect), RectHeight(rect),
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
         ::EnableWindow(editor->Window(), TRUE);
     }
@@ -365,20 +352,19 @@ void CTapforgeDlgWndSwitchAnimationSet::RestoreWindows() {
 }
 
 void PlayTapforgeDlgWndSwitch(EditorSwitchView view) {
-    auto* set = new CTapforgeDlgWndSwitchAnimationSet(std::move(view));
+    auto set = std::make_unique<CTapforgeDlgWndSwitchAnimationSet>(std::move(view));
     const HRESULT result = CTapforgeAnimationPlayer::Play(set, kEditorSwitchDelay);
     if (FAILED(result)) {
         LogMessage(L"CTapforgeDlgWndSwitchAnimationSet not started", L"SwitchSubWnd", false,
                    static_cast<uint32_t>(result));
         set->RestoreWindows();
-        delete set;
     }
 }
 
 void PrepareEditorSwitchPictures(EditorSwitchPictures& pictures, const RECT& editorRect) {
     if (pictures.busy) return;
     for (CBitmapDC* picture : {&pictures.frame, &pictures.shown, &pictures.next}) {
-        if (!picture->Dc() && KeepOrCreateDib(Width(editorRect), Height(editorRect), *picture)) {
+        if (!picture->Dc() && KeepOrCreateDib(RectWidth(editorRect), RectHeight(editorRect), *picture)) {
             ClearDibPixels(*picture);
         }
     }

@@ -12,6 +12,7 @@
 #include "text/WideText.h"
 #include "platform/Folders.h"
 #include "platform/win32/SystemFunction.h"
+#include "platform/win32/Win32Owners.h"
 
 namespace appsurvey {
 
@@ -24,8 +25,8 @@ constexpr size_t kMaxShortcuts = 20000;
 
 void CollectShortcuts(const std::wstring& folder, int depth, std::vector<std::wstring>& found) {
     WIN32_FIND_DATAW data{};
-    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
+    const CFindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find) return;
     do {
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..") continue;
@@ -38,27 +39,8 @@ void CollectShortcuts(const std::wstring& folder, int depth, std::vector<std::ws
                    text::EqualsIgnoreCase(std::wstring_view(name).substr(name.size() - 4), L".lnk")) {
             found.push_back(path);
         }
-    } while (found.size() < kMaxShortcuts && ::FindNextFileW(find, &data));
-    ::FindClose(find);
+    } while (found.size() < kMaxShortcuts && ::FindNextFileW(find.Get(), &data));
 }
-
-template <typename Interface>
-class CComPtr {
-public:
-    CComPtr() = default;
-    ~CComPtr() {
-        if (m_p) m_p->Release();
-    }
-    CComPtr(const CComPtr&) = delete;
-    CComPtr& operator=(const CComPtr&) = delete;
-    Interface** operator&() { return &m_p; }
-    Interface* operator->() const { return m_p; }
-    Interface* Get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    Interface* m_p = nullptr;
-};
 
 // Calls a function with file-system redirection switched off when this is a 32-bit process on 64-bit
 // Windows, so that targets under System32 are seen as a 64-bit program sees them.
@@ -90,12 +72,12 @@ std::vector<std::wstring> CWindowsShell::ListShortcuts() {
 std::optional<std::wstring> CWindowsShell::ResolveShortcut(const std::wstring& shortcut) {
     CComPtr<IShellLinkW> link;
     if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                  reinterpret_cast<void**>(&link)))) {
+                                  reinterpret_cast<void**>(link.Put())))) {
         LogMessage(L"CoCreateInstance(CLSID_ShellLink) failed", L"ResolveShortcut", false);
         return std::nullopt;
     }
     CComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
+    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Put()))) ||
         FAILED(file->Load(shortcut.c_str(), STGM_READ))) {
         LogMessage(shortcut, L"cannot load the link @ ResolveShortcut", false);
         return std::nullopt;
@@ -160,13 +142,14 @@ std::optional<std::vector<AppsFolderEntry>> CWindowsShell::ListAppsFolder() {
     auto getItem = SystemFunction<GetItemFn>(L"shell32.dll", "SHGetKnownFolderItem");
     if (!getItem) return std::nullopt;
     CComPtr<IShellItem> folder;
-    if (FAILED(getItem(kAppsFolder, KF_FLAG_DEFAULT, nullptr, IID_IShellItem, reinterpret_cast<void**>(&folder))) ||
+    if (FAILED(
+            getItem(kAppsFolder, KF_FLAG_DEFAULT, nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.Put()))) ||
         !folder) {
         return std::nullopt;
     }
     CComPtr<IEnumShellItems> items;
     const HRESULT bound =
-        folder->BindToHandler(nullptr, BHID_EnumItems, IID_IEnumShellItems, reinterpret_cast<void**>(&items));
+        folder->BindToHandler(nullptr, BHID_EnumItems, IID_IEnumShellItems, reinterpret_cast<void**>(items.Put()));
     if (FAILED(bound) || !items) {
         LogMessage(L"cannot list the applications folder", L"ListAppsFolder", false, static_cast<uint32_t>(bound));
         return std::vector<AppsFolderEntry>();
@@ -175,9 +158,9 @@ std::optional<std::vector<AppsFolderEntry>> CWindowsShell::ListAppsFolder() {
     for (;;) {
         CComPtr<IShellItem> item;
         ULONG fetched = 0;
-        if (items->Next(1, &item, &fetched) != S_OK || fetched != 1 || !item) break;
+        if (items->Next(1, item.Put(), &fetched) != S_OK || fetched != 1 || !item) break;
         CComPtr<IShellItem2> properties;
-        if (FAILED(item->QueryInterface(IID_IShellItem2, reinterpret_cast<void**>(&properties))) || !properties)
+        if (FAILED(item->QueryInterface(IID_IShellItem2, reinterpret_cast<void**>(properties.Put()))) || !properties)
             continue;
         AppsFolderEntry entry;
         LPWSTR name = nullptr;

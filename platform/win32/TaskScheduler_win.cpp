@@ -14,20 +14,6 @@ namespace platform {
 
 namespace {
 
-// A BSTR for the length of a call.
-class Bstr {
-public:
-    explicit Bstr(const std::wstring& value)
-        : m_value(::SysAllocStringLen(value.data(), static_cast<UINT>(value.size()))) {}
-    ~Bstr() { ::SysFreeString(m_value); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    operator BSTR() const { return m_value; }
-
-private:
-    BSTR m_value;
-};
-
 VARIANT EmptyVariant() {
     VARIANT value;
     ::VariantInit(&value);
@@ -49,7 +35,7 @@ public:
         }
         VARIANT none = EmptyVariant();
         if (FAILED(m_service->Connect(none, none, none, none))) return;
-        Bstr root(L"\\");
+        CBstr root(L"\\");
         if (FAILED(m_service->GetFolder(root, m_folder.Put()))) return;
         m_ready = true;
     }
@@ -88,7 +74,7 @@ std::wstring LocalGroupName(const std::wstring& sidText) {
 
 bool FillDefinition(ITaskDefinition* task, const ScheduledTaskDefinition& definition) {
     CComPtr<IRegistrationInfo> info;
-    if (FAILED(task->get_RegistrationInfo(info.Put())) || FAILED(info->put_Author(Bstr(definition.author)))) {
+    if (FAILED(task->get_RegistrationInfo(info.Put())) || FAILED(info->put_Author(CBstr(definition.author)))) {
         return false;
     }
 
@@ -101,7 +87,7 @@ bool FillDefinition(ITaskDefinition* task, const ScheduledTaskDefinition& defini
         FAILED(settings->put_MultipleInstances(static_cast<TASK_INSTANCES_POLICY>(definition.multipleInstances)))) {
         return false;
     }
-    if (FAILED(settings->put_ExecutionTimeLimit(Bstr(definition.executionTimeLimit)))) {
+    if (FAILED(settings->put_ExecutionTimeLimit(CBstr(definition.executionTimeLimit)))) {
         WriteDebugOutput(L"AddTaskSchedule - put_ExecutionTimeLimit failed !");
         return false;
     }
@@ -111,12 +97,12 @@ bool FillDefinition(ITaskDefinition* task, const ScheduledTaskDefinition& defini
     CComPtr<ITrigger> trigger;
     if (FAILED(task->get_Triggers(triggers.Put())) ||
         FAILED(triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(definition.triggerType), trigger.Put())) ||
-        FAILED(trigger->put_Id(Bstr(definition.triggerId)))) {
+        FAILED(trigger->put_Id(CBstr(definition.triggerId)))) {
         return false;
     }
 
     CComPtr<IPrincipal> principal;
-    if (FAILED(task->get_Principal(principal.Put())) || FAILED(principal->put_Id(Bstr(definition.principalId))) ||
+    if (FAILED(task->get_Principal(principal.Put())) || FAILED(principal->put_Id(CBstr(definition.principalId))) ||
         FAILED(principal->put_RunLevel(static_cast<TASK_RUNLEVEL_TYPE>(definition.runLevel)))) {
         return false;
     }
@@ -127,8 +113,8 @@ bool FillDefinition(ITaskDefinition* task, const ScheduledTaskDefinition& defini
     if (FAILED(task->get_Actions(actions.Put())) ||
         FAILED(actions->Create(static_cast<TASK_ACTION_TYPE>(definition.actionType), action.Put())) ||
         FAILED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.Put()))) ||
-        FAILED(exec->put_Path(Bstr(definition.actionPath))) ||
-        FAILED(exec->put_Arguments(Bstr(definition.actionArguments)))) {
+        FAILED(exec->put_Path(CBstr(definition.actionPath))) ||
+        FAILED(exec->put_Arguments(CBstr(definition.actionArguments)))) {
         return false;
     }
     return true;
@@ -139,7 +125,7 @@ public:
     bool Register(const std::wstring& name, const ScheduledTaskDefinition& definition) override {
         TaskServiceSession session;
         if (!session.ok()) return false;
-        session.folder()->DeleteTask(Bstr(name), 0);  // create or update, after an explicit delete
+        session.folder()->DeleteTask(CBstr(name), 0);  // create or update, after an explicit delete
 
         CComPtr<ITaskDefinition> task;
         if (FAILED(session.service()->NewTask(0, task.Put()))) return false;
@@ -156,7 +142,7 @@ public:
         sddl.bstrVal = ::SysAllocString(L"");
         CComPtr<IRegisteredTask> registered;
         HRESULT result = session.folder()->RegisterTaskDefinition(
-            Bstr(name), task.Get(), definition.registrationFlags, user, EmptyVariant(),
+            CBstr(name), task.Get(), definition.registrationFlags, user, EmptyVariant(),
             static_cast<TASK_LOGON_TYPE>(definition.logonType), sddl, registered.Put());
         ::VariantClear(&user);
         ::VariantClear(&sddl);
@@ -165,14 +151,14 @@ public:
 
     bool Delete(const std::wstring& name) override {
         TaskServiceSession session;
-        return session.ok() && SUCCEEDED(session.folder()->DeleteTask(Bstr(name), 0));
+        return session.ok() && SUCCEEDED(session.folder()->DeleteTask(CBstr(name), 0));
     }
 
     bool Run(const std::wstring& name) override {
         TaskServiceSession session;
         if (!session.ok()) return false;
         CComPtr<IRegisteredTask> task;
-        if (FAILED(session.folder()->GetTask(Bstr(name), task.Put()))) return false;
+        if (FAILED(session.folder()->GetTask(CBstr(name), task.Put()))) return false;
         TASK_STATE state = TASK_STATE_UNKNOWN;
         task->get_State(&state);
         if (state == TASK_STATE_RUNNING) return true;

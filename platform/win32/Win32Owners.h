@@ -1,6 +1,7 @@
 // Move-only owners of the Windows handles the program releases: kernel handles, registry keys, SetupDi
-// device-information lists, LocalAlloc memory, COM interface pointers, GDI objects and icons, DCs from
-// GetDC (with the window they belong to), and memory DCs with the bitmap selected into them.
+// device-information lists, LocalAlloc memory, find handles, hooks, COM interface pointers and BSTRs, GDI
+// objects and icons, DCs from GetDC (with the window they belong to), and memory DCs with the bitmap
+// selected into them.
 //
 // Each destructor has all it needs to give its resource back, and giving it back leaves the thread's last
 // error as it was, so a caller can read the error of a failed call after its owners have gone out of scope.
@@ -9,8 +10,10 @@
 
 #include <windows.h>
 
+#include <oleauto.h>
 #include <setupapi.h>
 
+#include <string>
 #include <utility>
 
 namespace owners_detail {
@@ -101,6 +104,24 @@ struct LocalMemoryTraits {
 template <typename T>
 using CLocalMemory = CUniqueHandle<LocalMemoryTraits<T>>;
 
+// FindFirstFileW reports failure with INVALID_HANDLE_VALUE.
+struct FindHandleTraits {
+    using Handle = HANDLE;
+    static Handle Empty() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(Handle find) { return find != nullptr && find != INVALID_HANDLE_VALUE; }
+    static void Close(Handle find) { ::FindClose(find); }
+};
+using CFindHandle = CUniqueHandle<FindHandleTraits>;
+
+// A hook from SetWindowsHookExW, taken off with UnhookWindowsHookEx.
+struct HookTraits {
+    using Handle = HHOOK;
+    static Handle Empty() { return nullptr; }
+    static bool IsValid(Handle hook) { return hook != nullptr; }
+    static void Close(Handle hook) { ::UnhookWindowsHookEx(hook); }
+};
+using CHookHandle = CUniqueHandle<HookTraits>;
+
 // A GDI object (HBITMAP, HBRUSH, HFONT, HRGN, HPEN) deleted with DeleteObject.
 template <typename GdiHandle>
 struct GdiObjectTraits {
@@ -155,11 +176,27 @@ private:
     Interface* m_pointer = nullptr;
 };
 
+// A BSTR made from a string, freed with SysFreeString; passed where a call takes a BSTR.
+class CBstr {
+public:
+    explicit CBstr(const std::wstring& value)
+        : m_value(::SysAllocStringLen(value.data(), static_cast<UINT>(value.size()))) {}
+    ~CBstr() { ::SysFreeString(m_value); }
+    CBstr(const CBstr&) = delete;
+    CBstr& operator=(const CBstr&) = delete;
+    operator BSTR() const { return m_value; }
+
+private:
+    BSTR m_value;
+};
+
 // A DC from GetDC, given back with ReleaseDC to the window it came from. The window null is the screen.
 class CWindowDC {
 public:
     CWindowDC() = default;
     explicit CWindowDC(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
+    // Takes a DC that GetDCEx or GetWindowDC returned for window (null: failed, nothing to give back).
+    CWindowDC(HWND window, HDC dc) : m_window(window), m_dc(dc) {}
     ~CWindowDC() { Reset(); }
     CWindowDC(CWindowDC&& other) noexcept
         : m_window(std::exchange(other.m_window, nullptr)), m_dc(std::exchange(other.m_dc, nullptr)) {}

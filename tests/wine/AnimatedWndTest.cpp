@@ -101,7 +101,8 @@ TEST(AnimationHeartbeatTest, UiThreadTimerPlaysAnAnimationToItsEndAndThePlayerDe
     CAnimationHeartbeatScope scope(heartbeat);
     int changes = 0;
     bool deleted = false;
-    ASSERT_EQ(CTapforgeAnimationPlayer::Play(new CCountingAlpha(changes, deleted)), S_OK);
+    auto alpha = std::make_unique<CCountingAlpha>(changes, deleted);
+    ASSERT_EQ(CTapforgeAnimationPlayer::Play(alpha), S_OK);
     EXPECT_TRUE(heartbeat.IsRunning());
     // Messages are pumped until the end, at most 5 s for a 0.1 s animation.
     const DWORD start = ::GetTickCount();

@@ -262,13 +262,14 @@ TEST_P(OverlaysTest, SwipeRevealsTheMenuFromTheLeftAndEndsFullyDrawn) {
     OpenMenu(1, 2);
     std::vector<int> widths;
     bool ended = false;
-    auto* swipe = new CMenuWndSwipeAnimation(*m_menu);
+    auto owned = std::make_unique<CMenuWndSwipeAnimation>(*m_menu);
+    CMenuWndSwipeAnimation* swipe = owned.get();
     EXPECT_EQ(swipe->ShownWidth(), 0) << "the first frame shows nothing";
     swipe->m_onFrame = [&](int width) {
         widths.push_back(width);
         if (width == m_menu->Width()) ended = true;
     };
-    ASSERT_TRUE(SUCCEEDED(CTapforgeAnimationPlayer::Play(swipe)));
+    ASSERT_TRUE(SUCCEEDED(CTapforgeAnimationPlayer::Play(owned)));
     ASSERT_TRUE(PumpUntil([&] { return ended; }));
     PumpUntil([] { return false; }, 100);
     ASSERT_FALSE(widths.empty());

@@ -679,11 +679,12 @@ TEST_F(ProfileWndOpeningTest, ALateBlurShowsThePlainPictureAndTheWorkerIsWaitedF
         ::WaitForSingleObject(release, 1000);
         workerEnded = true;
     };
-    auto* set = new CProfileWndStartupAnimationSet(m_dialog, m_background.Dc(), m_downArrow, m_window);
+    auto owned = std::make_unique<CProfileWndStartupAnimationSet>(m_dialog, m_background.Dc(), m_downArrow, m_window);
+    CProfileWndStartupAnimationSet* set = owned.get();
     set->m_dwBlurWaitMs = 50;
     bool blurReady = true;
     set->m_onFrame = [&] { blurReady = set->BlurWasReady(); };
-    ASSERT_TRUE(SUCCEEDED(CTapforgeAnimationPlayer::Play(set)));
+    ASSERT_TRUE(SUCCEEDED(CTapforgeAnimationPlayer::Play(owned)));
     ASSERT_TRUE(wine_support::PumpMessagesUntil([&] { return ::IsWindowVisible(m_window.GetSafeHwnd()) != FALSE; },
                                                 kStepTimeoutMs));
     EXPECT_FALSE(blurReady);

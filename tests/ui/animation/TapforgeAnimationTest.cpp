@@ -72,8 +72,10 @@ TEST_F(TapforgeAnimationTest, AlphaFromZeroTo255NeverReportsTheSameByteTwiceInAR
 
 TEST_F(TapforgeAnimationTest, PlayerDeletesTheAnimationAfterItsEndWithItsHooksRunFirst) {
     std::vector<std::string> log;
-    auto* alpha = new CRecordingAlpha(CLinerConfiguration(0, 0, 255, 0.05), &log);
-    ASSERT_EQ(CTapforgeAnimationPlayer::Play(alpha, 0.02), S_OK);
+    auto owned = std::make_unique<CRecordingAlpha>(CLinerConfiguration(0, 0, 255, 0.05), &log);
+    CRecordingAlpha* alpha = owned.get();
+    ASSERT_EQ(CTapforgeAnimationPlayer::Play(owned, 0.02), S_OK);
+    EXPECT_FALSE(owned) << "the player took the animation";
     EXPECT_EQ(alpha->m_dDelay, 0.02);
     ASSERT_TRUE(m_clock.RunUntilIdle(0.01));
     ASSERT_GE(log.size(), 4u);
@@ -120,9 +122,10 @@ TEST_F(TapforgeAnimationTest, WorkAskedForInATickRunsAfterEveryAnimationTookItsV
 }
 
 TEST(TapforgeAnimationPlayerTest, FailedInitializeLeavesTheAnimationToTheCaller) {
-    CRecordingAlpha* alpha = new CRecordingAlpha(CLinerConfiguration(0, 0, 255, 0.05));
+    auto alpha = std::make_unique<CRecordingAlpha>(CLinerConfiguration(0, 0, 255, 0.05));
     EXPECT_EQ(CTapforgeAnimationPlayer::Play(alpha), E_UNEXPECTED);  // no heartbeat on this thread
-    delete alpha;  // still the caller's: deleting it once is right (the sanitizers see a double delete)
+    // Still the caller's, deleted once here (the sanitizers see a double delete).
+    EXPECT_TRUE(alpha);
 }
 
 class CEmptySet : public CTapforgeAnimationSetBase {
@@ -140,7 +143,8 @@ private:
 
 TEST_F(TapforgeAnimationTest, SetWithoutChildrenEndsRightAfterItsStart) {
     std::vector<std::string> log;
-    ASSERT_EQ(CTapforgeAnimationPlayer::Play(new CEmptySet(log)), S_OK);
+    auto set = std::make_unique<CEmptySet>(log);
+    ASSERT_EQ(CTapforgeAnimationPlayer::Play(set), S_OK);
     EXPECT_EQ(log, (std::vector<std::string>{"start", "end", "deleted"}));
 }
 

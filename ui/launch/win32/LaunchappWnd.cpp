@@ -13,7 +13,6 @@
 
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
-#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
@@ -24,10 +23,12 @@
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/ZoomFrame.h"
 #include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/WorkerThread.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/StyledText.h"
+#include "ui/toolkit/win32/WindowPictures.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ constexpr wchar_t kLaunchappClass[] = L"Tapforge Launch App Window";
 
 PixelRows RowsOf(const CBitmapDC& dib) {
     return PixelRows{static_cast<uint32_t*>(dib.Bits()), dib.Width(), dib.Height()};
-}
-
-// How long one tick of the background rendering may draw rows before the window handles its messages.
-constexpr double kRenderSliceMs = 8.0;
-
-void AlphaBlendAll(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy) {
-    if (width <= 0 || height <= 0) return;
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(target, x, y, width, height, source, sx, sy, width, height, blend);
 }
 
 // A skin picture at the DPI rate as a premultiplied DC, with its size.
@@ -65,11 +57,23 @@ BOOL RunningUnderWow64() {
     return wow64;
 }
 
+// Runs Appsurvey for the lists and posts WM_REFRESHLIST to the window when it has ended. It holds copies
+// of all it uses: the window may go while Appsurvey still runs.
 struct RefreshJob {
     HWND window;
     std::wstring iniDir;
     std::wstring appsurvey;
     std::shared_ptr<std::wstring> arguments;  // shared with the window, which may go first
+
+    void operator()() const {
+        const std::wstring storePath = iniDir + L"\\" + kStoreListFile;
+        CIniFile storeList;
+        const bool haveStoreList = platform::PathExists(storePath) && storeList.Load(storePath);
+        const bool current = !StoreListNeedsScan(haveStoreList ? &storeList : nullptr, CurrentUpdateLogTime());
+        *arguments = AppsurveyArguments(iniDir, current);
+        CreateNormalProcess(appsurvey.c_str(), arguments->c_str(), kAppsurveyWaitMinutes);
+        ::PostMessageW(window, WM_REFRESHLIST, 0, 0);
+    }
 };
 
 }  // namespace
@@ -77,11 +81,7 @@ struct RefreshJob {
 CLaunchappWnd::~CLaunchappWnd() { Release(); }
 
 void CLaunchappWnd::Release() {
-    if (m_hThread) {
-        // The worker only waits for Appsurvey and posts; it never touches the window object.
-        ::CloseHandle(m_hThread);
-        m_hThread = nullptr;
-    }
+    m_bRefreshStarted = false;
     m_NameEdit.Release();
     m_BrowseBtn.ReleaseButton();
     m_ScrollBar.Release();
@@ -89,7 +89,7 @@ void CLaunchappWnd::Release() {
     m_nIconsPending = 0;
     m_pCaptionPens[0].reset();
     m_pCaptionPens[1].reset();
-    if (m_hWnd) ::KillTimer(m_hWnd, kStripRenderTimer);
+    m_StripIdle.Stop(m_hWnd);
     m_hStripDC.Reset();
     m_hFocusDC.Reset();
     m_hHoverDC.Reset();
@@ -115,8 +115,9 @@ BOOL CLaunchappWnd::Create(HWND parent, HDC backDC, int x, int y, int width, int
     CBitmapDC top = LoadSkinPicture(L"APP_LISTVIEW_BG_TOP");
     CBitmapDC bottom = LoadSkinPicture(L"APP_LISTVIEW_BG_BOTTOM");
     const int left = ScaleLayout(3);
-    AlphaBlendAll(m_hBackDC.Dc(), left, 0, top.Width(), top.Height(), top.Dc(), 0, 0);
-    AlphaBlendAll(m_hBackDC.Dc(), left, top.Height(), bottom.Width(), bottom.Height(), bottom.Dc(), 0, 0);
+    BlendPicture(m_hBackDC.Dc(), left, 0, top.Width(), top.Height(), top.Dc(), 0, 0, top.Width(), top.Height());
+    BlendPicture(m_hBackDC.Dc(), left, top.Height(), bottom.Width(), bottom.Height(), bottom.Dc(), 0, 0, bottom.Width(),
+                 bottom.Height());
     ::BitBlt(m_hListBgDC.Dc(), 0, 0, width, height, m_hBackDC.Dc(), 0, 0, SRCCOPY);
     m_rcList =
         RECT{left, 0, left + std::max(top.Width() - ScaleLayout(20), 0), std::max(top.Height() - ScaleLayout(12), 0)};
@@ -151,32 +152,18 @@ void CLaunchappWnd::StartRefresh() {
 
 void CLaunchappWnd::StartRefreshWith(const std::wstring& appsurveyPath) {
     m_bWow64 = RunningUnderWow64();
-    if (m_hThread) return;  // once per program run
+    if (m_bRefreshStarted) return;  // once per program run
     m_pAppsurveyArguments = std::make_shared<std::wstring>();
-    auto* job = new RefreshJob{m_hWnd, m_tszIniDir, appsurveyPath, m_pAppsurveyArguments};
-    m_hThread = ::CreateThread(nullptr, 0, &CLaunchappWnd::GetAppListThread, job, 0, nullptr);
-    if (!m_hThread) {
-        LogMessage(L"CreateThread failed", L"CLaunchappWnd::StartRefresh", false, ::GetLastError());
-        delete job;
-    }
+    CWorkerThread worker;
+    m_bRefreshStarted = worker.Start(
+        std::make_unique<RefreshJob>(RefreshJob{m_hWnd, m_tszIniDir, appsurveyPath, m_pAppsurveyArguments}),
+        L"CLaunchappWnd::StartRefresh");
+    // The job only waits for Appsurvey (minutes at worst) and posts; it never touches the window object.
+    worker.Detach();
 }
 
 std::wstring CLaunchappWnd::LastAppsurveyArguments() const {
     return m_pAppsurveyArguments ? *m_pAppsurveyArguments : std::wstring();
-}
-
-DWORD WINAPI CLaunchappWnd::GetAppListThread(LPVOID parameter) {
-    return CallGuarded(L"GetAppListThread", DWORD{1}, [&]() -> DWORD {
-        std::unique_ptr<RefreshJob> job(static_cast<RefreshJob*>(parameter));
-        const std::wstring storePath = job->iniDir + L"\\" + kStoreListFile;
-        CIniFile storeList;
-        const bool haveStoreList = platform::PathExists(storePath) && storeList.Load(storePath);
-        const bool current = !StoreListNeedsScan(haveStoreList ? &storeList : nullptr, CurrentUpdateLogTime());
-        *job->arguments = AppsurveyArguments(job->iniDir, current);
-        CreateNormalProcess(job->appsurvey.c_str(), job->arguments->c_str(), kAppsurveyWaitMinutes);
-        ::PostMessageW(job->window, WM_REFRESHLIST, 0, 0);
-        return 0;
-    });
 }
 
 void CLaunchappWnd::PrepareData() {
@@ -205,8 +192,8 @@ void CLaunchappWnd::OnTileIcon(WPARAM batch, LPARAM source) {
     std::unique_ptr<Gdiplus::Bitmap> strip;
     std::unique_ptr<Gdiplus::Graphics> graphics;
     for (int index : m_IconPlan.tiles[static_cast<size_t>(source)]) {
-        const int stripRow = index / kGridColumns - m_nStripFirstRow;
-        if (stripRow < 0 || stripRow >= m_nStripRows || !m_vbRowRendered[static_cast<size_t>(stripRow)]) continue;
+        const int row = index / kGridColumns;
+        if (!m_Strip.Holds(row) || m_Strip.IsStale(row)) continue;
         if (!graphics) {
             strip = WrapDibPixels(m_hStripDC);
             if (!strip) return;
@@ -215,7 +202,7 @@ void CLaunchappWnd::OnTileIcon(WPARAM batch, LPARAM source) {
             graphics->SetTextContrast(0);
         }
         DrawTileIntoStrip(*graphics, static_cast<size_t>(index), m_Geometry.TileX(index % kGridColumns),
-                          m_Geometry.StripRowY(stripRow));
+                          m_Geometry.StripRowY(row - m_Strip.First()));
         graphics->Flush(Gdiplus::FlushIntentionSync);
         DrawCell(index, true);
     }
@@ -224,14 +211,12 @@ void CLaunchappWnd::OnTileIcon(WPARAM batch, LPARAM source) {
 void CLaunchappWnd::RebuildView() {
     const int tiles = static_cast<int>(m_vtAppList.size());
     m_nFocusIndex = m_nHoverIndex = m_nPressIndex = -1;
-    m_nStripRows = StripRowsFor(tiles);
     const int stripWidth = m_rcList.right - m_rcList.left;
-    const int stripHeight = m_Geometry.StripRowY(m_nStripRows);
+    const int stripHeight = m_Geometry.StripRowY(StripRowsFor(tiles));
     m_hStripDC.Reset();
     if (!CreateMemoryDC(stripWidth, stripHeight, m_hStripDC, TRUE)) {
         LogMessage(L"no memory for the tile strip", L"PrepareData", false);
     }
-    m_nStripFirstRow = 0;
     RenderStrip(0);
     m_nAppViewRowBeginIndex = 0;
     m_ScrollBar.SetRange(kGridVisibleRows, ScrollRowCount(tiles), 0);
@@ -239,79 +224,64 @@ void CLaunchappWnd::RebuildView() {
 }
 
 void CLaunchappWnd::RenderStrip(int stripFirstRow) {
-    m_nStripFirstRow = stripFirstRow;
-    m_vbRowRendered.assign(static_cast<size_t>(m_nStripRows), false);
+    m_Strip.Reset(stripFirstRow, StripRowsFor(static_cast<int>(m_vtAppList.size())));
     if (!m_hStripDC) return;
     // The rows on screen are drawn when they are composed; the others a few per timer tick, so that a long
     // list never holds the window still.
-    if (m_hWnd) ::SetTimer(m_hWnd, kStripRenderTimer, USER_TIMER_MINIMUM, nullptr);
+    m_StripIdle.Schedule(m_hWnd, m_Strip);
 }
 
 bool CLaunchappWnd::RenderRows(int firstRow, int lastRow) {
-    bool drew = false;
-    std::unique_ptr<Gdiplus::Bitmap> strip;
-    std::unique_ptr<Gdiplus::Graphics> graphics;
-    for (int row = std::max(firstRow, m_nStripFirstRow); row <= lastRow; ++row) {
-        const int stripRow = row - m_nStripFirstRow;
-        if (stripRow >= m_nStripRows || m_vbRowRendered[static_cast<size_t>(stripRow)]) continue;
-        m_vbRowRendered[static_cast<size_t>(stripRow)] = true;
-        if (!graphics) {
-            strip = WrapDibPixels(m_hStripDC);
-            if (!strip) return false;
-            graphics = std::make_unique<Gdiplus::Graphics>(strip.get());
-            graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-            graphics->SetTextContrast(0);
-        }
-        // The row's band is cleared as it is drawn (with the gap above it, and for the last row the rest of
-        // the strip), not the whole strip at once: touching every page of a 4k strip took longer than the
-        // rows on screen.
-        graphics->Flush(Gdiplus::FlushIntentionSync);
-        const int gap = m_Geometry.pitch - m_Geometry.tile;
-        const int bandTop = std::max(m_Geometry.StripRowY(stripRow) - gap, 0);
-        const int bandBottom = stripRow + 1 == m_nStripRows
-                                   ? m_hStripDC.Height()
-                                   : std::min(m_Geometry.StripRowY(stripRow) + m_Geometry.tile, m_hStripDC.Height());
-        if (bandBottom > bandTop) {
-            // Bottom-up rows: the band's last line is the lowest address.
-            auto* bits = static_cast<uint32_t*>(m_hStripDC.Bits()) +
-                         static_cast<size_t>(m_hStripDC.Height() - bandBottom) * m_hStripDC.Width();
-            std::fill_n(bits, static_cast<size_t>(bandBottom - bandTop) * m_hStripDC.Width(), 0u);
-        }
-        const size_t first = static_cast<size_t>(row) * kGridColumns;
-        const size_t end = std::min(m_vtAppList.size(), first + kGridColumns);
-        for (size_t k = first; k < end; ++k) {
-            DrawTileIntoStrip(*graphics, k, m_Geometry.TileX(static_cast<int>(k % kGridColumns)),
-                              m_Geometry.StripRowY(stripRow));
-        }
-        drew = true;
+    const std::vector<int> rows = m_Strip.StaleIn(firstRow, lastRow + 1);
+    if (rows.empty()) return false;
+    std::unique_ptr<Gdiplus::Bitmap> strip = WrapDibPixels(m_hStripDC);
+    if (!strip) return false;
+    Gdiplus::Graphics graphics(strip.get());
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    graphics.SetTextContrast(0);
+    for (int row : rows) {
+        m_Strip.MarkDrawn(row);
+        RenderRow(graphics, row);
     }
-    if (graphics) graphics->Flush(Gdiplus::FlushIntentionSync);
-    return drew;
+    graphics.Flush(Gdiplus::FlushIntentionSync);
+    return true;
+}
+
+void CLaunchappWnd::RenderRow(Gdiplus::Graphics& graphics, int row) {
+    const int stripRow = row - m_Strip.First();
+    // The row's band is cleared as it is drawn (with the gap above it, and for the last row the rest of
+    // the strip), not the whole strip at once: touching every page of a 4k strip took longer than the
+    // rows on screen.
+    graphics.Flush(Gdiplus::FlushIntentionSync);
+    const int gap = m_Geometry.pitch - m_Geometry.tile;
+    const int bandTop = std::max(m_Geometry.StripRowY(stripRow) - gap, 0);
+    const int bandBottom = stripRow + 1 == m_Strip.Rows()
+                               ? m_hStripDC.Height()
+                               : std::min(m_Geometry.StripRowY(stripRow) + m_Geometry.tile, m_hStripDC.Height());
+    if (bandBottom > bandTop) {
+        // Bottom-up rows: the band's last line is the lowest address.
+        auto* bits = static_cast<uint32_t*>(m_hStripDC.Bits()) +
+                     static_cast<size_t>(m_hStripDC.Height() - bandBottom) * m_hStripDC.Width();
+        std::fill_n(bits, static_cast<size_t>(bandBottom - bandTop) * m_hStripDC.Width(), 0u);
+    }
+    const size_t first = static_cast<size_t>(row) * kGridColumns;
+    const size_t end = std::min(m_vtAppList.size(), first + kGridColumns);
+    for (size_t k = first; k < end; ++k) {
+        DrawTileIntoStrip(graphics, k, m_Geometry.TileX(static_cast<int>(k % kGridColumns)),
+                          m_Geometry.StripRowY(stripRow));
+    }
 }
 
 void CLaunchappWnd::OnStripRenderTimer() {
-    const auto next = std::find(m_vbRowRendered.begin(), m_vbRowRendered.end(), false);
-    if (next == m_vbRowRendered.end() || !m_hStripDC) {
-        ::KillTimer(m_hWnd, kStripRenderTimer);
+    if (!m_hStripDC) {
+        m_StripIdle.Stop(m_hWnd);
         return;
     }
-    LARGE_INTEGER frequency{}, start{}, now{};
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&start);
-    for (auto row = next; row != m_vbRowRendered.end(); row = std::find(row, m_vbRowRendered.end(), false)) {
-        const int index = m_nStripFirstRow + static_cast<int>(row - m_vbRowRendered.begin());
-        RenderRows(index, index);
-        ::QueryPerformanceCounter(&now);
-        if (1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart) >=
-            kRenderSliceMs) {
-            break;
-        }
-    }
+    m_StripIdle.OnTick(m_hWnd, m_Strip, m_nAppViewRowBeginIndex, kGridVisibleRows + 1,
+                       [this](int row) { RenderRows(row, row); });
 }
 
-bool CLaunchappWnd::StripComplete() const {
-    return std::find(m_vbRowRendered.begin(), m_vbRowRendered.end(), false) == m_vbRowRendered.end();
-}
+bool CLaunchappWnd::StripComplete() const { return m_Strip.Complete(); }
 
 // Fill, icon and frame go straight into the strip's pixels (GDI+ took longer for each than our loops under
 // Wine); the caption is drawn with GDI+ over them.
@@ -380,15 +350,15 @@ void CLaunchappWnd::OverlapKeyViewToBak() {
     const int tiles = static_cast<int>(m_vtAppList.size());
     m_nAppViewRowBeginIndex = ClampFirstRow(m_nAppViewRowBeginIndex, tiles);
     const int first = m_nAppViewRowBeginIndex;
-    const int stripFirst = StripFirstRowFor(first, m_nStripFirstRow, tiles, m_nStripRows);
-    if (stripFirst != m_nStripFirstRow) RenderStrip(stripFirst);
+    const int stripFirst = StripFirstRowFor(first, m_Strip.First(), tiles, m_Strip.Rows());
+    if (stripFirst != m_Strip.First()) RenderStrip(stripFirst);
     RenderRows(first, first + kGridVisibleRows);
     const int listWidth = m_rcList.right - m_rcList.left, listHeight = m_rcList.bottom - m_rcList.top;
     HDC back = m_hBackDC.Dc();
     // The list background with the strip's rows over it, in one pass of our own blend (the system's
     // AlphaBlend plus a copy of the background took most of a frame under Wine at the 4k size).
     ::GdiFlush();
-    const int sourceTop = m_Geometry.StripRowY(first - m_nStripFirstRow) - m_Geometry.screenTop;
+    const int sourceTop = m_Geometry.StripRowY(first - m_Strip.First()) - m_Geometry.screenTop;
     const PixelRows strip = m_hStripDC && tiles > 0 ? RowsOf(m_hStripDC) : PixelRows{};
     BlendRectOver(RowsOf(m_hBackDC), RowsOf(m_hListBgDC), m_rcList.left, m_rcList.top, listWidth, listHeight, strip, 0,
                   sourceTop);
@@ -396,8 +366,8 @@ void CLaunchappWnd::OverlapKeyViewToBak() {
     for (int index : {m_nFocusIndex, m_nPressIndex}) {
         const RECT rect = TileRect(index);
         if (rect.right > rect.left && m_hFocusDC) {
-            AlphaBlendAll(back, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_hFocusDC.Dc(), 0,
-                          0);
+            BlendPicture(back, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_hFocusDC.Dc(), 0,
+                         0, rect.right - rect.left, rect.bottom - rect.top);
         }
     }
     CopyListToScreen(nullptr);
@@ -411,10 +381,11 @@ void CLaunchappWnd::DrawCell(int index, bool toScreen) {
     HDC back = m_hBackDC.Dc();
     ::BitBlt(back, rect.left, rect.top, width, height, m_hListBgDC.Dc(), rect.left, rect.top, SRCCOPY);
     if (m_hStripDC) {
-        const int stripRow = index / kGridColumns - m_nStripFirstRow;
-        if (stripRow >= 0 && stripRow < m_nStripRows) {
-            AlphaBlendAll(back, rect.left, rect.top, width, height, m_hStripDC.Dc(),
-                          m_Geometry.TileX(index % kGridColumns), m_Geometry.StripRowY(stripRow));
+        const int row = index / kGridColumns;
+        if (m_Strip.Holds(row)) {
+            BlendPicture(back, rect.left, rect.top, width, height, m_hStripDC.Dc(),
+                         m_Geometry.TileX(index % kGridColumns), m_Geometry.StripRowY(row - m_Strip.First()), width,
+                         height);
         }
     }
     HDC picture = nullptr;
@@ -423,7 +394,7 @@ void CLaunchappWnd::DrawCell(int index, bool toScreen) {
     } else if (index == m_nHoverIndex) {
         picture = m_hHoverDC.Dc();
     }
-    if (picture) AlphaBlendAll(back, rect.left, rect.top, width, height, picture, 0, 0);
+    if (picture) BlendPicture(back, rect.left, rect.top, width, height, picture, 0, 0, width, height);
     if (toScreen) CopyListToScreen(&rect);
 }
 
@@ -586,7 +557,7 @@ LRESULT CLaunchappWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_TIMER:
-            if (wParam == kStripRenderTimer) {
+            if (wParam == m_StripIdle.TimerId()) {
                 OnStripRenderTimer();
                 return 0;
             }

@@ -20,12 +20,15 @@
 #include "ui/launch/win32/TileIconWorker.h"
 #include "ui/toolkit/win32/EditWnd.h"
 #include "platform/win32/Win32Owners.h"
+#include "ui/toolkit/win32/RowStripIdle.h"
 #include "ui/toolkit/win32/ScrollWnd.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/StyledText.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
 inline constexpr UINT_PTR kStripRenderTimer = 1;  // draws the strip's rows not yet drawn, a few per tick
+// How long one tick of the background rendering may draw rows before the window handles its messages.
+inline constexpr double kRenderSliceMs = 8.0;
 // Posted by the icon worker to the window: an icon is done (wParam the batch, lParam its source).
 inline constexpr UINT kTileIconMessage = WM_APP + 1;
 
@@ -85,13 +88,13 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    static DWORD WINAPI GetAppListThread(LPVOID parameter);
     // Renders the strip for the list held and shows its first rows.
     void RebuildView();
     // Clears the strip for the rows from stripFirstRow and starts drawing them in the background.
     void RenderStrip(int stripFirstRow);
-    // Draws the tiles of the rows not drawn yet; true when any was.
+    // Draws the tiles of the rows firstRow .. lastRow not drawn yet; true when any was.
     bool RenderRows(int firstRow, int lastRow);
+    void RenderRow(Gdiplus::Graphics& graphics, int row);
     void OnStripRenderTimer();
     void DrawTileIntoStrip(Gdiplus::Graphics& graphics, size_t index, int x, int y);
     void DrawTileCaption(Gdiplus::Graphics& graphics, const APP_LIST_ITEM& item, const Gdiplus::RectF& box);
@@ -125,7 +128,7 @@ private:
     BOOL m_bWow64 = FALSE;
     int m_nWheelDelta = 0;  // wheel turn not yet scrolled (less than a notch)
     HWND m_hParent = nullptr;
-    HANDLE m_hThread = nullptr;
+    bool m_bRefreshStarted = false;
 
     CEditWnd m_NameEdit;
     CTransparentButton m_BrowseBtn;
@@ -140,9 +143,8 @@ private:
     int m_nWidth = 0, m_nHeight = 0;
     RECT m_rcList{};  // the list area in client coordinates
     GridGeometry m_Geometry;
-    int m_nStripFirstRow = 0;
-    int m_nStripRows = 0;
-    std::vector<bool> m_vbRowRendered;  // per strip row
+    CRowStrip m_Strip;  // which tile rows the strip holds and which of them are drawn
+    CRowStripIdle m_StripIdle{kStripRenderTimer, USER_TIMER_MINIMUM, {0, kRenderSliceMs}};
     // The tile icons: which tile shows which icon, the worker that fetches them, how many are still due.
     TileIconPlan m_IconPlan;
     CTileIconWorker m_IconWorker;

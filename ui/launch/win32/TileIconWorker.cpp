@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <map>
 
-#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "platform/win32/Win32Owners.h"
 #include "platform/win32/SystemFunction.h"
+#include "ui/toolkit/WorkerThread.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 
 struct CTileIconWorker::Batch {
@@ -123,11 +123,12 @@ std::vector<uint32_t> ImageFilePixels(const std::wstring& path, int size) {
     return PixelsOf(target);
 }
 
-DWORD WINAPI FetchIcons(LPVOID parameter) {
-    return CallGuarded(L"FetchIcons", DWORD{1}, [&]() -> DWORD {
-        std::unique_ptr<std::shared_ptr<CTileIconWorker::Batch>> held(
-            static_cast<std::shared_ptr<CTileIconWorker::Batch>*>(parameter));
-        CTileIconWorker::Batch& batch = **held;
+// The worker's job: fetches the batch's icons in order until it is done or asked to stop.
+struct FetchIcons {
+    std::shared_ptr<CTileIconWorker::Batch> held;
+
+    void operator()() const {
+        CTileIconWorker::Batch& batch = *held;
         const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
         {
             CComPtr<IImageList> list;
@@ -145,9 +146,8 @@ DWORD WINAPI FetchIcons(LPVOID parameter) {
             }
         }
         if (com) ::CoUninitialize();
-        return 0;
-    });
-}
+    }
+};
 
 }  // namespace
 
@@ -164,14 +164,10 @@ bool CTileIconWorker::Start(HWND window, UINT message, const std::vector<TileIco
     batch->wow64 = wow64;
     batch->sources = sources;
     batch->slots = std::make_unique<Batch::Slot[]>(sources.size());
-    auto* held = new std::shared_ptr<Batch>(batch);
-    HANDLE thread = ::CreateThread(nullptr, 0, &FetchIcons, held, 0, nullptr);
-    if (!thread) {
-        LogMessage(L"CreateThread failed", L"CTileIconWorker::Start", false, ::GetLastError());
-        delete held;
-        return false;
-    }
-    ::CloseHandle(thread);
+    CWorkerThread worker;
+    if (!worker.Start(std::make_unique<FetchIcons>(FetchIcons{batch}), L"CTileIconWorker::Start")) return false;
+    // Stop only asks: the worker may be inside a slow shell call, and it shares the batch it writes.
+    worker.Detach();
     m_pBatch = std::move(batch);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "core/log/Log.h"
 #include "ui/launch/win32/WebsiteWnd.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/WindowPictures.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ CBitmapDC MakePicture(int width, int height) {
     CBitmapDC picture;
     CreateMemoryDC(width, height, picture, TRUE);
     return picture;
-}
-
-void Blend(HDC target, const RECT& rect, HDC picture, int width, int height, BYTE alpha) {
-    if (!picture || alpha == 0 || rect.right <= rect.left || rect.bottom <= rect.top) return;
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-    ::AlphaBlend(target, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, picture, 0, 0, width,
-                 height, blend);
 }
 
 }  // namespace
@@ -81,13 +75,12 @@ CWebsiteWndTBtnWebsiteDeletionAnimationSet::CWebsiteWndTBtnWebsiteDeletionAnimat
     ::BitBlt(m_background.Dc(), 0, 0, width, height, editorBackground, 0, 0, SRCCOPY);
     // The URL box is not animated: it stays in the picture as it is on screen.
     HWND box = editor.m_UrlEdit.GetSafeHwnd();
-    if (HDC boxDC = box ? ::GetDC(box) : nullptr) {
+    if (const CWindowDC boxDC = box ? CWindowDC(box) : CWindowDC()) {
         RECT boxRect{};
         ::GetWindowRect(box, &boxRect);
         ::MapWindowPoints(nullptr, m_hEditor, reinterpret_cast<POINT*>(&boxRect), 2);
         ::BitBlt(m_background.Dc(), boxRect.left, boxRect.top, boxRect.right - boxRect.left,
-                 boxRect.bottom - boxRect.top, boxDC, 0, 0, SRCCOPY);
-        ::ReleaseDC(box, boxDC);
+                 boxRect.bottom - boxRect.top, boxDC.Get(), 0, 0, SRCCOPY);
     }
     for (int i = 0; i < CWebsiteWnd::kSiteButtons; ++i) {
         CTransparentButton& button = editor.m_SiteButton[i];
@@ -144,16 +137,19 @@ void CWebsiteWndTBtnWebsiteDeletionAnimationSet::DrawFrame() {
         const int height = picture.rect.bottom - picture.rect.top;
         if (static_cast<int>(i) == m_nIndex) continue;  // drawn last, over its neighbours
         if (picture.base) {
-            Blend(frame, picture.rect, picture.base.Dc(), width, height, 255);
-            Blend(frame, picture.rect, picture.content.Dc(), width, height, m_nContentAlpha);
+            BlendPicture(frame, picture.rect.left, picture.rect.top, RectWidth(picture.rect), RectHeight(picture.rect),
+                         picture.base.Dc(), 0, 0, width, height, 255);
+            BlendPicture(frame, picture.rect.left, picture.rect.top, RectWidth(picture.rect), RectHeight(picture.rect),
+                         picture.content.Dc(), 0, 0, width, height, m_nContentAlpha);
         } else {
-            Blend(frame, picture.rect, picture.whole.Dc(), width, height, 255);
+            BlendPicture(frame, picture.rect.left, picture.rect.top, RectWidth(picture.rect), RectHeight(picture.rect),
+                         picture.whole.Dc(), 0, 0, width, height, 255);
         }
     }
     const ButtonPicture& deleted = m_buttons[static_cast<size_t>(m_nIndex)];
     const RECT shrunk{m_shrunk.x, m_shrunk.y, m_shrunk.x + m_shrunk.width, m_shrunk.y + m_shrunk.height};
-    Blend(frame, shrunk, deleted.whole.Dc(), deleted.rect.right - deleted.rect.left,
-          deleted.rect.bottom - deleted.rect.top, 255);
+    BlendPicture(frame, shrunk.left, shrunk.top, RectWidth(shrunk), RectHeight(shrunk), deleted.whole.Dc(), 0, 0,
+                 deleted.rect.right - deleted.rect.left, deleted.rect.bottom - deleted.rect.top, 255);
     m_window.Redraw();
 }
 

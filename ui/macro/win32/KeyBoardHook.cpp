@@ -7,11 +7,12 @@
 #include "text/WideText.h"
 #include "platform/KeyNames.h"
 #include "platform/win32/SystemFunction.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/macro/MacroMessages.h"
 
 namespace {
 
-HHOOK g_hKeyBoardHook = nullptr;
+CHookHandle g_hKeyBoardHook;
 HWND g_hHookTarget = nullptr;
 UINT g_uiKeyBoardMessage = 0;
 HookInstaller g_pInstaller = nullptr;
@@ -51,18 +52,17 @@ bool InstallKeyBoardHook(HWND target, DWORD* error) {
         LogMessage(L" ==== InstallKeyBoardHook failed !!!! ==== ", L"CMacroWnd::OnBnClickedRec", false, code);
         return false;
     }
-    g_hKeyBoardHook = hook;
+    g_hKeyBoardHook.Reset(hook);
     LogMessage(L" ==== InstallKeyBoardHook succeed ! ==== ", L"CMacroWnd::OnBnClickedRec", true);
     return true;
 }
 
 void RemoveKeyBoardHook() {
-    if (g_hKeyBoardHook) ::UnhookWindowsHookEx(g_hKeyBoardHook);
-    g_hKeyBoardHook = nullptr;
+    g_hKeyBoardHook.Reset();
     g_hHookTarget = nullptr;
 }
 
-bool IsKeyBoardHookInstalled() { return g_hKeyBoardHook != nullptr; }
+bool IsKeyBoardHookInstalled() { return static_cast<bool>(g_hKeyBoardHook); }
 
 LRESULT CALLBACK LowLevelKeyBoardMsgProc(int nCode, WPARAM wParam, LPARAM lParam) {
     return CallGuarded(L"LowLevelKeyBoardMsgProc", LRESULT{0}, [&]() -> LRESULT {

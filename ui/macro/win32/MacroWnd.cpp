@@ -20,6 +20,7 @@
 #include "ui/toolkit/ToolkitMessages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/StyledText.h"
+#include "ui/toolkit/win32/WindowPictures.h"
 
 HWND g_hMacroWnd = nullptr;
 
@@ -31,10 +32,6 @@ constexpr wchar_t kClassName[] = L"Tapforge Macro Editor";
 constexpr wchar_t kPlace[] = L"CMacroWnd";
 constexpr int kDesignWidth = 701;
 constexpr uint16_t kArabicLangId = 1025;
-// The strip's rows away from the view are drawn while the editor is idle, a few every tick.
-constexpr UINT_PTR kStripTimer = 1;
-constexpr UINT kStripTimerMs = 15;
-constexpr int kStaleRowsPerTick = 3;
 constexpr uint8_t kDisabledSwitchAlpha = 100;  // the fixed-delay switch while recording
 
 // Alignment codes of the text drawing: vertical x 3 + horizontal.
@@ -59,10 +56,8 @@ void DrawTextTo(HDC dc, const std::wstring& text, const Gdiplus::Rect& rect, int
 
 // Draws a premultiplied picture with its alpha, at its size or stretched to width x height.
 void Blend(HDC target, int x, int y, const CBitmapDC& picture, int width = -1, int height = -1) {
-    if (!picture.Dc()) return;
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(target, x, y, width < 0 ? picture.Width() : width, height < 0 ? picture.Height() : height,
-                 picture.Dc(), 0, 0, picture.Width(), picture.Height(), blend);
+    BlendPicture(target, x, y, width < 0 ? picture.Width() : width, height < 0 ? picture.Height() : height,
+                 picture.Dc(), 0, 0, picture.Width(), picture.Height());
 }
 
 std::wstring LanguageText(const wchar_t* key) {
@@ -217,6 +212,7 @@ bool CMacroWnd::BuildSurfaces() {
     if (!CreateMemoryDC(m_nStripWidth, m_layout.rowHeight * static_cast<int>(MAX_KEY_COUNT), m_keyView, TRUE)) {
         return false;
     }
+    m_strip.Reset(0, static_cast<int>(MAX_KEY_COUNT), false);
 
     const int W = kDesignWidth;
     DrawTextTo(m_back.Dc(), LanguageText(L"IDS_INST"), Scaled(47, 1, 214, 38), Align(kMiddleLeft, false), 41);
@@ -331,8 +327,9 @@ void CMacroWnd::Destroy() {
     DestroyChild();
     m_back.Reset();
     m_listBg.Reset();
+    m_stripIdle.Stop(m_hWnd);
     m_keyView.Reset();
-    m_staleRows.reset();
+    m_strip.Reset(0, 0);
     m_counterBg.Reset();
     for (CBitmapDC& page : m_tutor) page.Reset();
     m_bCreated = FALSE;
@@ -386,7 +383,7 @@ void CMacroWnd::DrawVectorTapforge(int first, int last) {
     if (count == 0) {
         LogMessage(L"vector size = 0", kPlace, true);
         m_nStripRows = 0;
-        m_staleRows.reset();
+        m_strip.MarkDrawn(0, static_cast<int>(MAX_KEY_COUNT));
         return;
     }
     if (count > static_cast<int>(MAX_KEY_COUNT)) {
@@ -401,42 +398,19 @@ void CMacroWnd::DrawVectorTapforge(int first, int last) {
     const int clearEnd =
         toEnd ? std::min(static_cast<int>(MAX_KEY_COUNT), std::max({m_nStripRows, count, macro::kVisibleRows})) : last;
     ::PatBlt(m_keyView.Dc(), 0, first * rowHeight, m_nStripWidth, (clearEnd - first) * rowHeight, BLACKNESS);
-    for (int i = first; i < clearEnd; ++i) m_staleRows[i] = i < last;
+    m_strip.MarkStale(first, last);
+    m_strip.MarkDrawn(last, clearEnd);
     if (toEnd) m_nStripRows = count;
     DrawStaleRows(m_list.ViewBegin() - macro::kVisibleRows, m_list.ViewBegin() + 2 * macro::kVisibleRows);
-    ScheduleStaleRows();
+    m_stripIdle.Schedule(m_hWnd, m_strip);
     DrawCounter(count);
-}
-
-void CMacroWnd::ScheduleStaleRows() {
-    if (m_hWnd && m_staleRows.any()) ::SetTimer(m_hWnd, kStripTimer, kStripTimerMs, nullptr);
-}
-
-// A tick of the strip timer: the stale rows nearest to the view.
-void CMacroWnd::DrawStaleRowsWhileIdle() {
-    const int count = std::min(m_list.Count(), static_cast<int>(MAX_KEY_COUNT));
-    int drawn = 0;
-    for (int distance = 0; distance < count && drawn < kStaleRowsPerTick; ++distance) {
-        for (int row : {m_list.ViewBegin() + macro::kVisibleRows - 1 + distance, m_list.ViewBegin() - distance}) {
-            if (row >= 0 && row < count && m_staleRows[row] && drawn < kStaleRowsPerTick) {
-                DrawStaleRows(row, row + 1);
-                ++drawn;
-            }
-        }
-    }
-    if (drawn == 0 || !m_staleRows.any()) {
-        m_staleRows.reset();
-        ::KillTimer(m_hWnd, kStripTimer);
-    }
 }
 
 void CMacroWnd::DrawStaleRows(int first, int last) {
     const std::vector<KEY_RECORD>& records = m_list.Records();
-    first = std::max(first, 0);
-    last = std::min({last, static_cast<int>(records.size()), static_cast<int>(MAX_KEY_COUNT)});
-    int from = first;
-    while (from < last && !m_staleRows[from]) ++from;
-    if (from >= last || !m_keyView) return;
+    const std::vector<int> rows = m_strip.StaleIn(
+        std::max(first, 0), std::min({last, static_cast<int>(records.size()), static_cast<int>(MAX_KEY_COUNT)}));
+    if (rows.empty() || !m_keyView) return;
     ::GdiFlush();
     // The texts go straight into the strip's pixels: GDI+ drawing through the DC reads and writes the
     // picture through the system for every text, several times slower.
@@ -446,10 +420,9 @@ void CMacroWnd::DrawStaleRows(int first, int last) {
     PrepareText(graphics);
     // One font, format and brush for all rows rather than one per text as DrawStyledText would make.
     RowPens pens(61);
-    for (int i = from; i < last; ++i) {
-        if (!m_staleRows[i]) continue;
-        DrawRow(m_keyView.Dc(), graphics, pens, records[i], i * m_layout.rowHeight, false);
-        m_staleRows[i] = false;
+    for (int row : rows) {
+        DrawRow(m_keyView.Dc(), graphics, pens, records[row], row * m_layout.rowHeight, false);
+        m_strip.MarkDrawn(row);
     }
 }
 
@@ -627,22 +600,15 @@ void CMacroWnd::LoadVectorData() {
     ShowListState();
 }
 
-bool CMacroWnd::Undo() {
-    if (m_bRecording || m_nKeyEditIndex >= 0) return false;
-    SyncBaseline(m_list, m_bKeyDataModified);
-    if (!m_list.Undo()) return false;
-    m_bFixDelay = m_list.FixedDelay().on ? TRUE : FALSE;
-    m_EditWnd.SetValueText(std::to_wstring(m_list.FixedDelay().value));
-    m_EditWnd.ShowText(std::to_wstring(m_list.FixedDelay().value));
-    ShowFixDelaySwitch();
-    AfterChange(true);
-    return true;
-}
+bool CMacroWnd::Undo() { return StepHistory(false); }
 
-bool CMacroWnd::Redo() {
+bool CMacroWnd::Redo() { return StepHistory(true); }
+
+// One step back (or forward again) in the history, shown with the fixed-delay setting it brings back.
+bool CMacroWnd::StepHistory(bool redo) {
     if (m_bRecording || m_nKeyEditIndex >= 0) return false;
     SyncBaseline(m_list, m_bKeyDataModified);
-    if (!m_list.Redo()) return false;
+    if (!(redo ? m_list.Redo() : m_list.Undo())) return false;
     m_bFixDelay = m_list.FixedDelay().on ? TRUE : FALSE;
     m_EditWnd.SetValueText(std::to_wstring(m_list.FixedDelay().value));
     m_EditWnd.ShowText(std::to_wstring(m_list.FixedDelay().value));
@@ -986,8 +952,9 @@ LRESULT CMacroWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_TIMER:
-            if (wParam == kStripTimer) {
-                DrawStaleRowsWhileIdle();
+            if (wParam == m_stripIdle.TimerId()) {
+                m_stripIdle.OnTick(m_hWnd, m_strip, m_list.ViewBegin(), macro::kVisibleRows,
+                                   [this](int row) { DrawStaleRows(row, row + 1); });
                 return 0;
             }
             break;

@@ -17,7 +17,6 @@
 
 #include <windows.h>
 
-#include <bitset>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "ui/toolkit/win32/EditWnd.h"
 #include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/PopupWnd.h"
+#include "ui/toolkit/win32/RowStripIdle.h"
 #include "ui/toolkit/win32/ScrollWnd.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
@@ -73,7 +73,7 @@ public:
     int ShownTutorPage() const { return m_nShownTutorPage; }
     int ShownCount() const { return m_nShownCount; }
     // Every record's row is drawn in the strip (none left for the idle drawing).
-    bool IsStripComplete() const { return m_staleRows.none(); }
+    bool IsStripComplete() const { return m_strip.Complete(); }
     HDC BackBufferDC() const { return m_back.Dc(); }
     CPopupWnd& DelayPopup() { return m_PopupTimeWnd; }
     // The row's delay pop-up opened as a click on its delay would (for pictures of the editor).
@@ -136,13 +136,12 @@ private:
                  bool selected);
     // Draws the stale rows among first .. last - 1 into the strip.
     void DrawStaleRows(int first, int last);
-    void ScheduleStaleRows();
-    void DrawStaleRowsWhileIdle();
     void DrawRowButton(HDC target, macro::RowButton which, int state, int rowY);
 
     // After any change of the list: copy the records out, redraw, and follow the modified flag.
     void AfterChange(bool rowsChanged, int first = 0, int last = -1);
     void FollowModified();
+    bool StepHistory(bool redo);
     void ShowListState();
 
     void OnBnClickedRec();
@@ -180,8 +179,11 @@ private:
     CBitmapDC m_tutor[2];   // the two tutorial pages, tutorial-area sized
     RECT m_rcCounter{}, m_rcTutor{};
     int m_nStripWidth = 0;
-    int m_nStripRows = 0;                    // rows of the strip that may hold a drawn record
-    std::bitset<MAX_KEY_COUNT> m_staleRows;  // rows cleared in the strip whose record is not drawn yet
+    int m_nStripRows = 0;  // rows of the strip that may hold a drawn record
+    // Which rows of the strip are cleared and wait for their record; the rows away from the view are drawn
+    // while the editor is idle, three every tick.
+    CRowStrip m_strip;
+    CRowStripIdle m_stripIdle{1, 15, {3, 0}};
 
     Icons m_icons[kIconKinds];
     CBitmapDC m_rowButtons[3][3];  // [move down, move up, delete][normal, hover, click]

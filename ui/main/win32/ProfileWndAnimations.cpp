@@ -1,14 +1,16 @@
 #include "ui/main/win32/ProfileWndAnimations.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
-#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "ui/main/win32/ProfileWnd.h"
 #include "ui/toolkit/ApplicationMessages.h"
 #include "ui/toolkit/PictureResample.h"
+#include "ui/toolkit/WorkerThread.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/WindowPictures.h"
 
 namespace {
 
@@ -18,33 +20,11 @@ constexpr double kFadeFrom = 100, kFadeTo = 200;
 constexpr UI_ANIMATION_SECONDS kShrinkSeconds = 0.1;
 constexpr UI_ANIMATION_SECONDS kSlideSeconds = 0.2;
 
-bool IsLayered(HWND window) { return window && (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
-
-// Size 0 x 0 at the top of the z-order, without redrawing: a picture stands in for the window.
-void Collapse(HWND window) {
-    if (window) ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE);
-}
-
-// Its own size again, above its siblings, shown, without redrawing.
-void Restore(HWND window, int width, int height) {
-    if (window) {
-        ::SetWindowPos(window, HWND_TOP, 0, 0, width, height,
-                       SWP_NOMOVE | SWP_NOREDRAW | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    }
-}
-
 void SetButtonEnabled(CTransparentButton& button, bool enable) {
     HWND window = button.GetSafeHwnd();
     if (!window || (button.m_bEnable != FALSE) == enable) return;
     button.m_bEnable = enable ? TRUE : FALSE;
     ::EnableWindow(window, enable ? TRUE : FALSE);
-}
-
-void Blend(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
-           int sourceHeight, BYTE alpha) {
-    if (!target || !source || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-    ::AlphaBlend(target, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, blend);
 }
 
 void RedrawArea(HWND window, const RECT& area, UINT flags) {
@@ -91,9 +71,8 @@ void CTransparentButtonRotationAnimation::OnRotationChanged(double current, doub
         POINT origin{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         ::UpdateLayeredWindow(window, nullptr, nullptr, &size, m_frame.Dc(), &origin, 0, &blend, ULW_ALPHA);
-    } else if (HDC dc = ::GetDC(window)) {
-        ::BitBlt(dc, 0, 0, width, height, m_frame.Dc(), 0, 0, SRCCOPY);
-        ::ReleaseDC(window, dc);
+    } else if (const CWindowDC dc(window); dc) {
+        ::BitBlt(dc.Get(), 0, 0, width, height, m_frame.Dc(), 0, 0, SRCCOPY);
     }
 }
 
@@ -141,10 +120,9 @@ public:
         : CTapforgeIntegerValueAnimationBase(&configuration), m_set(set) {
         if (!TakeBlurSource(set.m_work, &m_job)) return;
         m_onWorkerStart = s_onBlurWorkerStart;
-        m_hThread = ::CreateThread(nullptr, 0, &BlurWorker, this, 0, nullptr);
-        if (!m_hThread) LogMessage(L"CreateThread failed", L"CBackgroundBlurAnimation", false, ::GetLastError());
+        m_worker.Start(std::make_unique<BlurWorker>(BlurWorker{*this}), L"CBackgroundBlurAnimation::BlurWorker");
     }
-    ~CBackgroundBlurAnimation() override { JoinWorker(INFINITE); }
+    ~CBackgroundBlurAnimation() override { m_worker.Join(); }
 
 protected:
     void OnUnitStart() override {
@@ -185,10 +163,10 @@ protected:
         CProfileWnd& window = m_set.m_window;
         const int width = window.Width(), height = window.Height();
         ::BitBlt(frame, 0, 0, width, height, m_backdrop.Dc(), 0, 0, SRCCOPY);
-        Blend(frame, 0, 0, width, height, m_picture.Dc(), 0, 0, width, height, alpha);
+        BlendPicture(frame, 0, 0, width, height, m_picture.Dc(), 0, 0, width, height, alpha);
         const CTransparentButton& arrow = window.m_btnUpArrow;
-        Blend(frame, arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, m_upArrow.Dc(), 0, 0, arrow.m_nWidth,
-              arrow.m_nHeight, 255);
+        BlendPicture(frame, arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, m_upArrow.Dc(), 0, 0,
+                     arrow.m_nWidth, arrow.m_nHeight, 255);
     }
     void OnUnitEnd() override {
         CProfileWnd& window = m_set.m_window;
@@ -200,20 +178,17 @@ protected:
     }
 
 private:
-    static DWORD WINAPI BlurWorker(LPVOID parameter) {
-        return CallGuarded(L"CBackgroundBlurAnimation::BlurWorker", DWORD{1}, [&]() -> DWORD {
-            auto* self = static_cast<CBackgroundBlurAnimation*>(parameter);
-            if (self->m_onWorkerStart) self->m_onWorkerStart();
-            self->m_bBlurred = RunBlurJob(self->m_job);
-            return 0;
-        });
-    }
-    // True when the worker has ended with a blurred picture (and its handle is closed).
+    // The worker's job: blurs m_job in place. The animation joins the worker before it goes.
+    struct BlurWorker {
+        CBackgroundBlurAnimation& self;
+        void operator()() const {
+            if (self.m_onWorkerStart) self.m_onWorkerStart();
+            self.m_bBlurred = RunBlurJob(self.m_job);
+        }
+    };
+    // True when the worker has ended, within waitMs, with a blurred picture; false once it was joined.
     bool JoinWorker(DWORD waitMs) {
-        if (!m_hThread) return false;
-        if (::WaitForSingleObject(m_hThread, waitMs) != WAIT_OBJECT_0) return false;
-        ::CloseHandle(m_hThread);
-        m_hThread = nullptr;
+        if (!m_worker.Joinable() || !m_worker.WaitFor(std::chrono::milliseconds(waitMs))) return false;
         return m_bBlurred;
     }
 
@@ -221,7 +196,7 @@ private:
     BlurJob m_job;  // the worker's: the dialog's pixels, blurred in place
     std::function<void()> m_onWorkerStart;
     bool m_bBlurred = false;
-    HANDLE m_hThread = nullptr;
+    CWorkerThread m_worker;
     CBitmapDC m_backdrop;  // the blurred backdrop at the window's size
     CBitmapDC m_picture;   // the window over it
     CBitmapDC m_upArrow;
@@ -305,13 +280,13 @@ void CProfileWndEndingAnimationSet::PaintDialogBackgroundUnderArrow(CProfileWnd&
     // The window's own DC without its children clipped out: the paint lies under the arrow's window, so that
     // where the turning arrow leaves the area, and once it is collapsed, the window shows the dialog there
     // (the window covers the dialog from its client origin: the same coordinates in both).
-    HDC dc = ::GetDCEx(handle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    const CWindowDC dc(handle, ::GetDCEx(handle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS));
     if (!dc) {
         LogMessage(L"GetDCEx failed", L"CProfileWndEndingAnimationSet", false, ::GetLastError());
         return;
     }
-    ::BitBlt(dc, arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, background, arrow.m_nX, arrow.m_nY, SRCCOPY);
-    ::ReleaseDC(handle, dc);
+    ::BitBlt(dc.Get(), arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, background, arrow.m_nX, arrow.m_nY,
+             SRCCOPY);
 }
 
 CProfileWndEndingAnimationSet::~CProfileWndEndingAnimationSet() = default;
@@ -341,8 +316,8 @@ public:
         const RECT& row = m_set.m_rowRect;
         const int width = row.right - row.left, height = row.bottom - row.top;
         ::BitBlt(frame, row.left, row.top, width, height, m_set.m_window.BackgroundDC(), row.left, row.top, SRCCOPY);
-        Blend(frame, current.x, current.y, current.width, current.height, m_set.m_rowPicture.Dc(), 0, 0, width, height,
-              255);
+        BlendPicture(frame, current.x, current.y, current.width, current.height, m_set.m_rowPicture.Dc(), 0, 0, width,
+                     height, 255);
         m_set.PresentArea(row);
     }
 
@@ -374,8 +349,8 @@ public:
         if (!DrawInMemory(frame, area, y)) {
             ::BitBlt(frame, area.left, area.top, m_set.m_nWidth, bottom - top, m_set.m_window.BackgroundDC(), area.left,
                      area.top, SRCCOPY);
-            Blend(frame, m_set.m_nX, y, m_set.m_nWidth, bottom - y, m_set.m_stack.Dc(), 0, 0, m_set.m_nWidth,
-                  bottom - y, 255);
+            BlendPicture(frame, m_set.m_nX, y, m_set.m_nWidth, bottom - y, m_set.m_stack.Dc(), 0, 0, m_set.m_nWidth,
+                         bottom - y, 255);
         }
         m_set.PresentArea(area);
     }
@@ -447,8 +422,8 @@ CProfileWndItemDeletionAnimationSet::CProfileWndItemDeletionAnimationSet(CProfil
             CTransparentButton& button = window.m_btnTab[r];
             if (!button.GetSafeHwnd() || !(::GetWindowLongPtrW(button.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE)) continue;
             CBitmapDC picture = button.DrawButtonPicture();
-            Blend(m_stack.Dc(), 0, (r - row) * pitch, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
-                  button.m_nWidth, button.m_nHeight, 255);
+            BlendPicture(m_stack.Dc(), 0, (r - row) * pitch, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
+                         button.m_nWidth, button.m_nHeight, 255);
         }
     }
     const AnimationRect shrink{m_rowRect.left, m_rowRect.top, m_rowRect.right - m_rowRect.left,
@@ -505,9 +480,9 @@ void CProfileWndItemDeletionAnimationSet::OnSetEnd() {
 // Playing
 
 void PlayProfileWndStartup(HWND dialog, HDC dialogBackground, CTransparentButton& downArrow, CProfileWnd& window) {
-    auto* set = new CProfileWndStartupAnimationSet(dialog, dialogBackground, downArrow, window);
+    auto set = std::make_unique<CProfileWndStartupAnimationSet>(dialog, dialogBackground, downArrow, window);
     if (SUCCEEDED(CTapforgeAnimationPlayer::Play(set))) return;
-    delete set;
+    set.reset();
     // Shown at once over the dialog's picture, the down arrow replaced by the up arrow.
     ::EnableWindow(dialog, TRUE);
     window.m_bModified = FALSE;
@@ -520,18 +495,18 @@ void PlayProfileWndStartup(HWND dialog, HDC dialogBackground, CTransparentButton
 }
 
 void PlayProfileWndEnding(CProfileWnd& window) {
-    auto* set = new CProfileWndEndingAnimationSet(window);
+    auto set = std::make_unique<CProfileWndEndingAnimationSet>(window);
     if (SUCCEEDED(CTapforgeAnimationPlayer::Play(set))) return;
-    delete set;
+    set.reset();
     Collapse(window.m_btnUpArrow.GetSafeHwnd());
     CProfileWndEndingAnimationSet::FinishClosing(window);
 }
 
 void PlayProfileWndItemDeletion(CProfileWnd& window, int row) {
-    auto* set = new CProfileWndItemDeletionAnimationSet(window, row);
+    auto set = std::make_unique<CProfileWndItemDeletionAnimationSet>(window, row);
     if (SUCCEEDED(CTapforgeAnimationPlayer::Play(set))) return;
     // The item is already removed; the window comes back as the set's end would bring it.
-    delete set;
+    set.reset();
     HWND handle = window.GetSafeHwnd();
     Restore(handle, window.Width(), window.Height());
     ::EnableWindow(handle, TRUE);

@@ -12,7 +12,7 @@ void CTapforgeAnimationPlayer::CAutoDestoryAnimationListener::OnAnimationEnd(CAn
     delete this;
 }
 
-HRESULT CTapforgeAnimationPlayer::Play(CAnimation* animation, UI_ANIMATION_SECONDS delay) {
+HRESULT CTapforgeAnimationPlayer::Start(CAnimation* animation, UI_ANIMATION_SECONDS delay) {
     if (!animation) return E_INVALIDARG;
     auto* listener = new CAutoDestoryAnimationListener();
     animation->AddListener(listener);

@@ -30,12 +30,23 @@ public:
         void OnAnimationCancel(CAnimation*) override {}
     };
 
-    // Plays an animation made with new: attaches the auto-destroy listener (after the animation's own
-    // listeners, so its hooks run before it is deleted), replaces m_dDelay when delay > 0, initializes and
-    // starts it. After success the caller must not use the animation past its end. When Initialize or
-    // Start fails the listener is taken off again and the failure returned: the animation then stays the
-    // caller's, who may delete it.
-    static HRESULT Play(CAnimation* animation, UI_ANIMATION_SECONDS delay = 0);
+    // Plays an animation: attaches the auto-destroy listener (after the animation's own listeners, so its
+    // hooks run before it is deleted), replaces m_dDelay when delay > 0, initializes and starts it. On
+    // success the player takes the animation (animation is left empty) and deletes it at its end; the
+    // caller must not use it past that end. When Initialize or Start fails the listener is taken off again
+    // and the failure returned: the animation then stays in animation, the caller's.
+    template <class Animation>
+    static HRESULT Play(std::unique_ptr<Animation>& animation, UI_ANIMATION_SECONDS delay = 0) {
+        const HRESULT hr = Start(animation.get(), delay);
+        if (SUCCEEDED(hr)) static_cast<void>(animation.release());  // the player's now
+        return hr;
+    }
+    // The same for an animation made with new, for the website editor until it hands its animation over
+    // as above: after a failure the caller deletes it.
+    static HRESULT Play(CAnimation* animation, UI_ANIMATION_SECONDS delay = 0) { return Start(animation, delay); }
+
+private:
+    static HRESULT Start(CAnimation* animation, UI_ANIMATION_SECONDS delay);
 };
 
 class CTapforgeAnimationSetBase;

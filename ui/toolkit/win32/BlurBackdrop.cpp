@@ -66,13 +66,12 @@ int SmallSide(int side, float rate) { return std::clamp(static_cast<int>(side * 
 // picture; then the screen is read, layered windows included.
 bool CaptureWindowPicture(HDC dest, HWND window, const RECT& rect) {
     if (g_bLayeredChild) return CaptureScreenBehind(dest, window) != FALSE;
-    HDC own = ::GetWindowDC(window);
+    const CWindowDC own(window, ::GetWindowDC(window));
     if (!own) {
         LogMessage(L"GetWindowDC failed", L"CaptureWindowPicture", false, ::GetLastError());
         return CaptureScreenBehind(dest, window) != FALSE;
     }
-    const BOOL copied = ::BitBlt(dest, 0, 0, rect.right - rect.left, rect.bottom - rect.top, own, 0, 0, SRCCOPY);
-    ::ReleaseDC(window, own);
+    const BOOL copied = ::BitBlt(dest, 0, 0, rect.right - rect.left, rect.bottom - rect.top, own.Get(), 0, 0, SRCCOPY);
     if (!copied) LogMessage(L"BitBlt failed", L"CaptureWindowPicture", false);
     return copied != FALSE;
 }

@@ -251,52 +251,76 @@ void CScrollWnd::StopRepeat() {
     m_nRepeatTimer = 0;
 }
 
+void CScrollWnd::OnMouseMove(int x, int y) {
+    m_MouseCtrl.RequestLeaveTracking();
+    const int hover = m_MouseCtrl.HitTest(x, y);
+    if (m_nPressPart == kPressThumb) {
+        m_MouseCtrl.m_nHoverIndex = hover;
+        const int oldY = m_Model.ThumbY();
+        const bool lineChanged = m_Model.DragTo(y);
+        if (m_Model.ThumbY() != oldY) DrawBar(oldY);
+        if (lineChanged) PostScrollChange();
+    } else if (hover != m_MouseCtrl.m_nHoverIndex) {
+        m_MouseCtrl.m_nHoverIndex = hover;
+        if (m_nPressPart == kPressNone) SetThumbState(m_Model.HoverStateAt(hover == 0, y));
+    }
+}
+
+void CScrollWnd::OnLButtonDown(LPARAM lParam, int y) {
+    if (m_MouseCtrl.OnButtonDown(lParam) != 0 || !m_Model.HasThumb()) return;
+    const ScrollPressPart part = m_Model.PartAt(y);
+    if (part == kPressThumb) {
+        m_nPressPart = kPressThumb;
+        m_Model.BeginDrag(y);
+        m_nThumbState = kThumbPressed;
+        DrawBar(m_Model.ThumbY());
+        ::SetCapture(m_hWnd);
+        return;
+    }
+    int delay = 0;
+    DWORD speed = 0;
+    if (!::SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0)) delay = 0;
+    const bool speedRead = ::SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0) != FALSE;
+    const RepeatTiming timing = RepeatTimingFromKeyboard(
+        delay, speedRead ? std::optional<int>(static_cast<int>(std::min<DWORD>(speed, 31))) : std::nullopt);
+    m_nRepeatDelay = timing.delayMs;
+    m_nRepeatInterval = timing.intervalMs;
+    m_nPressPart = part;
+    m_nRepeatTimer = kScrollDelayTimer;
+    ::SetTimer(m_hWnd, kScrollDelayTimer, static_cast<UINT>(m_nRepeatDelay), nullptr);
+    ::SetCapture(m_hWnd);
+    PageOnce();
+}
+
+void CScrollWnd::OnTimer(WPARAM wParam) {
+    const bool held = (::GetAsyncKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
+    const bool paging = m_nPressPart == kPressAbove || m_nPressPart == kPressBelow;
+    if (wParam == kScrollFadeTimer) {
+        OnFadeTimer();
+    } else if (wParam == kScrollDelayTimer) {
+        ::KillTimer(m_hWnd, kScrollDelayTimer);
+        m_nRepeatTimer = 0;
+        if (paging && held) {
+            PageOnce();
+            m_nRepeatTimer = kScrollRepeatTimer;
+            ::SetTimer(m_hWnd, kScrollRepeatTimer, static_cast<UINT>(m_nRepeatInterval), nullptr);
+        }
+    } else if (wParam == kScrollRepeatTimer) {
+        if (paging && held) {
+            PageOnce();
+        } else {
+            StopRepeat();
+        }
+    }
+}
+
 LRESULT CScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     switch (message) {
         case WM_PAINT: PaintFromBuffer(m_hBufferDC); return 0;
-        case WM_MOUSEMOVE: {
-            m_MouseCtrl.RequestLeaveTracking();
-            const int hover = m_MouseCtrl.HitTest(x, y);
-            if (m_nPressPart == kPressThumb) {
-                m_MouseCtrl.m_nHoverIndex = hover;
-                const int oldY = m_Model.ThumbY();
-                const bool lineChanged = m_Model.DragTo(y);
-                if (m_Model.ThumbY() != oldY) DrawBar(oldY);
-                if (lineChanged) PostScrollChange();
-            } else if (hover != m_MouseCtrl.m_nHoverIndex) {
-                m_MouseCtrl.m_nHoverIndex = hover;
-                if (m_nPressPart == kPressNone) SetThumbState(m_Model.HoverStateAt(hover == 0, y));
-            }
-            return 0;
-        }
-        case WM_LBUTTONDOWN: {
-            if (m_MouseCtrl.OnButtonDown(lParam) != 0 || !m_Model.HasThumb()) return 0;
-            const ScrollPressPart part = m_Model.PartAt(y);
-            if (part == kPressThumb) {
-                m_nPressPart = kPressThumb;
-                m_Model.BeginDrag(y);
-                m_nThumbState = kThumbPressed;
-                DrawBar(m_Model.ThumbY());
-                ::SetCapture(m_hWnd);
-                return 0;
-            }
-            int delay = 0;
-            DWORD speed = 0;
-            if (!::SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0)) delay = 0;
-            const bool speedRead = ::SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0) != FALSE;
-            const RepeatTiming timing = RepeatTimingFromKeyboard(
-                delay, speedRead ? std::optional<int>(static_cast<int>(std::min<DWORD>(speed, 31))) : std::nullopt);
-            m_nRepeatDelay = timing.delayMs;
-            m_nRepeatInterval = timing.intervalMs;
-            m_nPressPart = part;
-            m_nRepeatTimer = kScrollDelayTimer;
-            ::SetTimer(m_hWnd, kScrollDelayTimer, static_cast<UINT>(m_nRepeatDelay), nullptr);
-            ::SetCapture(m_hWnd);
-            PageOnce();
-            return 0;
-        }
+        case WM_MOUSEMOVE: OnMouseMove(x, y); return 0;
+        case WM_LBUTTONDOWN: OnLButtonDown(lParam, y); return 0;
         case WM_LBUTTONUP:
             m_MouseCtrl.m_nPressIndex = -1;
             if (m_nPressPart == kPressThumb) {
@@ -316,29 +340,7 @@ LRESULT CScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (m_nPressPart == kPressNone && wasOver) SetThumbState(kThumbNormal);
             return 0;
         }
-        case WM_TIMER: {
-            const bool held =
-                (::GetAsyncKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
-            const bool paging = m_nPressPart == kPressAbove || m_nPressPart == kPressBelow;
-            if (wParam == kScrollFadeTimer) {
-                OnFadeTimer();
-            } else if (wParam == kScrollDelayTimer) {
-                ::KillTimer(m_hWnd, kScrollDelayTimer);
-                m_nRepeatTimer = 0;
-                if (paging && held) {
-                    PageOnce();
-                    m_nRepeatTimer = kScrollRepeatTimer;
-                    ::SetTimer(m_hWnd, kScrollRepeatTimer, static_cast<UINT>(m_nRepeatInterval), nullptr);
-                }
-            } else if (wParam == kScrollRepeatTimer) {
-                if (paging && held) {
-                    PageOnce();
-                } else {
-                    StopRepeat();
-                }
-            }
-            return 0;
-        }
+        case WM_TIMER: OnTimer(wParam); return 0;
         case WM_CAPTURECHANGED:
             // Losing the capture (another window took it) ends the press as a button-up would.
             if (reinterpret_cast<HWND>(lParam) != m_hWnd && m_nPressPart != kPressNone) {

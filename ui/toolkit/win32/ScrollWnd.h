@@ -61,6 +61,9 @@ private:
     void DrawThumbPicture(int thumbX, int thumbY);
     void OnFadeTimer();
     void PageOnce();
+    void OnMouseMove(int x, int y);
+    void OnLButtonDown(LPARAM lParam, int y);
+    void OnTimer(WPARAM wParam);
     void SetThumbState(int state);
     bool MouseOverBar(POINT* client = nullptr) const;
     void StopRepeat();

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
 
-#include "core/log/CallGuarded.h"
+#include "ui/toolkit/WorkerThread.h"
 #include "core/log/Log.h"
 
 #include "ui/toolkit/PngDecode.h"
@@ -130,81 +131,82 @@ constexpr DWORD kPreloadEndMs = 5000;
 
 // The running preload, used only by the thread that started it (g_preloadOwner); other threads decode.
 std::shared_ptr<SkinPreload> g_preload;
-HANDLE g_preloadThread = nullptr;
+CWorkerThread g_preloadWorker;
 std::atomic<DWORD> g_preloadOwner{0};
 
 std::shared_ptr<SkinPreload> OwnPreload() {
     return g_preloadOwner.load() == ::GetCurrentThreadId() ? g_preload : nullptr;
 }
 
-DWORD WINAPI PreloadThread(LPVOID parameter) {
-    return CallGuarded(L"PreloadThread", DWORD{1}, [&]() -> DWORD {
-        // The worker's own reference: the preload outlives a worker that EndSkinPreload stopped waiting for.
-        std::unique_ptr<std::shared_ptr<SkinPreload>> owned(static_cast<std::shared_ptr<SkinPreload>*>(parameter));
-        SkinPreload& preload = **owned;
-        for (size_t i = 0; i < preload.pictures.size(); ++i) {
-            std::wstring name;
-            bool asImage = false;
-            int copies = 1;
+// The worker: makes the pictures in order until the list ends or it is asked to stop.
+void RunPreload(SkinPreload& preload) {
+    for (size_t i = 0; i < preload.pictures.size(); ++i) {
+        std::wstring name;
+        bool asImage = false;
+        int copies = 1;
+        {
+            std::lock_guard<std::mutex> guard(preload.lock);
+            if (preload.stop) break;
+            name = preload.pictures[i].name;
+            asImage = preload.pictures[i].asImage;
+            copies = preload.pictures[i].copies;
+        }
+        // Each picture is published as soon as it is made (the first copy before the others), then marked done.
+        const auto publish = [&](std::unique_ptr<Gdiplus::Bitmap> image, CBitmapDC* dc) {
             {
                 std::lock_guard<std::mutex> guard(preload.lock);
-                if (preload.stop) break;
-                name = preload.pictures[i].name;
-                asImage = preload.pictures[i].asImage;
-                copies = preload.pictures[i].copies;
-            }
-            // Each picture is published as soon as it is made (the first copy before the others), then marked done.
-            const auto publish = [&](std::unique_ptr<Gdiplus::Bitmap> image, CBitmapDC* dc) {
-                {
-                    std::lock_guard<std::mutex> guard(preload.lock);
-                    PreloadedPicture& picture = preload.pictures[i];
-                    if (image) picture.image = std::move(image);
-                    if (dc) picture.dcs.push_back(std::move(*dc));
-                }
-                preload.changed.notify_all();
-            };
-            if (asImage) {
-                publish(DecodeSkinImage(preload.module, name.c_str(), preload.set.c_str()), nullptr);
-            } else {
-                // Each copy in its own fresh memory, touched here rather than on the UI thread.
-                CBitmapDC first;
-                if (LoadSkinPixels(preload.module, name.c_str(), preload.set.c_str(), preload.rate, first)) {
-                    CBitmapDC source;
-                    const bool more = copies > 1 && CreateMemoryDC(first.Width(), first.Height(), source, TRUE);
-                    if (more) {
-                        std::memcpy(source.Bits(), first.Bits(),
-                                    static_cast<size_t>(first.Width()) * first.Height() * 4);
-                    }
-                    publish(nullptr, &first);
-                    for (int copy = 1; more && copy < copies; ++copy) {
-                        CBitmapDC dc;
-                        if (copy + 1 == copies) {
-                            dc = std::move(source);  // the last copy is the source itself
-                        } else if (CreateMemoryDC(source.Width(), source.Height(), dc, TRUE)) {
-                            std::memcpy(dc.Bits(), source.Bits(),
-                                        static_cast<size_t>(source.Width()) * source.Height() * 4);
-                        } else {
-                            break;
-                        }
-                        publish(nullptr, &dc);
-                    }
-                }
-            }
-            {
-                std::lock_guard<std::mutex> guard(preload.lock);
-                preload.pictures[i].done = true;
+                PreloadedPicture& picture = preload.pictures[i];
+                if (image) picture.image = std::move(image);
+                if (dc) picture.dcs.push_back(std::move(*dc));
             }
             preload.changed.notify_all();
+        };
+        if (asImage) {
+            publish(DecodeSkinImage(preload.module, name.c_str(), preload.set.c_str()), nullptr);
+        } else {
+            // Each copy in its own fresh memory, touched here rather than on the UI thread.
+            CBitmapDC first;
+            if (LoadSkinPixels(preload.module, name.c_str(), preload.set.c_str(), preload.rate, first)) {
+                CBitmapDC source;
+                const bool more = copies > 1 && CreateMemoryDC(first.Width(), first.Height(), source, TRUE);
+                if (more) {
+                    std::memcpy(source.Bits(), first.Bits(), static_cast<size_t>(first.Width()) * first.Height() * 4);
+                }
+                publish(nullptr, &first);
+                for (int copy = 1; more && copy < copies; ++copy) {
+                    CBitmapDC dc;
+                    if (copy + 1 == copies) {
+                        dc = std::move(source);  // the last copy is the source itself
+                    } else if (CreateMemoryDC(source.Width(), source.Height(), dc, TRUE)) {
+                        std::memcpy(dc.Bits(), source.Bits(),
+                                    static_cast<size_t>(source.Width()) * source.Height() * 4);
+                    } else {
+                        break;
+                    }
+                    publish(nullptr, &dc);
+                }
+            }
         }
         {
-            // Whatever was not made is not coming: its callers decode it themselves.
             std::lock_guard<std::mutex> guard(preload.lock);
-            for (PreloadedPicture& picture : preload.pictures) picture.done = true;
+            preload.pictures[i].done = true;
         }
         preload.changed.notify_all();
-        return 0;
-    });
+    }
+    {
+        // Whatever was not made is not coming: its callers decode it themselves.
+        std::lock_guard<std::mutex> guard(preload.lock);
+        for (PreloadedPicture& picture : preload.pictures) picture.done = true;
+    }
+    preload.changed.notify_all();
 }
+
+// The worker's job, with its own reference: the preload outlives a worker that EndSkinPreload stopped
+// waiting for.
+struct PreloadJob {
+    std::shared_ptr<SkinPreload> preload;
+    void operator()() const { RunPreload(*preload); }
+};
 
 // The preloaded picture of that name and kind once the worker has made one for the caller or will make none
 // (waiting a bounded time); null when it is not preloaded. A caller that finds nothing to take decodes it.
@@ -384,16 +386,10 @@ void StartSkinPreload(HMODULE module, const wchar_t* set, float rate, const std:
         picture.copies = item.asImage ? 1 : std::max(1, item.copies);
         preload->pictures.push_back(std::move(picture));
     }
-    auto* reference = new std::shared_ptr<SkinPreload>(preload);
-    HANDLE thread = ::CreateThread(nullptr, 0, PreloadThread, reference, 0, nullptr);
-    if (!thread) {
-        // Every picture is decoded where it is asked for, as without the preload.
-        LogMessage(L"CreateThread failed", L"StartSkinPreload", false);
-        delete reference;
-        return;
+    if (!g_preloadWorker.Start(std::make_unique<PreloadJob>(PreloadJob{preload}), L"StartSkinPreload")) {
+        return;  // every picture is decoded where it is asked for, as without the preload
     }
     g_preload = std::move(preload);
-    g_preloadThread = thread;
     g_preloadOwner.store(::GetCurrentThreadId());
 }
 
@@ -404,11 +400,10 @@ void EndSkinPreload() {
         std::lock_guard<std::mutex> guard(g_preload->lock);
         g_preload->stop = true;
     }
-    if (::WaitForSingleObject(g_preloadThread, kPreloadEndMs) != WAIT_OBJECT_0) {
+    if (!g_preloadWorker.WaitFor(std::chrono::milliseconds(kPreloadEndMs))) {
         // The worker keeps its own reference and ends after its current picture.
         LogMessage(L"the picture preload did not end in time", L"EndSkinPreload", false);
+        g_preloadWorker.Detach();
     }
-    ::CloseHandle(g_preloadThread);
-    g_preloadThread = nullptr;
     g_preload.reset();
 }
