@@ -1,8 +1,9 @@
 // The website icon fetcher against a real web server on the loopback address (tests/wine/website_server.py,
 // started by the suite and stopped at its end; it also stops by itself after a few minutes). Pages of every
-// kind the fetcher meets: icon links of both kinds, relative and absolute, a redirect, compressed answers,
-// character sets from the header and the page, an HTML page as "/favicon.ico", servers that never finish
-// or never answer, an icon far too big.
+// kind the fetcher meets: icon links of both kinds, relative and absolute, redirects (up to five, never to
+// another scheme than http or https), cookies that must not be sent back, compressed answers, character
+// sets from the header and the page, an HTML page as "/favicon.ico", servers that never finish, trickle
+// their headers or never answer, an icon far too big.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <wininet.h>
@@ -60,6 +61,18 @@ const FetchCase kCases[] = {
     {"both links, the shortcut icon missing: the icon one (GIF)", Host::Main, L"/both/", 0, L".gif", L"Both"},
     {"both links: the shortcut icon one (JPEG)", Host::Main, L"/both-ok/", 0, L".jpg", L"Both ok"},
     {"a redirect to a page", Host::Main, L"/redirect", 0, L".png", L"Relative"},
+    {"five redirects of every kind", Host::Main, L"/hops/5", 0, L".png", L"Hops"},
+    {"a sixth redirect is not followed", Host::Main, L"/hops/6", 1, nullptr, nullptr},
+    {"a redirect to itself", Host::Main, L"/loop", 1, nullptr, nullptr},
+    {"a redirect to a file: address", Host::Main, L"/redirect-to?target=file:///C:/windows/win.ini", 1, nullptr,
+     nullptr},
+    {"a redirect to an ftp: address", Host::Main, L"/redirect-to?target=ftp://127.0.0.1/page.html", 1, nullptr,
+     nullptr},
+    {"a redirect to a data: address", Host::Main, L"/redirect-to?target=data:text/html,%3Ctitle%3Ex%3C/title%3E", 1,
+     nullptr, nullptr},
+    {"a redirect to a mailto: address", Host::Main, L"/redirect-to?target=mailto:someone@example.com", 1, nullptr,
+     nullptr},
+    {"an icon redirected to a file: address: /favicon.ico", Host::Main, L"/icon-redirects-away/", 0, L".ico", L"Away"},
     {"a gzip answer; no link: /favicon.ico", Host::Main, L"/gzip/", 0, L".ico", L"Packed \u2713"},
     // Every answer sets a cookie and any request that sends one back is refused: no credentials leave.
     {"a cookie the page sets is not sent with its icon", Host::Main, L"/cookie-page/", 0, L".png", L"Cookies"},
@@ -77,6 +90,7 @@ const FetchCase kCases[] = {
     {"a data: link is not fetched", Host::Main, L"/data-link/", 0, L".ico", L"Data"},
     {"a head that never ends: read up to the cap", Host::Main, L"/never-ends/", 0, L".ico", L"Endless"},
     {"a page that trickles for ever: the fetch's time runs out", Host::Main, L"/trickle/", 4, nullptr, nullptr},
+    {"headers that trickle for ever: the fetch's time runs out", Host::Main, L"/trickle-headers/", 4, nullptr, nullptr},
     {"not an HTML page", Host::Main, L"/plain.txt", 2, nullptr, nullptr},
     {"status 404", Host::Main, L"/nothing-here", 1, nullptr, nullptr},
     {"an HTML page as /favicon.ico with status 200", Host::ErrorSite, L"/", 3, nullptr, nullptr},
