@@ -8,8 +8,12 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <iterator>
+#include <optional>
+
 #include "LoopbackWebServer.h"
 #include "TestSupport.h"
+#include "text/WideText.h"
 #include "ui/launch/WebsiteList.h"
 #include "ui/launch/win32/WebsiteIconFetcher.h"
 
@@ -126,6 +130,54 @@ TEST_F(WebsiteFetcher, FetchesIconAndTitleOrReportsTheError) {
         EXPECT_EQ(result->iconPath, base + c.extension);
         EXPECT_FALSE(testing_support::ReadBytes(result->iconPath).empty());
         EXPECT_EQ(result->title, c.title ? std::wstring(c.title) : url);
+    }
+}
+
+// Fetches that the server answers at once end at once, not at their deadline: several at a time, each on
+// a thread the system started, as the website editor runs them, each with a deadline far beyond the bound
+// the test waits for them.
+TEST_F(WebsiteFetcher, AnsweredFetchesEndLongBeforeTheirDeadline) {
+    const wchar_t* const paths[] = {L"/icon-relative/", L"/shortcut-absolute/", L"/both/",   L"/gzip/", L"/redirect",
+                                    L"/hops/5",         L"/cookie-redirect",    L"/both-ok/"};
+    constexpr size_t kFetches = std::size(paths);
+    struct Fetch {
+        std::wstring url, base;
+        FetchLimits limits;
+        int error = -1;
+        bool ok = false;
+        HANDLE ended = nullptr;
+    };
+    testing_support::ScratchFolder folder;
+    Fetch fetches[kFetches];
+    HANDLE ended[kFetches] = {};
+    for (size_t i = 0; i < kFetches; ++i) {
+        Fetch& fetch = fetches[i];
+        fetch.url = CLoopbackWebServer::Url(g_server->m_main, paths[i]);
+        fetch.base = folder / (L"favicon-2026010203040500" + std::to_wstring(i));
+        fetch.limits = TestLimits();
+        fetch.limits.receiveTimeoutMs = 30000;
+        fetch.limits.totalTimeMs = 60000;
+        fetch.ended = ended[i] = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        const LPTHREAD_START_ROUTINE run = [](LPVOID parameter) -> DWORD {
+            Fetch& fetch = *static_cast<Fetch*>(parameter);
+            fetch.ok = DownloadWebSiteIcon(fetch.url, fetch.base, fetch.error, fetch.limits);
+            ::SetEvent(fetch.ended);
+            return 0;
+        };
+        HANDLE thread = ::CreateThread(nullptr, 0, run, &fetch, 0, nullptr);
+        ASSERT_TRUE(thread);
+        ::CloseHandle(thread);
+    }
+    // A sixth of the deadline: every answered fetch must be over by then.
+    EXPECT_EQ(::WaitForMultipleObjects(static_cast<DWORD>(kFetches), ended, TRUE, 10000), WAIT_OBJECT_0)
+        << "the fetches did not end long before their deadline";
+    // The threads use the fetches' records until they end, at their deadline at the latest.
+    ASSERT_EQ(::WaitForMultipleObjects(static_cast<DWORD>(kFetches), ended, TRUE, 90000), WAIT_OBJECT_0);
+    for (Fetch& fetch : fetches) {
+        ::CloseHandle(fetch.ended);
+        EXPECT_TRUE(fetch.ok) << text::EncodeUtf8(fetch.url) << " error " << fetch.error;
+        std::optional<FetchResult> result = TakeFetchResult(fetch.base);
+        EXPECT_TRUE(result && !testing_support::ReadBytes(result->iconPath).empty()) << text::EncodeUtf8(fetch.url);
     }
 }
 

@@ -11,18 +11,16 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/log/CallGuarded.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/SystemFunction.h"
+#include "platform/win32/Win32Owners.h"
 #include "text/WideText.h"
 #include "ui/launch/WebsiteList.h"
 
@@ -40,29 +38,42 @@ namespace {
 // does; a worker still blocked (Wine keeps a call running on a closed handle until its data ends) finds
 // on its return that it was given up, and removes what it made. The handles are closed there only while a
 // blocking call is in progress, after which the worker touches none of them again; between calls the
-// worker sees the deadline itself before the next one. A handle is never closed twice, and never used
+// worker sees that it was given up before the next one. A handle is never closed twice, and never used
 // once closed (its value may already name another fetch's).
+//
+// Only the system's own lock, event and thread are used here: the asking thread is often one the system
+// started (CreateThread), and on such a thread a timed wait on the C++ library's condition variable, as
+// this toolchain builds it, was seen under Wine to miss its notification and its time-out both, so that a
+// fetch done in a second ended only at its deadline or never.
 class CFetchHandles {
 public:
-    CFetchHandles() = default;
-    ~CFetchHandles() { CloseAll(); }
+    CFetchHandles() : m_ended(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) { ::InitializeCriticalSection(&m_lock); }
+    ~CFetchHandles() {
+        CloseAll();
+        ::DeleteCriticalSection(&m_lock);
+    }
     CFetchHandles(const CFetchHandles&) = delete;
     CFetchHandles& operator=(const CFetchHandles&) = delete;
+
+    // False when the end event could not be made: the fetch cannot be waited for.
+    bool IsReady() const { return static_cast<bool>(m_ended); }
 
     // Takes a new handle (null passes through); it is closed by Close, by the deadline or at the end.
     HINTERNET Adopt(HINTERNET handle) {
         if (handle) {
-            std::lock_guard<std::mutex> lock(m_lock);
+            CLocked lock(m_lock);
             m_open.push_back(handle);
         }
         return handle;
     }
     // Closes a handle unless the deadline already has.
     void Close(HINTERNET handle) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        auto found = std::find(m_open.begin(), m_open.end(), handle);
-        if (found == m_open.end()) return;
-        m_open.erase(found);
+        {
+            CLocked lock(m_lock);
+            auto found = std::find(m_open.begin(), m_open.end(), handle);
+            if (found == m_open.end()) return;
+            m_open.erase(found);
+        }
         ::InternetCloseHandle(handle);
     }
     // Runs a blocking WinINet call; false when it failed or the fetch was given up before or during it (the
@@ -70,62 +81,84 @@ public:
     template <typename Call>
     bool Blocking(Call call) {
         {
-            std::lock_guard<std::mutex> lock(m_lock);
+            CLocked lock(m_lock);
             if (m_bGivenUp) return TimedOut();
             m_bInCall = true;
         }
         const BOOL ok = call();
         const DWORD error = ::GetLastError();
-        std::lock_guard<std::mutex> lock(m_lock);
+        CLocked lock(m_lock);
         m_bInCall = false;
         if (m_bGivenUp) return TimedOut();
         ::SetLastError(error);
         return ok != FALSE;
     }
     bool GivenUp() {
-        std::lock_guard<std::mutex> lock(m_lock);
+        CLocked lock(m_lock);
         return m_bGivenUp;
     }
 
     // The worker's end; false when the fetch was given up before (what the worker made is then its own to
     // remove).
     bool Finish() {
+        bool givenUp;
         {
-            std::lock_guard<std::mutex> lock(m_lock);
+            CLocked lock(m_lock);
             m_bDone = true;
-            if (m_bGivenUp) return false;
+            givenUp = m_bGivenUp;
         }
-        m_ended.notify_all();
-        return true;
+        ::SetEvent(m_ended.Get());
+        return !givenUp;
     }
-    // The asking thread: true when the worker finished in time; otherwise the fetch is given up.
-    bool WaitUntil(std::chrono::steady_clock::time_point deadline) {
-        std::unique_lock<std::mutex> lock(m_lock);
-        if (m_ended.wait_until(lock, deadline, [this] { return m_bDone; })) return true;
-        m_bGivenUp = true;
-        if (m_bInCall) CloseAllLocked();
+    // The asking thread: true when the worker finished within waitMs; otherwise the fetch is given up.
+    bool WaitFor(DWORD waitMs) {
+        ::WaitForSingleObject(m_ended.Get(), waitMs);
+        std::vector<HINTERNET> blocked;
+        {
+            CLocked lock(m_lock);
+            if (m_bDone) return true;
+            m_bGivenUp = true;
+            // Taken out under the lock, closed outside it: the worker's own closing then skips them.
+            if (m_bInCall) blocked = std::exchange(m_open, {});
+        }
+        CloseNewestFirst(blocked);
         return false;
     }
 
 private:
+    class CLocked {
+    public:
+        explicit CLocked(CRITICAL_SECTION& lock) : m_lock(lock) { ::EnterCriticalSection(&m_lock); }
+        ~CLocked() { ::LeaveCriticalSection(&m_lock); }
+        CLocked(const CLocked&) = delete;
+        CLocked& operator=(const CLocked&) = delete;
+
+    private:
+        CRITICAL_SECTION& m_lock;
+    };
+
     static bool TimedOut() {
         ::SetLastError(ERROR_INTERNET_TIMEOUT);
         return false;
     }
     void CloseAll() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        CloseAllLocked();
+        std::vector<HINTERNET> open;
+        {
+            CLocked lock(m_lock);
+            open = std::exchange(m_open, {});
+        }
+        CloseNewestFirst(open);
     }
-    // The newest first: a request before its connection before the session.
-    void CloseAllLocked() {
-        while (!m_open.empty()) {
-            ::InternetCloseHandle(m_open.back());
-            m_open.pop_back();
+    // A request before its connection before the session.
+    static void CloseNewestFirst(std::vector<HINTERNET>& handles) {
+        while (!handles.empty()) {
+            ::InternetCloseHandle(handles.back());
+            handles.pop_back();
         }
     }
 
-    std::mutex m_lock;
-    std::condition_variable m_ended;
+    CRITICAL_SECTION m_lock;
+    CKernelHandle m_ended;          // set by the worker's end
     std::vector<HINTERNET> m_open;  // oldest first
     bool m_bInCall = false;
     bool m_bGivenUp = false;
@@ -143,22 +176,22 @@ bool RunFetch(const FetchLimits& limits, int& error, Work work, GiveUp giveUp) {
         int error = kFetchSystemFailure;
     };
     auto shared = std::make_shared<Shared>();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.totalTimeMs);
-    try {
-        std::thread([shared, work = std::move(work), giveUp = std::move(giveUp)]() mutable {
-            CallGuardedVoid(L"FetchWorker", [&] {
-                shared->ok = CallGuarded(L"FetchWorker", false, [&] { return work(shared->fetch, shared->error); });
-                if (!shared->fetch.Finish()) giveUp();
-            });
-        }).detach();
-    } catch (const std::system_error&) {
-        error = kFetchSystemFailure;  // no thread
-        return false;
-    }
-    if (!shared->fetch.WaitUntil(deadline)) {
-        error = kFetchSystemFailure;
-        return false;
-    }
+    error = kFetchSystemFailure;
+    if (!shared->fetch.IsReady()) return false;
+    // The worker's own part: it keeps the shared state alive for as long as it runs.
+    auto job =
+        std::make_unique<std::function<void()>>([shared, work = std::move(work), giveUp = std::move(giveUp)]() mutable {
+            shared->ok = CallGuarded(L"FetchWorker", false, [&] { return work(shared->fetch, shared->error); });
+            if (!shared->fetch.Finish()) giveUp();
+        });
+    const LPTHREAD_START_ROUTINE start = [](LPVOID parameter) -> DWORD {
+        std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(parameter));
+        return CallGuardedVoid(L"FetchWorker", [&] { (*run)(); }) ? 0 : 1;
+    };
+    CKernelHandle thread(::CreateThread(nullptr, 0, start, job.get(), 0, nullptr));
+    if (!thread) return false;  // the job stays here and is freed
+    job.release();
+    if (!shared->fetch.WaitFor(limits.totalTimeMs)) return false;
     error = shared->error;
     return shared->ok;
 }
