@@ -13,6 +13,7 @@
 
 #include "LoopbackWebServer.h"
 #include "TestSupport.h"
+#include "WineTestSupport.h"
 #include "text/WideText.h"
 #include "ui/launch/WebsiteList.h"
 #include "ui/launch/win32/WebsiteIconFetcher.h"
@@ -133,52 +134,95 @@ TEST_F(WebsiteFetcher, FetchesIconAndTitleOrReportsTheError) {
     }
 }
 
-// Fetches that the server answers at once end at once, not at their deadline: several at a time, each on
-// a thread the system started, as the website editor runs them, each with a deadline far beyond the bound
-// the test waits for them.
-TEST_F(WebsiteFetcher, AnsweredFetchesEndLongBeforeTheirDeadline) {
-    const wchar_t* const paths[] = {L"/icon-relative/", L"/shortcut-absolute/", L"/both/",   L"/gzip/", L"/redirect",
-                                    L"/hops/5",         L"/cookie-redirect",    L"/both-ok/"};
-    constexpr size_t kFetches = std::size(paths);
-    struct Fetch {
-        std::wstring url, base;
-        FetchLimits limits;
-        int error = -1;
-        bool ok = false;
-        HANDLE ended = nullptr;
-    };
-    testing_support::ScratchFolder folder;
-    Fetch fetches[kFetches];
-    HANDLE ended[kFetches] = {};
-    for (size_t i = 0; i < kFetches; ++i) {
-        Fetch& fetch = fetches[i];
-        fetch.url = CLoopbackWebServer::Url(g_server->m_main, paths[i]);
-        fetch.base = folder / (L"favicon-2026010203040500" + std::to_wstring(i));
-        fetch.limits = TestLimits();
-        fetch.limits.receiveTimeoutMs = 30000;
-        fetch.limits.totalTimeMs = 60000;
-        fetch.ended = ended[i] = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+// One fetch on a thread the system started, as the website editor's icon threads are; Ended is set when
+// DownloadWebSiteIcon has returned.
+struct FetchOnThread {
+    std::wstring url, base;
+    FetchLimits limits = TestLimits();
+    int error = -1;
+    bool ok = false;
+    HANDLE ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+    FetchOnThread() = default;
+    FetchOnThread(const FetchOnThread&) = delete;
+    FetchOnThread& operator=(const FetchOnThread&) = delete;
+    // Waits for the thread, which uses this record until it ends (at the fetch's deadline at the latest).
+    ~FetchOnThread() {
+        ::WaitForSingleObject(ended, limits.totalTimeMs + 30000);
+        ::CloseHandle(ended);
+    }
+    bool Start() {
         const LPTHREAD_START_ROUTINE run = [](LPVOID parameter) -> DWORD {
-            Fetch& fetch = *static_cast<Fetch*>(parameter);
+            FetchOnThread& fetch = *static_cast<FetchOnThread*>(parameter);
             fetch.ok = DownloadWebSiteIcon(fetch.url, fetch.base, fetch.error, fetch.limits);
             ::SetEvent(fetch.ended);
             return 0;
         };
-        HANDLE thread = ::CreateThread(nullptr, 0, run, &fetch, 0, nullptr);
-        ASSERT_TRUE(thread);
+        HANDLE thread = ::CreateThread(nullptr, 0, run, this, 0, nullptr);
+        if (thread == nullptr) {
+            ::SetEvent(ended);
+            return false;
+        }
         ::CloseHandle(thread);
+        return true;
+    }
+};
+
+// No file of a fetch under the folder (the download, the icon, the result).
+bool NoFetchFiles(const testing_support::ScratchFolder& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder / L"favicon-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    ADD_FAILURE() << "left behind: " << text::EncodeUtf8(found.cFileName);
+    ::FindClose(search);
+    return false;
+}
+
+// Fetches that the server answers at once end at once, not at their deadline: several at a time, each on
+// a thread the system started, each with a deadline far beyond the bound the test waits for them.
+TEST_F(WebsiteFetcher, AnsweredFetchesEndLongBeforeTheirDeadline) {
+    const wchar_t* const paths[] = {L"/icon-relative/", L"/shortcut-absolute/", L"/both/",   L"/gzip/", L"/redirect",
+                                    L"/hops/5",         L"/cookie-redirect",    L"/both-ok/"};
+    constexpr size_t kFetches = std::size(paths);
+    testing_support::ScratchFolder folder;
+    FetchOnThread fetches[kFetches];
+    HANDLE ended[kFetches] = {};
+    for (size_t i = 0; i < kFetches; ++i) {
+        FetchOnThread& fetch = fetches[i];
+        fetch.url = CLoopbackWebServer::Url(g_server->m_main, paths[i]);
+        fetch.base = folder / (L"favicon-2026010203040500" + std::to_wstring(i));
+        fetch.limits.receiveTimeoutMs = 30000;
+        fetch.limits.totalTimeMs = 60000;
+        ended[i] = fetch.ended;
+        ASSERT_TRUE(fetch.Start());
     }
     // A sixth of the deadline: every answered fetch must be over by then.
-    EXPECT_EQ(::WaitForMultipleObjects(static_cast<DWORD>(kFetches), ended, TRUE, 10000), WAIT_OBJECT_0)
+    ASSERT_EQ(::WaitForMultipleObjects(static_cast<DWORD>(kFetches), ended, TRUE, 10000), WAIT_OBJECT_0)
         << "the fetches did not end long before their deadline";
-    // The threads use the fetches' records until they end, at their deadline at the latest.
-    ASSERT_EQ(::WaitForMultipleObjects(static_cast<DWORD>(kFetches), ended, TRUE, 90000), WAIT_OBJECT_0);
-    for (Fetch& fetch : fetches) {
-        ::CloseHandle(fetch.ended);
+    for (FetchOnThread& fetch : fetches) {
         EXPECT_TRUE(fetch.ok) << text::EncodeUtf8(fetch.url) << " error " << fetch.error;
         std::optional<FetchResult> result = TakeFetchResult(fetch.base);
         EXPECT_TRUE(result && !testing_support::ReadBytes(result->iconPath).empty()) << text::EncodeUtf8(fetch.url);
     }
+}
+
+// Headers that trickle on for longer than the fetch may take: the fetch ends with error 4 at its deadline,
+// long before the server stops, and its worker ends once the server does (at once on Windows, where closing
+// the handles ends the blocked call), leaving no file behind.
+TEST_F(WebsiteFetcher, TricklingHeadersEndTheFetchAtItsDeadline) {
+    testing_support::ScratchFolder folder;
+    FetchOnThread fetch;
+    fetch.url = CLoopbackWebServer::Url(g_server->m_main, L"/trickle-headers/?seconds=8");
+    fetch.base = folder / L"favicon-20260102030405006";
+    fetch.limits.totalTimeMs = 1500;
+    ASSERT_TRUE(fetch.Start());
+    // Well before the server's 8 s are over.
+    ASSERT_EQ(::WaitForSingleObject(fetch.ended, 5000), WAIT_OBJECT_0) << "the fetch waited for the server";
+    EXPECT_FALSE(fetch.ok);
+    EXPECT_EQ(fetch.error, kFetchSystemFailure);
+    EXPECT_TRUE(wine_support::WaitUntil([] { return RunningFetchWorkers() == 0; }, 30000))
+        << RunningFetchWorkers() << " fetch workers still running";
+    EXPECT_TRUE(NoFetchFiles(folder));
 }
 
 TEST_F(WebsiteFetcher, ReadsTheIconLinksOfAPage) {

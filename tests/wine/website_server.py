@@ -132,10 +132,13 @@ class MainHandler(http.server.BaseHTTPRequestHandler):
                 else:
                     self.send(200, "image/png", png(90, 90, 90), cookie)
             elif path == "/trickle-headers/":
-                # The status line, then a header that never ends: one byte every 0.2 s for 40 s.
+                # The status line, then a header that does not end: one byte every 0.2 s for "seconds"
+                # (default 10), then the connection closes.
+                query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+                seconds = float(query.get("seconds", ["10"])[0])
                 self.wfile.write(b"HTTP/1.0 200 OK\r\nX-Slow: ")
                 self.wfile.flush()
-                for _ in range(200):
+                for _ in range(int(seconds * 5)):
                     self.wfile.write(b"z")
                     self.wfile.flush()
                     time.sleep(0.2)

@@ -11,6 +11,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -165,6 +166,8 @@ private:
     bool m_bDone = false;
 };
 
+std::atomic<size_t> g_runningWorkers{0};
+
 // Runs work(fetch, error) on a worker thread for at most limits.totalTimeMs. Its result and error when
 // it finished in time; otherwise error 4, and giveUp runs on the worker once it has ended, to remove what
 // it made. work and giveUp must own everything they use (the asking thread may be gone when they run).
@@ -185,11 +188,20 @@ bool RunFetch(const FetchLimits& limits, int& error, Work work, GiveUp giveUp) {
             if (!shared->fetch.Finish()) giveUp();
         });
     const LPTHREAD_START_ROUTINE start = [](LPVOID parameter) -> DWORD {
-        std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(parameter));
-        return CallGuardedVoid(L"FetchWorker", [&] { (*run)(); }) ? 0 : 1;
+        bool ok;
+        {
+            std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(parameter));
+            ok = CallGuardedVoid(L"FetchWorker", [&] { (*run)(); });
+        }
+        --g_runningWorkers;
+        return ok ? 0 : 1;
     };
+    ++g_runningWorkers;
     CKernelHandle thread(::CreateThread(nullptr, 0, start, job.get(), 0, nullptr));
-    if (!thread) return false;  // the job stays here and is freed
+    if (!thread) {
+        --g_runningWorkers;
+        return false;  // the job stays here and is freed
+    }
     job.release();
     if (!shared->fetch.WaitFor(limits.totalTimeMs)) return false;
     error = shared->error;
@@ -615,6 +627,8 @@ bool DownloadWebSiteIcon(const std::wstring& url, const std::wstring& basePath, 
         },
         [basePath] { DeleteFetchFiles(basePath); });
 }
+
+size_t RunningFetchWorkers() { return g_runningWorkers.load(); }
 
 void DeleteFetchFiles(const std::wstring& basePath) {
     for (const wchar_t* extension : {L"", L".ico", L".bmp", L".gif", L".png", L".jpg"}) {

@@ -30,6 +30,11 @@ bool GetWebSiteIconUrls(const std::wstring& url, std::wstring iconUrls[kIconSlot
 // gives, the download not yet named, the result file. For a fetch whose result nobody will record.
 void DeleteFetchFiles(const std::wstring& basePath);
 
+// Fetch workers still running in the process. A fetch given up at its deadline returns at once, but on a
+// system that does not end a blocked call when its handle is closed (Wine) its worker runs on until the
+// server stops sending, then removes what it made; 0 once every worker has ended.
+size_t RunningFetchWorkers();
+
 // The browser user agent (empty when the system cannot tell), looked up once per process.
 const std::wstring& WebUserAgent();
 
