@@ -336,8 +336,11 @@ DWORD WINAPI CWebsiteWnd::GetIconThread(LPVOID parameter) {
         const std::shared_ptr<CFetchMailbox> mailbox = outcome->mailbox;
         if (mailbox->Deliver(outcome)) {
             // Should the window be destroyed before it takes the outcome, closing the mailbox throws the
-            // outcome away and this message goes nowhere.
-            ::PostMessageW(window, WM_ICON_FETCHED, 0, 0);
+            // outcome away and this message goes nowhere. Should the message not be posted at all, the
+            // outcome waits for the next fetch's notice.
+            if (!::PostMessageW(window, WM_ICON_FETCHED, 0, 0)) {
+                LogMessage(L"PostMessage failed", L"GetIconThread", false, ::GetLastError());
+            }
         } else {
             CFetchMailbox::Discard(*outcome);
         }
