@@ -1,14 +1,20 @@
 // The website icon fetcher against a real web server on the loopback address (tests/wine/website_server.py,
 // started by the suite and stopped at its end; it also stops by itself after a few minutes). Pages of every
-// kind the fetcher meets: icon links of both kinds, relative and absolute, a redirect, compressed answers,
-// character sets from the header and the page, an HTML page as "/favicon.ico", servers that never finish
-// or never answer, an icon far too big.
+// kind the fetcher meets: icon links of both kinds, relative and absolute, redirects (up to five, never to
+// another scheme than http or https), cookies that must not be sent back, compressed answers, character
+// sets from the header and the page, an HTML page as "/favicon.ico", servers that never finish, trickle
+// their headers or never answer, an icon far too big.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <wininet.h>
 
+#include <iterator>
+#include <optional>
+
 #include "LoopbackWebServer.h"
 #include "TestSupport.h"
+#include "WineTestSupport.h"
+#include "text/WideText.h"
 #include "ui/launch/WebsiteList.h"
 #include "ui/launch/win32/WebsiteIconFetcher.h"
 
@@ -60,6 +66,18 @@ const FetchCase kCases[] = {
     {"both links, the shortcut icon missing: the icon one (GIF)", Host::Main, L"/both/", 0, L".gif", L"Both"},
     {"both links: the shortcut icon one (JPEG)", Host::Main, L"/both-ok/", 0, L".jpg", L"Both ok"},
     {"a redirect to a page", Host::Main, L"/redirect", 0, L".png", L"Relative"},
+    {"five redirects of every kind", Host::Main, L"/hops/5", 0, L".png", L"Hops"},
+    {"a sixth redirect is not followed", Host::Main, L"/hops/6", 1, nullptr, nullptr},
+    {"a redirect to itself", Host::Main, L"/loop", 1, nullptr, nullptr},
+    {"a redirect to a file: address", Host::Main, L"/redirect-to?target=file:///C:/windows/win.ini", 1, nullptr,
+     nullptr},
+    {"a redirect to an ftp: address", Host::Main, L"/redirect-to?target=ftp://127.0.0.1/page.html", 1, nullptr,
+     nullptr},
+    {"a redirect to a data: address", Host::Main, L"/redirect-to?target=data:text/html,%3Ctitle%3Ex%3C/title%3E", 1,
+     nullptr, nullptr},
+    {"a redirect to a mailto: address", Host::Main, L"/redirect-to?target=mailto:someone@example.com", 1, nullptr,
+     nullptr},
+    {"an icon redirected to a file: address: /favicon.ico", Host::Main, L"/icon-redirects-away/", 0, L".ico", L"Away"},
     {"a gzip answer; no link: /favicon.ico", Host::Main, L"/gzip/", 0, L".ico", L"Packed \u2713"},
     // Every answer sets a cookie and any request that sends one back is refused: no credentials leave.
     {"a cookie the page sets is not sent with its icon", Host::Main, L"/cookie-page/", 0, L".png", L"Cookies"},
@@ -77,6 +95,7 @@ const FetchCase kCases[] = {
     {"a data: link is not fetched", Host::Main, L"/data-link/", 0, L".ico", L"Data"},
     {"a head that never ends: read up to the cap", Host::Main, L"/never-ends/", 0, L".ico", L"Endless"},
     {"a page that trickles for ever: the fetch's time runs out", Host::Main, L"/trickle/", 4, nullptr, nullptr},
+    {"headers that trickle for ever: the fetch's time runs out", Host::Main, L"/trickle-headers/", 4, nullptr, nullptr},
     {"not an HTML page", Host::Main, L"/plain.txt", 2, nullptr, nullptr},
     {"status 404", Host::Main, L"/nothing-here", 1, nullptr, nullptr},
     {"an HTML page as /favicon.ico with status 200", Host::ErrorSite, L"/", 3, nullptr, nullptr},
@@ -113,6 +132,97 @@ TEST_F(WebsiteFetcher, FetchesIconAndTitleOrReportsTheError) {
         EXPECT_FALSE(testing_support::ReadBytes(result->iconPath).empty());
         EXPECT_EQ(result->title, c.title ? std::wstring(c.title) : url);
     }
+}
+
+// One fetch on a thread the system started, as the website editor's icon threads are; Ended is set when
+// DownloadWebSiteIcon has returned.
+struct FetchOnThread {
+    std::wstring url, base;
+    FetchLimits limits = TestLimits();
+    int error = -1;
+    bool ok = false;
+    HANDLE ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+    FetchOnThread() = default;
+    FetchOnThread(const FetchOnThread&) = delete;
+    FetchOnThread& operator=(const FetchOnThread&) = delete;
+    // Waits for the thread, which uses this record until it ends (at the fetch's deadline at the latest).
+    ~FetchOnThread() {
+        ::WaitForSingleObject(ended, limits.totalTimeMs + 30000);
+        ::CloseHandle(ended);
+    }
+    bool Start() {
+        const LPTHREAD_START_ROUTINE run = [](LPVOID parameter) -> DWORD {
+            FetchOnThread& fetch = *static_cast<FetchOnThread*>(parameter);
+            fetch.ok = DownloadWebSiteIcon(fetch.url, fetch.base, fetch.error, fetch.limits);
+            ::SetEvent(fetch.ended);
+            return 0;
+        };
+        HANDLE thread = ::CreateThread(nullptr, 0, run, this, 0, nullptr);
+        if (thread == nullptr) {
+            ::SetEvent(ended);
+            return false;
+        }
+        ::CloseHandle(thread);
+        return true;
+    }
+};
+
+// No file of a fetch under the folder (the download, the icon, the result).
+bool NoFetchFiles(const testing_support::ScratchFolder& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder / L"favicon-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    ADD_FAILURE() << "left behind: " << text::EncodeUtf8(found.cFileName);
+    ::FindClose(search);
+    return false;
+}
+
+// Fetches that the server answers at once end at once, not at their deadline: several at a time, each on
+// a thread the system started, each with a deadline far beyond the bound the test waits for them.
+TEST_F(WebsiteFetcher, AnsweredFetchesEndLongBeforeTheirDeadline) {
+    const wchar_t* const paths[] = {L"/icon-relative/", L"/shortcut-absolute/", L"/both/",   L"/gzip/", L"/redirect",
+                                    L"/hops/5",         L"/cookie-redirect",    L"/both-ok/"};
+    constexpr size_t kFetches = std::size(paths);
+    testing_support::ScratchFolder folder;
+    FetchOnThread fetches[kFetches];
+    HANDLE ended[kFetches] = {};
+    for (size_t i = 0; i < kFetches; ++i) {
+        FetchOnThread& fetch = fetches[i];
+        fetch.url = CLoopbackWebServer::Url(g_server->m_main, paths[i]);
+        fetch.base = folder / (L"favicon-2026010203040500" + std::to_wstring(i));
+        fetch.limits.receiveTimeoutMs = 30000;
+        fetch.limits.totalTimeMs = 60000;
+        ended[i] = fetch.ended;
+        ASSERT_TRUE(fetch.Start());
+    }
+    // A sixth of the deadline: every answered fetch must be over by then.
+    ASSERT_EQ(::WaitForMultipleObjects(static_cast<DWORD>(kFetches), ended, TRUE, 10000), WAIT_OBJECT_0)
+        << "the fetches did not end long before their deadline";
+    for (FetchOnThread& fetch : fetches) {
+        EXPECT_TRUE(fetch.ok) << text::EncodeUtf8(fetch.url) << " error " << fetch.error;
+        std::optional<FetchResult> result = TakeFetchResult(fetch.base);
+        EXPECT_TRUE(result && !testing_support::ReadBytes(result->iconPath).empty()) << text::EncodeUtf8(fetch.url);
+    }
+}
+
+// Headers that trickle on for longer than the fetch may take: the fetch ends with error 4 at its deadline,
+// long before the server stops, and its worker ends once the server does (at once on Windows, where closing
+// the handles ends the blocked call), leaving no file behind.
+TEST_F(WebsiteFetcher, TricklingHeadersEndTheFetchAtItsDeadline) {
+    testing_support::ScratchFolder folder;
+    FetchOnThread fetch;
+    fetch.url = CLoopbackWebServer::Url(g_server->m_main, L"/trickle-headers/?seconds=8");
+    fetch.base = folder / L"favicon-20260102030405006";
+    fetch.limits.totalTimeMs = 1500;
+    ASSERT_TRUE(fetch.Start());
+    // Well before the server's 8 s are over.
+    ASSERT_EQ(::WaitForSingleObject(fetch.ended, 5000), WAIT_OBJECT_0) << "the fetch waited for the server";
+    EXPECT_FALSE(fetch.ok);
+    EXPECT_EQ(fetch.error, kFetchSystemFailure);
+    EXPECT_TRUE(wine_support::WaitUntil([] { return RunningFetchWorkers() == 0; }, 30000))
+        << RunningFetchWorkers() << " fetch workers still running";
+    EXPECT_TRUE(NoFetchFiles(folder));
 }
 
 TEST_F(WebsiteFetcher, ReadsTheIconLinksOfAPage) {

@@ -1,5 +1,6 @@
 // The website editor window with real input on the virtual display, fetching from the loopback web server:
-// typing an address and leaving the box, the ninth remembered site, deleting a site with its delete button.
+// typing an address and leaving the box, the ninth remembered site, deleting a site with its delete button,
+// fetches that end after the window is gone.
 #include <gtest/gtest.h>
 
 #include <shlwapi.h>
@@ -223,6 +224,33 @@ TEST_F(WebsiteWndTest, NinthSiteIsKeptButNotShownAndDeletingRenumbers) {
     ASSERT_TRUE(PumpUntil([&] { return m_window.SelectedButton() == 2; }));
     EXPECT_EQ(m_window.m_szUrl, m_window.Sites().Items()[2].szUrl);
     EXPECT_TRUE(m_window.m_SiteButton[2].m_bFocus);
+}
+
+// The window is destroyed with one fetch's outcome posted to it and not yet handled, and another fetch still
+// waiting for its page: both outcomes are freed and no icon file stays behind.
+TEST_F(WebsiteWndTest, FetchesEndingAfterTheWindowIsGoneLeaveNothing) {
+    CIniFile ini;
+    ini.SetString(L"WebSite", L"Count", L"2");
+    ini.SetString(L"WebSite", L"1_url", Url(L"/slow-page/"));
+    ini.SetString(L"WebSite", L"2_url", Url(L"/icon-relative/"));
+    ASSERT_TRUE(ini.Save(m_folder / L"favicon.ini", CIniFile::Encoding::Utf16LE));
+    CreateWindowWithSites();
+    const HWND window = m_window.GetSafeHwnd();
+    // No message is handled from here on: the fast fetch's notice waits in the queue.
+    MSG message;
+    ASSERT_TRUE(wine_support::WaitUntil(
+        [&] {
+            return ::PeekMessageW(&message, window, CWebsiteWnd::WM_ICON_FETCHED, CWebsiteWnd::WM_ICON_FETCHED,
+                                  PM_NOREMOVE) != FALSE;
+        },
+        kWaitMs));
+    EXPECT_GT(CWebsiteWnd::PendingFetches(), 0u);
+    ASSERT_TRUE(::DestroyWindow(window));
+    ASSERT_TRUE(wine_support::WaitUntil([] { return CWebsiteWnd::PendingFetches() == 0; }, kWaitMs));
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((m_folder / L"favicon-*").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << text::EncodeUtf8(found.cFileName);
+    if (search != INVALID_HANDLE_VALUE) ::FindClose(search);
 }
 
 }  // namespace

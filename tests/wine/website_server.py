@@ -10,6 +10,7 @@ on the main port, and by itself after LIFETIME_SECONDS (default 300) whatever ha
 """
 import gzip
 import http.server
+import urllib.parse
 import socket
 import struct
 import sys
@@ -61,6 +62,10 @@ PAGES = {
     "/big-stream/": ("text/html; charset=utf-8", '<title>Big stream</title><link rel="icon" href="/img/big-stream">', "utf-8"),
     "/data-link/": ("text/html; charset=utf-8", '<title>Data</title><link rel="icon" href="data:image/png;base64,AAAA">', "utf-8"),
     "/plain.txt": ("text/plain", "not a page", "utf-8"),
+    "/hops/0": ("text/html; charset=utf-8", '<title>Hops</title><link rel="icon" href="/img/p.png">', "utf-8"),
+    "/icon-redirects-away/": ("text/html; charset=utf-8",
+                              '<title>Away</title><link rel="icon" href="/redirect-to?target=file:///C:/windows/win.ini">',
+                              "utf-8"),
 }
 
 IMAGES = {
@@ -98,6 +103,21 @@ class MainHandler(http.server.BaseHTTPRequestHandler):
                 threading.Thread(target=stop_all, daemon=True).start()
             elif path == "/redirect":
                 self.send(302, "text/html", b"moved", [("Location", "/icon-relative/")])
+            elif path == "/redirect-to":
+                # A redirect to the address given as "target" (any scheme).
+                target = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get("target", [""])[0]
+                self.send(302, "text/html", b"moved", [("Location", target)])
+            elif path.startswith("/hops/") and path != "/hops/0":
+                # "/hops/N" redirects N times (with a 301, 302, 303, 307 or 308 in turn) before the page.
+                hops = int(path[len("/hops/"):])
+                status = (301, 302, 303, 307, 308)[hops % 5]
+                self.send(status, "text/html", b"moved", [("Location", "/hops/%d" % (hops - 1))])
+            elif path == "/slow-page/":
+                time.sleep(3)
+                head = '<title>Slow page</title><link rel="icon" href="/img/p.png">'
+                self.send(200, "text/html; charset=utf-8", PAGE.format(head=head, body="").encode())
+            elif path == "/loop":
+                self.send(302, "text/html", b"moved", [("Location", "/loop")])
             elif path in ("/cookie-redirect", "/cookie-page/", "/cookie-icon.png"):
                 # Every answer sets a cookie; a request that carries one is refused, so a fetch succeeds
                 # with the PNG only when no cookie was ever sent back.
@@ -111,6 +131,17 @@ class MainHandler(http.server.BaseHTTPRequestHandler):
                     self.send(200, "text/html; charset=utf-8", PAGE.format(head=head, body="").encode(), cookie)
                 else:
                     self.send(200, "image/png", png(90, 90, 90), cookie)
+            elif path == "/trickle-headers/":
+                # The status line, then a header that does not end: one byte every 0.2 s for "seconds"
+                # (default 10), then the connection closes.
+                query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+                seconds = float(query.get("seconds", ["10"])[0])
+                self.wfile.write(b"HTTP/1.0 200 OK\r\nX-Slow: ")
+                self.wfile.flush()
+                for _ in range(int(seconds * 5)):
+                    self.wfile.write(b"z")
+                    self.wfile.flush()
+                    time.sleep(0.2)
             elif path == "/gzip/":
                 body = gzip.compress(PAGE.format(head="<title>Packed ✓</title>", body="x" * 5000).encode("utf-8"))
                 if "gzip" in self.headers.get("Accept-Encoding", ""):

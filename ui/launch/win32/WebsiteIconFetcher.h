@@ -10,8 +10,13 @@
 
 namespace launch {
 
+// Redirects followed for one address (the page or an icon); one more ends that address as not found.
+inline constexpr int kMaxRedirects = 5;
+
 // Fetches the icon and title of the page. On success the icon file is basePath plus the extension of its
 // image type, and "<basePath>.ini" holds its path and the cleaned-up title. error receives a FetchError.
+// Returns after limits.totalTimeMs at the latest (error 4 then), whatever the server does; a fetch given
+// up that way leaves no file behind.
 bool DownloadWebSiteIcon(const std::wstring& url, const std::wstring& basePath, int& error,
                          const FetchLimits& limits = FetchLimits());
 
@@ -20,6 +25,15 @@ bool DownloadWebSiteIcon(const std::wstring& url, const std::wstring& basePath, 
 // known).
 bool GetWebSiteIconUrls(const std::wstring& url, std::wstring iconUrls[kIconSlots], std::wstring& title, int& error,
                         const FetchLimits& limits = FetchLimits());
+
+// Deletes whatever a fetch under basePath may have left: its icon file under any extension the fetcher
+// gives, the download not yet named, the result file. For a fetch whose result nobody will record.
+void DeleteFetchFiles(const std::wstring& basePath);
+
+// Fetch workers still running in the process. A fetch given up at its deadline returns at once, but on a
+// system that does not end a blocked call when its handle is closed (Wine) its worker runs on until the
+// server stops sending, then removes what it made; 0 once every worker has ended.
+size_t RunningFetchWorkers();
 
 // The browser user agent (empty when the system cannot tell), looked up once per process.
 const std::wstring& WebUserAgent();

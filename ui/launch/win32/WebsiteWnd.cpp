@@ -2,7 +2,12 @@
 #include "ui/launch/win32/WebsiteWnd.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
+#include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/Clock.h"
@@ -17,8 +22,6 @@
 namespace {
 
 constexpr wchar_t kWebsiteWndClass[] = L"Tapforge Website Window";
-// A fetch worker's outcome, posted to the window (lParam: a FetchOutcome the window deletes).
-constexpr UINT WM_ICON_FETCHED = WM_USER + 1010;
 // Fetches running at once; the rest wait their turn.
 constexpr size_t kMaxRunningFetches = 3;
 constexpr int kIconSide = 16;
@@ -39,8 +42,18 @@ std::unique_ptr<Gdiplus::Bitmap> LoadIconPicture(const std::wstring& path) {
 
 }  // namespace
 
+namespace {
+std::atomic<size_t> g_pendingFetches{0};
+}  // namespace
+
 struct CWebsiteWnd::FetchOutcome {
+    FetchOutcome() { ++g_pendingFetches; }
+    ~FetchOutcome() { --g_pendingFetches; }
+    FetchOutcome(const FetchOutcome&) = delete;
+    FetchOutcome& operator=(const FetchOutcome&) = delete;
+
     HWND window = nullptr;
+    std::shared_ptr<CFetchMailbox> mailbox;
     std::wstring url;
     std::wstring basePath;
     std::wstring baseName;
@@ -49,9 +62,49 @@ struct CWebsiteWnd::FetchOutcome {
     int error = 0;
 };
 
-CWebsiteWnd::CWebsiteWnd() : m_fetches(kMaxRunningFetches) {}
+// Where the fetch workers leave their outcomes for the window. No pointer rides in a posted message: a
+// message to a window destroyed before it is handled is dropped by the system, and what it pointed to
+// would be lost with the icon file it names. A worker delivers its outcome here and then tells the window;
+// the window takes what is there. When the window is destroyed the mailbox closes: what it holds, and
+// what a worker brings later, is thrown away with its files.
+class CWebsiteWnd::CFetchMailbox {
+public:
+    // False when the mailbox is closed: the outcome stays with the caller.
+    bool Deliver(std::unique_ptr<FetchOutcome>& outcome) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_bClosed) return false;
+        m_outcomes.push_back(std::move(outcome));
+        return true;
+    }
+    std::vector<std::unique_ptr<FetchOutcome>> Take() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return std::exchange(m_outcomes, {});
+    }
+    // Closes the mailbox and throws away what it holds.
+    void Close() {
+        std::vector<std::unique_ptr<FetchOutcome>> left;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_bClosed = true;
+            left = std::exchange(m_outcomes, {});
+        }
+        for (const std::unique_ptr<FetchOutcome>& outcome : left) Discard(*outcome);
+    }
+    // A fetch nobody records leaves nothing behind.
+    static void Discard(const FetchOutcome& outcome) { launch::DeleteFetchFiles(outcome.basePath); }
+
+private:
+    std::mutex m_lock;
+    bool m_bClosed = false;
+    std::vector<std::unique_ptr<FetchOutcome>> m_outcomes;
+};
+
+size_t CWebsiteWnd::PendingFetches() { return g_pendingFetches.load(); }
+
+CWebsiteWnd::CWebsiteWnd() : m_fetches(kMaxRunningFetches), m_mailbox(std::make_shared<CFetchMailbox>()) {}
 
 CWebsiteWnd::~CWebsiteWnd() {
+    CloseMailbox();
     for (CTransparentButton& button : m_SiteButton) button.ReleaseButton();
     m_UrlEdit.Release();
     DestroyChild();
@@ -246,6 +299,7 @@ void CWebsiteWnd::StartWaitingFetches() {
     while (m_fetches.TakeNext(url)) {
         auto outcome = std::make_unique<FetchOutcome>();
         outcome->window = m_hWnd;
+        outcome->mailbox = m_mailbox;
         outcome->url = url;
         // The moment the fetch starts names its icon; two fetches in one millisecond get the next number.
         static std::wstring lastName;
@@ -271,22 +325,38 @@ void CWebsiteWnd::StartWaitingFetches() {
 }
 
 DWORD WINAPI CWebsiteWnd::GetIconThread(LPVOID parameter) {
-    std::unique_ptr<FetchOutcome> outcome(static_cast<FetchOutcome*>(parameter));
-    outcome->ok = launch::DownloadWebSiteIcon(outcome->url, outcome->basePath, outcome->error, outcome->limits);
-    HWND window = outcome->window;
-    if (::PostMessageW(window, WM_ICON_FETCHED, 0, reinterpret_cast<LPARAM>(outcome.get()))) {
-        outcome.release();
-    } else if (outcome->ok) {
-        // The window is gone: nobody records the icon, so nothing of it stays behind.
-        if (std::optional<launch::FetchResult> result = launch::TakeFetchResult(outcome->basePath)) {
-            ::DeleteFileW(result->iconPath.c_str());
+    return CallGuarded(L"GetIconThread", DWORD{1}, [&]() -> DWORD {
+        std::unique_ptr<FetchOutcome> outcome(static_cast<FetchOutcome*>(parameter));
+        // A fetch that throws still ends as a failure, so that the window starts the waiting ones.
+        outcome->error = launch::kFetchSystemFailure;
+        outcome->ok = CallGuarded(L"GetIconThread", false, [&] {
+            return launch::DownloadWebSiteIcon(outcome->url, outcome->basePath, outcome->error, outcome->limits);
+        });
+        const HWND window = outcome->window;
+        const std::shared_ptr<CFetchMailbox> mailbox = outcome->mailbox;
+        if (mailbox->Deliver(outcome)) {
+            // Should the window be destroyed before it takes the outcome, closing the mailbox throws the
+            // outcome away and this message goes nowhere. Should the message not be posted at all, the
+            // outcome waits for the next fetch's notice.
+            if (!::PostMessageW(window, WM_ICON_FETCHED, 0, 0)) {
+                LogMessage(L"PostMessage failed", L"GetIconThread", false, ::GetLastError());
+            }
+        } else {
+            CFetchMailbox::Discard(*outcome);
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
-void CWebsiteWnd::OnFetchDone(FetchOutcome* raw) {
-    std::unique_ptr<FetchOutcome> outcome(raw);
+void CWebsiteWnd::CloseMailbox() {
+    if (m_mailbox) m_mailbox->Close();
+}
+
+void CWebsiteWnd::OnFetchesArrived() {
+    for (std::unique_ptr<FetchOutcome>& outcome : m_mailbox->Take()) OnFetchDone(std::move(outcome));
+}
+
+void CWebsiteWnd::OnFetchDone(std::unique_ptr<FetchOutcome> outcome) {
     bool gotIcon = false;
     if (outcome->ok) {
         if (std::optional<launch::FetchResult> result = launch::TakeFetchResult(outcome->basePath)) {
@@ -295,6 +365,7 @@ void CWebsiteWnd::OnFetchDone(FetchOutcome* raw) {
             if (m_sites.SetFetched(outcome->url, iconName, result->title) >= 0) RefreshSiteButtons();
         } else {
             LogMessage(L"the fetch result cannot be read: " + outcome->basePath, L"GetIconThread", false);
+            CFetchMailbox::Discard(*outcome);
         }
     } else {
         LogMessage(text::Format(L"DownloadWebSiteIcon failed for %ls, error %d", outcome->url.c_str(), outcome->error),
@@ -313,7 +384,8 @@ LRESULT CWebsiteWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTION_EDITDONE: ActionEditDone(); return 0;
         case WM_REFRESHLIST: RefreshSiteButtons(); return 0;
-        case WM_ICON_FETCHED: OnFetchDone(reinterpret_cast<FetchOutcome*>(lParam)); return 0;
+        case WM_ICON_FETCHED: OnFetchesArrived(); return 0;
+        case WM_DESTROY: CloseMailbox(); break;
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: PaintFromBuffer(m_back); return 0;
         default: break;

@@ -3,8 +3,9 @@
 //
 // The remembered sites (CWebsiteList) and favicon.ini are changed only on this window's thread. Icons and
 // titles are fetched on worker threads from a small pool (CIconFetchQueue): a worker only fetches and
-// posts its outcome back; the window records it, refreshes the buttons and, when the last fetch of a busy
-// period has ended with a new icon, writes the change stamp.
+// leaves its outcome in the window's mailbox; the window records it, refreshes the buttons and, when the
+// last fetch of a busy period has ended with a new icon, writes the change stamp. A fetch that ends after
+// the window is gone deletes its own files.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +26,8 @@ class CWebsiteWnd : public CSkinnedChildWnd {
 public:
     static constexpr int kSiteButtons = 8;
     static constexpr int kFirstButtonId = 32894;
+    // Posted by a fetch worker that left its outcome in the window's mailbox.
+    static constexpr UINT WM_ICON_FETCHED = WM_USER + 1010;
 
     CWebsiteWnd();
     ~CWebsiteWnd() override;
@@ -48,6 +51,9 @@ public:
     int SelectedButton() const { return m_nSelected; }
     // The window's background without its controls (the deletion animation draws on it).
     HDC BackgroundDC() const { return m_back.Dc(); }
+    // Fetches of every website window whose outcome is not yet recorded or thrown away (running, or
+    // waiting in a mailbox): 0 once every fetch worker has ended and its outcome is freed.
+    static size_t PendingFetches();
 
     CEditWnd m_UrlEdit;
     CTransparentButton m_SiteButton[kSiteButtons];
@@ -57,19 +63,23 @@ protected:
 
 private:
     struct FetchOutcome;
+    class CFetchMailbox;
     void ActionEditDone();
     void OnBnClickedWebsite(int index, LPARAM part);
     void RefreshSiteButtons();
     void MarkModifiedIfChanged();
     void RequestFetch(const std::wstring& url);
     void StartWaitingFetches();
-    void OnFetchDone(FetchOutcome* outcome);
+    void OnFetchesArrived();
+    void OnFetchDone(std::unique_ptr<FetchOutcome> outcome);
+    void CloseMailbox();
     static DWORD WINAPI GetIconThread(LPVOID parameter);
 
     HWND m_hParent = nullptr;
     CBitmapDC m_back;  // the window's background: parent's picture, list background and description
     launch::CWebsiteList m_sites;
     launch::CIconFetchQueue m_fetches;
+    std::shared_ptr<CFetchMailbox> m_mailbox;  // shared with the running workers
     int m_nSelected = -1;
     int m_nWidth = 0, m_nHeight = 0;
 };
