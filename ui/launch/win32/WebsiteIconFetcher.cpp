@@ -24,6 +24,7 @@
 #include "platform/win32/Win32Owners.h"
 #include "text/WideText.h"
 #include "ui/launch/WebsiteList.h"
+#include "ui/toolkit/WorkerThread.h"
 
 namespace launch {
 
@@ -42,10 +43,10 @@ namespace {
 // worker sees that it was given up before the next one. A handle is never closed twice, and never used
 // once closed (its value may already name another fetch's).
 //
-// Only the system's own lock, event and thread are used here: the asking thread is often one the system
-// started (CreateThread), and on such a thread a timed wait on the C++ library's condition variable, as
-// this toolchain builds it, was seen under Wine to miss its notification and its time-out both, so that a
-// fetch done in a second ended only at its deadline or never.
+// The wait uses the system's own lock and event: on a thread the system started (CreateThread), a timed
+// wait on the C++ library's condition variable, as this toolchain builds it, was seen under Wine to miss
+// its notification and its time-out both, so that a fetch done in a second ended only at its deadline or
+// never.
 class CFetchHandles {
 public:
     CFetchHandles() : m_ended(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) { ::InitializeCriticalSection(&m_lock); }
@@ -186,23 +187,17 @@ bool RunFetch(const FetchLimits& limits, int& error, Work work, GiveUp giveUp) {
         std::make_unique<std::function<void()>>([shared, work = std::move(work), giveUp = std::move(giveUp)]() mutable {
             shared->ok = CallGuarded(L"FetchWorker", false, [&] { return work(shared->fetch, shared->error); });
             if (!shared->fetch.Finish()) giveUp();
+            --g_runningWorkers;
         });
-    const LPTHREAD_START_ROUTINE start = [](LPVOID parameter) -> DWORD {
-        bool ok;
-        {
-            std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(parameter));
-            ok = CallGuardedVoid(L"FetchWorker", [&] { (*run)(); });
-        }
-        --g_runningWorkers;
-        return ok ? 0 : 1;
-    };
+    // The asking thread waits on the fetch's own event (WaitFor), never on the worker: a fetch that gives
+    // up lets its worker run on alone, owning what it uses.
     ++g_runningWorkers;
-    CKernelHandle thread(::CreateThread(nullptr, 0, start, job.get(), 0, nullptr));
-    if (!thread) {
+    CWorkerThread worker;
+    if (!worker.Start(std::move(job), L"FetchWorker")) {
         --g_runningWorkers;
-        return false;  // the job stays here and is freed
+        return false;
     }
-    job.release();
+    worker.Detach();
     if (!shared->fetch.WaitFor(limits.totalTimeMs)) return false;
     error = shared->error;
     return shared->ok;
@@ -233,24 +228,6 @@ public:
 private:
     CFetchHandles* m_fetch = nullptr;
     HINTERNET m_handle = nullptr;
-};
-
-// A file handle closed with CloseHandle.
-class CFileHandle {
-public:
-    explicit CFileHandle(HANDLE handle) : m_handle(handle) {}
-    ~CFileHandle() { Close(); }
-    CFileHandle(const CFileHandle&) = delete;
-    CFileHandle& operator=(const CFileHandle&) = delete;
-    HANDLE Get() const { return m_handle; }
-    bool Valid() const { return m_handle != INVALID_HANDLE_VALUE; }
-    void Close() {
-        if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_handle;
 };
 
 void SetTimeouts(HINTERNET handle, const FetchLimits& limits) {
@@ -482,9 +459,9 @@ DownloadOutcome DownloadToFile(CFetchHandles& fetch, HINTERNET session, std::wst
         announced > limits.maxIconBytes) {
         return DownloadOutcome::Unusable;
     }
-    CFileHandle file(
+    CKernelHandle file(
         ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) return DownloadOutcome::Failed;
+    if (!file) return DownloadOutcome::Failed;
     std::vector<uint8_t> block(8192);
     size_t length = 0;
     for (;;) {
@@ -507,8 +484,8 @@ DownloadOutcome DownloadToFile(CFetchHandles& fetch, HINTERNET session, std::wst
 
 // The extension of the image in a file from its first bytes (empty when unknown or unreadable).
 std::wstring ExtensionOfFile(const std::wstring& path) {
-    CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file.Valid()) return std::wstring();
+    CKernelHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return std::wstring();
     uint8_t first[8] = {};
     DWORD read = 0;
     if (!::ReadFile(file.Get(), first, sizeof(first), &read, nullptr)) return std::wstring();

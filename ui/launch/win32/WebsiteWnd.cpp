@@ -17,6 +17,7 @@
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/ControlMessages.h"
+#include "ui/toolkit/WorkerThread.h"
 #include "ui/toolkit/win32/StyledText.h"
 
 namespace {
@@ -232,10 +233,9 @@ void CWebsiteWnd::OnBnClickedWebsite(int index, LPARAM part) {
     // The animation takes its pictures now; the buttons change below while the editor is hidden under it.
     const int shown = static_cast<int>(std::min<size_t>(m_sites.Size(), kSiteButtons));
     if (index < shown) {
-        auto* animation = new CWebsiteWndTBtnWebsiteDeletionAnimationSet(*this, m_back.Dc(), index, shown);
+        auto animation = std::make_unique<CWebsiteWndTBtnWebsiteDeletionAnimationSet>(*this, m_back.Dc(), index, shown);
         if (!animation->Ready() || FAILED(CTapforgeAnimationPlayer::Play(animation))) {
             LogMessage(L"the deletion animation cannot play", L"CWebsiteWnd::OnBnClickedWebsite", false);
-            delete animation;
         }
     }
     if (static_cast<size_t>(index) < m_sites.Size()) m_sites.Remove(static_cast<size_t>(index));
@@ -311,41 +311,38 @@ void CWebsiteWnd::StartWaitingFetches() {
         outcome->baseName = name;
         outcome->basePath = m_tszIniDir + L"\\" + name;
         outcome->limits = m_FetchLimits;
-        FetchOutcome* raw = outcome.release();
-        HANDLE thread = ::CreateThread(nullptr, 0, GetIconThread, raw, 0, nullptr);
-        if (thread == nullptr) {
+        struct IconFetch {
+            std::unique_ptr<FetchOutcome> outcome;
+            void operator()() { RunIconFetch(std::move(outcome)); }
+        };
+        CWorkerThread worker;
+        if (!worker.Start(std::make_unique<IconFetch>(IconFetch{std::move(outcome)}), L"GetIconThread")) {
             // A fetch that cannot start counts as ended, so the stamp is still written when the others end.
-            LogMessage(L"CreateThread failed", L"CWebsiteWnd::StartWaitingFetches", false);
-            delete raw;
             if (m_fetches.Ended(false)) m_sites.WriteTimestamp();
             continue;
         }
-        ::CloseHandle(thread);
+        worker.Detach();  // the fetch owns all it uses and ends by its own deadline
     }
 }
 
-DWORD WINAPI CWebsiteWnd::GetIconThread(LPVOID parameter) {
-    return CallGuarded(L"GetIconThread", DWORD{1}, [&]() -> DWORD {
-        std::unique_ptr<FetchOutcome> outcome(static_cast<FetchOutcome*>(parameter));
-        // A fetch that throws still ends as a failure, so that the window starts the waiting ones.
-        outcome->error = launch::kFetchSystemFailure;
-        outcome->ok = CallGuarded(L"GetIconThread", false, [&] {
-            return launch::DownloadWebSiteIcon(outcome->url, outcome->basePath, outcome->error, outcome->limits);
-        });
-        const HWND window = outcome->window;
-        const std::shared_ptr<CFetchMailbox> mailbox = outcome->mailbox;
-        if (mailbox->Deliver(outcome)) {
-            // Should the window be destroyed before it takes the outcome, closing the mailbox throws the
-            // outcome away and this message goes nowhere. Should the message not be posted at all, the
-            // outcome waits for the next fetch's notice.
-            if (!::PostMessageW(window, WM_ICON_FETCHED, 0, 0)) {
-                LogMessage(L"PostMessage failed", L"GetIconThread", false, ::GetLastError());
-            }
-        } else {
-            CFetchMailbox::Discard(*outcome);
-        }
-        return 0;
+void CWebsiteWnd::RunIconFetch(std::unique_ptr<FetchOutcome> outcome) {
+    // A fetch that throws still ends as a failure, so that the window starts the waiting ones.
+    outcome->error = launch::kFetchSystemFailure;
+    outcome->ok = CallGuarded(L"GetIconThread", false, [&] {
+        return launch::DownloadWebSiteIcon(outcome->url, outcome->basePath, outcome->error, outcome->limits);
     });
+    const HWND window = outcome->window;
+    const std::shared_ptr<CFetchMailbox> mailbox = outcome->mailbox;
+    if (mailbox->Deliver(outcome)) {
+        // Should the window be destroyed before it takes the outcome, closing the mailbox throws the
+        // outcome away and this message goes nowhere. Should the message not be posted at all, the
+        // outcome waits for the next fetch's notice.
+        if (!::PostMessageW(window, WM_ICON_FETCHED, 0, 0)) {
+            LogMessage(L"PostMessage failed", L"GetIconThread", false, ::GetLastError());
+        }
+    } else {
+        CFetchMailbox::Discard(*outcome);
+    }
 }
 
 void CWebsiteWnd::CloseMailbox() {

@@ -73,7 +73,8 @@ private:
     void OnFetchesArrived();
     void OnFetchDone(std::unique_ptr<FetchOutcome> outcome);
     void CloseMailbox();
-    static DWORD WINAPI GetIconThread(LPVOID parameter);
+    // One fetch, on a worker thread of its own; its outcome goes to the window through the mailbox.
+    static void RunIconFetch(std::unique_ptr<FetchOutcome> outcome);
 
     HWND m_hParent = nullptr;
     CBitmapDC m_back;  // the window's background: parent's picture, list background and description

@@ -41,9 +41,6 @@ public:
         if (SUCCEEDED(hr)) static_cast<void>(animation.release());  // the player's now
         return hr;
     }
-    // The same for an animation made with new, for the website editor until it hands its animation over
-    // as above: after a failure the caller deletes it.
-    static HRESULT Play(CAnimation* animation, UI_ANIMATION_SECONDS delay = 0) { return Start(animation, delay); }
 
 private:
     static HRESULT Start(CAnimation* animation, UI_ANIMATION_SECONDS delay);
