@@ -30,6 +30,138 @@ private:
     size_t m_left;
 };
 
+enum class ScanState { Text, TagName, Gap, AttrName, ValueStart, Value, Declaration, Script, Comment, Title };
+
+// The tag being read, one character at a time: its name, its attributes within their budget, and the text
+// of a title.
+class CTagScan {
+public:
+    explicit CTagScan(HtmlTag& tag) : m_tag(tag) {}
+
+    ScanState state = ScanState::Text;
+
+    // A "<" in text: a new tag starts.
+    void Begin() {
+        state = ScanState::TagName;
+        m_nameLength = 0;
+        m_tag = HtmlTag();
+    }
+
+    // Takes c in one of the states inside a tag's angle brackets; true when the tag is complete. commentOpens:
+    // c completes "<!--".
+    bool StepInTag(wchar_t c, bool commentOpens) {
+        switch (state) {
+            case ScanState::TagName: return StepInName(c, commentOpens);
+            case ScanState::Gap:
+                if (c == L'>') return true;
+                if (c == L'=') {
+                    // The value belongs to the attribute just completed; without one there is nothing to set.
+                    state = ScanState::ValueStart;
+                } else if (IsVisibleAscii(c) && c != L'/') {
+                    OpenAttribute();
+                    StoreName(c);
+                    state = ScanState::AttrName;
+                }
+                return false;
+            case ScanState::AttrName:
+                if (IsVisibleAscii(c) && c != L'/' && c != L'=' && c != L'>') {
+                    StoreName(c);
+                } else if (c == L'=') {
+                    state = ScanState::ValueStart;
+                } else {
+                    if (c == L'>') return true;
+                    state = ScanState::Gap;
+                }
+                return false;
+            case ScanState::ValueStart:
+                // Blanks between "=" and the value are skipped, as browsers do.
+                if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') return false;
+                state = ScanState::Value;
+                m_quote = (c == L'"' || c == L'\'') ? c : 0;
+                if (m_quote != 0) return false;
+                return StepInValue(c);
+            case ScanState::Value: return StepInValue(c);
+            default: return false;
+        }
+    }
+
+    // Takes c after "<title": the rest of the tag, then the title's text up to the next tag; true at its end.
+    bool StepInTitle(wchar_t c, const std::string& raw) {
+        if (!m_titleStarted) {
+            m_titleStarted = c == L'>';
+            return false;
+        }
+        if (c == L'<') return true;
+        if (m_tag.titleText.size() < HtmlTag::kMaxTitleUnits) m_tag.titleText.push_back(c);
+        if (m_tag.titleBytes.size() + raw.size() <= HtmlTag::kMaxTitleBytes) m_tag.titleBytes += raw;
+        return false;
+    }
+
+private:
+    bool StepInName(wchar_t c, bool commentOpens) {
+        if (commentOpens) {
+            state = ScanState::Comment;
+        } else if (c == L'/') {
+            if (m_nameLength != 0) return true;
+            m_tag.name.push_back(c);
+            ++m_nameLength;
+        } else if (IsVisibleAscii(c) && c != L'>') {
+            if (m_tag.name.size() < HtmlTag::kMaxNameUnits) m_tag.name.push_back(c);
+            ++m_nameLength;
+        } else if (EndsName(c)) {
+            state = StateAfterName(c);
+            if (state == ScanState::Gap && c == L'>') return true;
+        }
+        return false;
+    }
+
+    ScanState StateAfterName(wchar_t c) {
+        if (text::EqualsIgnoreCase(m_tag.name, L"!DOCTYPE")) return ScanState::Declaration;
+        if (text::EqualsIgnoreCase(m_tag.name, L"script")) return ScanState::Script;
+        if (text::EqualsIgnoreCase(m_tag.name, L"title")) {
+            m_titleStarted = c == L'>';
+            return ScanState::Title;
+        }
+        return ScanState::Gap;
+    }
+
+    bool StepInValue(wchar_t c) {
+        if (m_quote != 0) {
+            if (c == m_quote) {
+                m_attributeOpen = false;
+                state = ScanState::Gap;
+            } else {
+                StoreValue(c);
+            }
+        } else if (IsVisibleAscii(c) && c != L'>') {
+            StoreValue(c);
+        } else {
+            m_attributeOpen = false;
+            if (c == L'>') return true;
+            state = ScanState::Gap;
+        }
+        return false;
+    }
+
+    void OpenAttribute() {
+        m_attributeOpen = m_budget.Open();
+        if (m_attributeOpen) m_tag.attributes.emplace_back();
+    }
+    void StoreName(wchar_t c) {
+        if (m_attributeOpen && m_budget.Take()) m_tag.attributes.back().name.push_back(c);
+    }
+    void StoreValue(wchar_t c) {
+        if (m_attributeOpen && m_budget.Take()) m_tag.attributes.back().value.push_back(c);
+    }
+
+    HtmlTag& m_tag;
+    CAttributeBudget m_budget{HtmlTag::kMaxAttributeUnits};
+    bool m_attributeOpen = false;  // the last attribute in the tag may still receive a value
+    size_t m_nameLength = 0;       // characters of the name read, including those cut off
+    wchar_t m_quote = 0;
+    bool m_titleStarted = false;
+};
+
 }  // namespace
 
 const std::wstring* HtmlTag::Attribute(std::wstring_view attributeName) const {
@@ -107,36 +239,9 @@ bool CHeadTokenizer::WindowEndsWith(std::wstring_view tail) const {
 }
 
 CHeadTokenizer::Result CHeadTokenizer::Next(HtmlTag& tag) {
-    enum class State { Text, TagName, Gap, AttrName, ValueStart, Value, Declaration, Script, Comment, Title };
     tag = HtmlTag();
-    State state = State::Text;
-    CAttributeBudget budget(HtmlTag::kMaxAttributeUnits);
-    bool attributeOpen = false;  // the last attribute in tag.attributes may still receive a value
-    size_t nameLength = 0;       // characters of the name read, including those cut off
-    wchar_t quote = 0;
-    bool titleStarted = false;
+    CTagScan scan(tag);
     std::string raw;
-
-    auto completeName = [&](wchar_t c) -> State {
-        if (text::EqualsIgnoreCase(tag.name, L"!DOCTYPE")) return State::Declaration;
-        if (text::EqualsIgnoreCase(tag.name, L"script")) return State::Script;
-        if (text::EqualsIgnoreCase(tag.name, L"title")) {
-            titleStarted = c == L'>';
-            return State::Title;
-        }
-        return State::Gap;
-    };
-    auto openAttribute = [&]() {
-        attributeOpen = budget.Open();
-        if (attributeOpen) tag.attributes.emplace_back();
-    };
-    auto storeName = [&](wchar_t c) {
-        if (attributeOpen && budget.Take()) tag.attributes.back().name.push_back(c);
-    };
-    auto storeValue = [&](wchar_t c) {
-        if (attributeOpen && budget.Take()) tag.attributes.back().value.push_back(c);
-    };
-
     for (;;) {
         wchar_t c = 0;
         switch (ReadChar(c, raw)) {
@@ -144,96 +249,25 @@ CHeadTokenizer::Result CHeadTokenizer::Next(HtmlTag& tag) {
             case ReadResult::End: return Result::End;
             case ReadResult::Error: return Result::Error;
         }
-        switch (state) {
-            case State::Text:
-                if (c == L'<') {
-                    state = State::TagName;
-                    nameLength = 0;
-                    tag = HtmlTag();
-                }
+        switch (scan.state) {
+            case ScanState::Text:
+                if (c == L'<') scan.Begin();
                 break;
-            case State::TagName:
-                if (c == L'-' && WindowEndsWith(L"<!--")) {
-                    state = State::Comment;
-                } else if (c == L'/') {
-                    if (nameLength != 0) return Result::Tag;
-                    tag.name.push_back(c);
-                    ++nameLength;
-                } else if (IsVisibleAscii(c) && c != L'>') {
-                    if (tag.name.size() < HtmlTag::kMaxNameUnits) tag.name.push_back(c);
-                    ++nameLength;
-                } else if (EndsName(c)) {
-                    state = completeName(c);
-                    if (state == State::Gap && c == L'>') return Result::Tag;
-                }
+            case ScanState::Declaration:
+                if (c == L'>') scan.state = ScanState::Text;
                 break;
-            case State::Gap:
-                if (c == L'>') return Result::Tag;
-                if (c == L'=') {
-                    // The value belongs to the attribute just completed; without one there is nothing to set.
-                    state = State::ValueStart;
-                } else if (IsVisibleAscii(c) && c != L'/') {
-                    openAttribute();
-                    storeName(c);
-                    state = State::AttrName;
-                }
-                break;
-            case State::AttrName:
-                if (IsVisibleAscii(c) && c != L'/' && c != L'=' && c != L'>') {
-                    storeName(c);
-                } else if (c == L'=') {
-                    state = State::ValueStart;
-                } else {
-                    if (c == L'>') return Result::Tag;
-                    state = State::Gap;
-                }
-                break;
-            case State::ValueStart:
-                // Blanks between "=" and the value are skipped, as browsers do.
-                if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') break;
-                if (c == L'"' || c == L'\'') {
-                    quote = c;
-                    state = State::Value;
-                    break;
-                }
-                quote = 0;
-                state = State::Value;
-                [[fallthrough]];
-            case State::Value:
-                if (quote != 0) {
-                    if (c == quote) {
-                        attributeOpen = false;
-                        state = State::Gap;
-                    } else {
-                        storeValue(c);
-                    }
-                } else if (IsVisibleAscii(c) && c != L'>') {
-                    storeValue(c);
-                } else {
-                    attributeOpen = false;
-                    if (c == L'>') return Result::Tag;
-                    state = State::Gap;
-                }
-                break;
-            case State::Declaration:
-                if (c == L'>') state = State::Text;
-                break;
-            case State::Script:
+            case ScanState::Script:
                 // The window now ends with the ">"; "</script" must come right before it.
-                if (c == L'>' && WindowEndsWith(L"</script>")) state = State::Text;
+                if (c == L'>' && WindowEndsWith(L"</script>")) scan.state = ScanState::Text;
                 break;
-            case State::Comment:
-                if (c == L'>' && WindowEndsWith(L"-->")) state = State::Text;
+            case ScanState::Comment:
+                if (c == L'>' && WindowEndsWith(L"-->")) scan.state = ScanState::Text;
                 break;
-            case State::Title:
-                if (!titleStarted) {
-                    titleStarted = c == L'>';
-                } else if (c == L'<') {
-                    return Result::Tag;
-                } else {
-                    if (tag.titleText.size() < HtmlTag::kMaxTitleUnits) tag.titleText.push_back(c);
-                    if (tag.titleBytes.size() + raw.size() <= HtmlTag::kMaxTitleBytes) tag.titleBytes += raw;
-                }
+            case ScanState::Title:
+                if (scan.StepInTitle(c, raw)) return Result::Tag;
+                break;
+            default:
+                if (scan.StepInTag(c, c == L'-' && WindowEndsWith(L"<!--"))) return Result::Tag;
                 break;
         }
     }

@@ -311,15 +311,20 @@ bool ReadSize(const uint8_t* data, size_t size, int& width, int& height) {
     return true;
 }
 
-bool DecodePremultiplied(const uint8_t* data, size_t size, uint32_t* target, int expectedWidth, int expectedHeight,
-                         bool topDown) {
-    if (!data || !target || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+namespace {
 
+// What the chunks of a picture say: its header, its palette with the palette's transparency, and the joined
+// compressed stream.
+struct PngChunks {
     uint32_t width = 0, height = 0;
     int depth = 0, colourType = -1;
     uint32_t palette[256] = {};
     size_t paletteCount = 0;
     std::vector<uint8_t> stream;
+};
+
+// Reads the chunks after the signature up to IEND; false for a damaged or unsupported file.
+bool ReadChunks(const uint8_t* data, size_t size, PngChunks& chunks) {
     bool header = false, ended = false;
     size_t position = 8;
     while (!ended) {
@@ -332,32 +337,48 @@ bool DecodePremultiplied(const uint8_t* data, size_t size, uint32_t* target, int
         if (std::memcmp(type, "IHDR", 4) == 0) {
             if (header || length != 13) return false;
             header = true;
-            width = ReadBig32(body);
-            height = ReadBig32(body + 4);
-            depth = body[8];
-            colourType = body[9];
+            chunks.width = ReadBig32(body);
+            chunks.height = ReadBig32(body + 4);
+            chunks.depth = body[8];
+            chunks.colourType = body[9];
             if (body[10] != 0 || body[11] != 0 || body[12] != 0) return false;  // only deflate, filter 0, no interlace
         } else if (!header) {
             return false;  // IHDR comes first
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
             if (length % 3 != 0 || length / 3 > 256 || length == 0) return false;
-            paletteCount = length / 3;
-            for (size_t i = 0; i < paletteCount; ++i) {
-                palette[i] =
+            chunks.paletteCount = length / 3;
+            for (size_t i = 0; i < chunks.paletteCount; ++i) {
+                chunks.palette[i] =
                     0xFF000000u | (static_cast<uint32_t>(body[3 * i]) << 16) | (body[3 * i + 1] << 8) | body[3 * i + 2];
             }
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
-            if (colourType != 3 || length > paletteCount) return false;  // a colour key: the system's way
-            for (size_t i = 0; i < length; ++i) palette[i] = (palette[i] & 0x00FFFFFFu) | (uint32_t{body[i]} << 24);
+            // Only a palette's transparency; a colour key is the system's way.
+            if (chunks.colourType != 3 || length > chunks.paletteCount) return false;
+            for (size_t i = 0; i < length; ++i) {
+                chunks.palette[i] = (chunks.palette[i] & 0x00FFFFFFu) | (uint32_t{body[i]} << 24);
+            }
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            stream.insert(stream.end(), body, body + length);
+            chunks.stream.insert(chunks.stream.end(), body, body + length);
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             ended = true;
         } else if ((type[0] & 0x20) == 0) {
             return false;  // an unknown chunk that matters for the picture
         }
     }
-    if (!header || width == 0 || height == 0 || width != static_cast<uint32_t>(expectedWidth) ||
+    return header;
+}
+
+}  // namespace
+
+bool DecodePremultiplied(const uint8_t* data, size_t size, uint32_t* target, int expectedWidth, int expectedHeight,
+                         bool topDown) {
+    if (!data || !target || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    PngChunks chunks;
+    if (!ReadChunks(data, size, chunks)) return false;
+    const uint32_t width = chunks.width, height = chunks.height;
+    const int depth = chunks.depth, colourType = chunks.colourType;
+    const size_t paletteCount = chunks.paletteCount;
+    if (width == 0 || height == 0 || width != static_cast<uint32_t>(expectedWidth) ||
         height != static_cast<uint32_t>(expectedHeight)) {
         return false;
     }
@@ -380,11 +401,11 @@ bool DecodePremultiplied(const uint8_t* data, size_t size, uint32_t* target, int
     // The filtered rows, in memory the thread keeps from one picture to the next: fresh memory costs its first
     // touch, which for the rows of a full-window picture is more than inflating them.
     thread_local std::vector<uint8_t> raw;
-    if (!Inflate(stream, raw, (rowBytes + 1) * height)) return false;
+    if (!Inflate(chunks.stream, raw, (rowBytes + 1) * height)) return false;
     if (!Unfilter(raw.data(), static_cast<int>(height), rowBytes, pixelBytes)) return false;
 
     uint32_t premultipliedPalette[256] = {};
-    for (size_t i = 0; i < paletteCount; ++i) premultipliedPalette[i] = Premultiplied(palette[i]);
+    for (size_t i = 0; i < paletteCount; ++i) premultipliedPalette[i] = Premultiplied(chunks.palette[i]);
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = raw.data() + static_cast<size_t>(y) * (rowBytes + 1) + 1;
         uint32_t* pixels = target + static_cast<size_t>(topDown ? y : height - 1 - y) * width;
