@@ -24,7 +24,6 @@
 class CWebsiteWnd : public CSkinnedChildWnd {
 public:
     static constexpr int kSiteButtons = 8;
-    static constexpr int kFirstButtonId = 32894;
 
     CWebsiteWnd();
     ~CWebsiteWnd() override;
