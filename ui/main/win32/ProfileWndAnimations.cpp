@@ -58,7 +58,7 @@ CTransparentButtonRotationAnimation::CTransparentButtonRotationAnimation(CTransp
       m_button(button),
       m_pictureDC(button.DrawButtonPicture()) {
     if (m_pictureDC.Dc()) m_picture = WrapDibPixels(m_pictureDC);
-    CreateMemoryDC(button.m_nWidth, button.m_nHeight, m_frame, TRUE);
+    CreateMemoryDC(button.Width(), button.Height(), m_frame, TRUE);
 }
 
 void CTransparentButtonRotationAnimation::DisableButton() { SetButtonEnabled(m_button, false); }
