@@ -727,7 +727,7 @@ void CTapforgeDlg::SetTabLabel(unsigned tab, bool marked) {
     const int* styles = m_tabProfile[tab].IsOverlayShown() ? kAppliedTabStyles : kTabStyles;
     m_tabProfile[tab].SetLabel(label.c_str(), ScaleLayout(29), ScaleLayout(9), ScaleLayout(107),
                                ScaleLayout(marked ? 20 : 28), 0, styles);
-    SetAccessibleName(m_tabProfile[tab], label);
+    m_tabProfile[tab].SetAccessibleName(label);
     m_tabProfile[tab].UpdateButton(FALSE, 0);
 }
 
