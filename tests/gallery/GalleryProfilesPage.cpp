@@ -192,7 +192,7 @@ int RunProfilesPage(const ProfilesPageOptions& options) {
     page.window.Create(page.dialog, page.dialogPicture.Dc(), page.dialogWidth, page.dialogHeight, &page.store);
     page.window.m_pDialogDownArrow = &page.downArrow;
     page.window.SetItems(Items(), 4);
-    page.downArrow.m_bNoPresent = TRUE;
+    page.downArrow.SuppressPresent(true);
     PlayProfileWndStartup(page.dialog, page.dialogPicture.Dc(), page.downArrow, page.window);
     ::SetTimer(page.page, kPollTimer, 100, nullptr);
 
