@@ -38,8 +38,8 @@ public:
         if (!Shows(button.GetSafeHwnd())) return;
         if (HDC composed = button.GetComposeDC()) {
             const BLENDFUNCTION shown{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            ::AlphaBlend(m_target, button.m_nX, button.m_nY, button.m_nWidth, button.m_nHeight, composed, 0, 0,
-                         button.m_nWidth, button.m_nHeight, shown);
+            ::AlphaBlend(m_target, button.X(), button.Y(), button.Width(), button.Height(), composed, 0, 0,
+                         button.Width(), button.Height(), shown);
             return;
         }
         button.BlendButtonInto(m_target);
@@ -219,7 +219,7 @@ public:
         bool any = false;
         for (const CTransparentButton& button : m_wnd->m_SiteButton) {
             if (!button.GetSafeHwnd()) continue;
-            const RECT place{button.m_nX, button.m_nY, button.m_nX + button.m_nWidth, button.m_nY + button.m_nHeight};
+            const RECT place = button.Place();
             if (!any) {
                 area = place;
                 any = true;

@@ -37,15 +37,6 @@
 
 namespace {
 
-constexpr int BUTTON_INSTANCEID_TAB = 32874;
-constexpr int BUTTON_INSTANCEID_MTAB = 32884;
-constexpr int kIdMinimize = 32894;
-constexpr int kIdClose = 32895;
-constexpr int kIdDownArrow = 32896;
-constexpr int kIdApply = 32897;
-constexpr int kIdSave = 32898;
-constexpr int kIdRestore = 32899;
-
 constexpr UINT_PTR kProgressTimer = 2;
 constexpr UINT_PTR kDownArrowTimer = 3;
 // The creation of the children the start-up left out, one per tick. A timer's message comes only when no
@@ -87,12 +78,6 @@ const SkinPreloadItem kStartupPreload[] = {
     {L"MSGBOX_BG", false, 2},
     {L"PROFILE_MANAGEMENT_BG", false, 1},
 };
-
-// A skinned button draws its own texts; its window text carries the same words for screen readers and
-// for anything else that reads windows.
-void SetAccessibleName(const CTransparentButton& button, const std::wstring& name) {
-    if (button.GetSafeHwnd()) ::SetWindowTextW(button.GetSafeHwnd(), name.c_str());
-}
 
 std::wstring LanguageText(const wchar_t* key, const wchar_t* fallback) {
     std::wstring text;
@@ -184,27 +169,6 @@ INT_PTR CALLBACK CTapforgeDlg::DialogProc(HWND window, UINT message, WPARAM wPar
 }
 
 INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == m_uiTBtnMessage && m_uiTBtnMessage != 0) {
-        const int id = static_cast<int>(wParam);
-        if (id >= BUTTON_INSTANCEID_TAB && id < BUTTON_INSTANCEID_TAB + kProfileTabCount) {
-            OnBnClickedTab(static_cast<unsigned>(id - BUTTON_INSTANCEID_TAB));
-        } else if (id >= BUTTON_INSTANCEID_MTAB && id < BUTTON_INSTANCEID_MTAB + kKeyTabMax) {
-            OnBnClickedMTab(static_cast<unsigned>(id - BUTTON_INSTANCEID_MTAB), static_cast<int>(lParam));
-        } else if (id == kIdMinimize) {
-            ::ShowWindow(m_hWnd, SW_MINIMIZE);
-        } else if (id == kIdClose) {
-            OnBnClickedClose();
-        } else if (id == kIdDownArrow) {
-            OnBnClickedDownArrow();
-        } else if (id == kIdApply) {
-            OnBnClickedApply();
-        } else if (id == kIdSave) {
-            OnBnClickedSave();
-        } else if (id == kIdRestore) {
-            OnBnClickedRestore();
-        }
-        return TRUE;
-    }
     if (message == m_uiProfileModifyMessage && m_uiProfileModifyMessage != 0) {
         LogMessage(L"WM_PROFILEMODIFY_MESSAGE, wParam is", L"CTapforgeDlg::WindowProc", false,
                    static_cast<uint32_t>(wParam));
@@ -517,9 +481,6 @@ bool CTapforgeDlg::InitialImageDeviceContext() {
 }
 
 void CTapforgeDlg::InitialControlComponents() {
-    RegisterButtonClickMessage();
-    m_uiTBtnMessage = g_uiTBtnClickMessage;
-
     // The editors are made at their first need: the selected key's by the start-up's first switch, the others
     // after the start-up (CreateNextDeferredChild).
     m_rcEditor = RECT{ScaleLayout(352), ScaleLayout(173), ScaleLayout(352) + ScaleLayout(701),
@@ -537,26 +498,26 @@ void CTapforgeDlg::InitialControlComponents() {
 
     struct Small {
         CTransparentButton& button;
-        int id;
+        ButtonClickHandler onClick;
         const wchar_t* names[6];
         int x, y, w, h;
     } smalls[] = {
         {m_btnMinimize,
-         kIdMinimize,
+         [this](int) { ::ShowWindow(m_hWnd, SW_MINIMIZE); },
          {L"MINI_NORMAL", L"MINI_HOVER", L"MINI_CLICK", nullptr, nullptr, nullptr},
          1015,
          11,
          25,
          25},
         {m_btnClose,
-         kIdClose,
+         [this](int) { OnBnClickedClose(); },
          {L"CLOSE_NORMAL", L"CLOSE_HOVER", L"CLOSE_CLICK", nullptr, nullptr, nullptr},
          1056,
          11,
          25,
          25},
         {m_btnDownArrow,
-         kIdDownArrow,
+         [this](int) { OnBnClickedDownArrow(); },
          {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK", nullptr, nullptr, nullptr},
          1027,
          107,
@@ -564,14 +525,26 @@ void CTapforgeDlg::InitialControlComponents() {
          19},
     };
     for (Small& s : smalls) {
-        s.button.m_nInstanceID = s.id;
-        s.button.m_bCreateHidden = TRUE;  // the start-up fades it in
-        s.button.Create(m_hWnd, m_bgDC.Dc(), s.names, g_tszSkinSet.c_str(), TRUE, ScaleLayout(s.x), ScaleLayout(s.y),
-                        ScaleLayout(s.w), ScaleLayout(s.h), g_fDpiRateX);
+        ButtonCreation creation;
+        creation.parent = m_hWnd;
+        creation.background = m_bgDC.Dc();
+        std::copy(std::begin(s.names), std::end(s.names), creation.skinNames);
+        creation.skinSet = g_tszSkinSet.c_str();
+        creation.rate = g_fDpiRateX;
+        creation.x = ScaleLayout(s.x);
+        creation.y = ScaleLayout(s.y);
+        creation.width = ScaleLayout(s.w);
+        creation.height = ScaleLayout(s.h);
+        creation.hidden = true;  // the start-up fades it in
+        creation.onClick = std::move(s.onClick);
+        s.button.Create(creation);
     }
-    CreateCommandButton(m_btnApply, kIdApply, L"IDS_APPLY", 0);
-    CreateCommandButton(m_btnSave, kIdSave, L"IDS_SAVE", 1);
-    CreateCommandButton(m_btnRestore, kIdRestore, L"IDS_RESTORE", 2);
+    CreateCommandButton(
+        m_btnApply, [this](int) { OnBnClickedApply(); }, L"IDS_APPLY", 0);
+    CreateCommandButton(
+        m_btnSave, [this](int) { OnBnClickedSave(); }, L"IDS_SAVE", 1);
+    CreateCommandButton(
+        m_btnRestore, [this](int) { OnBnClickedRestore(); }, L"IDS_RESTORE", 2);
     SetCommandEnabled(m_btnSave, false);
     SetCommandEnabled(m_btnRestore, false);
     // The profile management window follows after the start-up, or at the down arrow's first click.
@@ -595,17 +568,22 @@ void CTapforgeDlg::CreateProfileTab(int i) {
     CTransparentButton& tab = m_tabProfile[i];
     HDC pictures[button::kStateCount];
     FillTabPictures(kTabNormal, pictures);
-    tab.m_nInstanceID = BUTTON_INSTANCEID_TAB + i;
-    tab.m_bCreateHidden = TRUE;  // the start-up fades it in
-    tab.m_bFadeOnChange = TRUE;
-    tab.m_nFadeHeight = ScaleLayout(42);
-    tab.CreateByDC(m_hWnd, m_bgDC.Dc(), pictures, ScaleLayout(65 + 158 * i), ScaleLayout(95), ScaleLayout(180),
-                   ScaleLayout(50));
-    tab.m_pOverlay[0] = m_marks[kHookNormal].get();
-    tab.m_pOverlay[1] = m_marks[kHookFocus].get();
-    std::copy(std::begin(kHookIndex), std::end(kHookIndex), tab.m_nOverlayIndex);
-    tab.m_rcOverlay = Gdiplus::Rect(ScaleLayout(136), ScaleLayout(12), ScaleLayout(22), ScaleLayout(18));
-    tab.m_bFocus = static_cast<unsigned>(i) == m_uiTabSelected;
+    ButtonCreation creation;
+    creation.parent = m_hWnd;
+    creation.background = m_bgDC.Dc();
+    std::copy(std::begin(pictures), std::end(pictures), creation.statePictures);
+    creation.x = ScaleLayout(65 + 158 * i);
+    creation.y = ScaleLayout(95);
+    creation.width = ScaleLayout(180);
+    creation.height = ScaleLayout(50);
+    creation.hidden = true;  // the start-up fades it in
+    creation.fadeHeight = ScaleLayout(42);
+    creation.onClick = [this, i](int) { OnBnClickedTab(static_cast<unsigned>(i)); };
+    tab.Create(creation);
+    Gdiplus::Image* const hooks[3] = {m_marks[kHookNormal].get(), m_marks[kHookFocus].get(), nullptr};
+    tab.SetOverlay(hooks, kHookIndex,
+                   Gdiplus::Rect(ScaleLayout(136), ScaleLayout(12), ScaleLayout(22), ScaleLayout(18)));
+    tab.SetFocused(static_cast<unsigned>(i) == m_uiTabSelected);
     tab.SetLabel(kPlaceholderNames[i], ScaleLayout(29), ScaleLayout(9), ScaleLayout(107), ScaleLayout(28), 0,
                  kTabStyles);
     SetTabApplied(static_cast<unsigned>(i), static_cast<unsigned>(i) == m_uiTabApply);
@@ -615,13 +593,19 @@ void CTapforgeDlg::CreateKeyTab(int k) {
     CTransparentButton& tab = m_tabKey[k];
     HDC pictures[button::kStateCount];
     FillTabPictures(kMTabNormal, pictures);
-    tab.m_nInstanceID = BUTTON_INSTANCEID_MTAB + k;
-    tab.m_bCreateHidden = TRUE;  // the start-up fades it in
-    tab.m_bFadeOnChange = TRUE;
-    tab.m_nFadeHeight = ScaleLayout(71);
-    tab.CreateByDC(m_hWnd, m_bgDC.Dc(), pictures, ScaleLayout(63), ScaleLayout(173 + 62 * k), ScaleLayout(226),
-                   ScaleLayout(81));
-    tab.m_bFocus = static_cast<unsigned>(k) == m_uiMTabSelected;
+    ButtonCreation creation;
+    creation.parent = m_hWnd;
+    creation.background = m_bgDC.Dc();
+    std::copy(std::begin(pictures), std::end(pictures), creation.statePictures);
+    creation.x = ScaleLayout(63);
+    creation.y = ScaleLayout(173 + 62 * k);
+    creation.width = ScaleLayout(226);
+    creation.height = ScaleLayout(81);
+    creation.hidden = true;  // the start-up fades it in
+    creation.fadeHeight = ScaleLayout(71);
+    creation.focused = static_cast<unsigned>(k) == m_uiMTabSelected;
+    creation.onClick = [this, k](int hitArea) { OnBnClickedMTab(static_cast<unsigned>(k), hitArea); };
+    tab.Create(creation);
     // The menu arrow is sub-button 0 (hit area 0); the tab's body is the last hit area (1).
     Gdiplus::Image* arrows[button::kSubPictureCount] = {m_marks[kArrowNormalNormal].get(),
                                                         m_marks[kArrowHoverNormal].get(),
@@ -634,29 +618,36 @@ void CTapforgeDlg::CreateKeyTab(int k) {
     // The dialog owns the arrow pictures: the tabs only borrow them.
     tab.SetSubButton(FALSE, 0, arrows, ScaleLayout(170), ScaleLayout(49), ScaleLayout(40), ScaleLayout(16),
                      SubPictures::Lent);
-    tab.SetButtonText(text::Format(L"m%d", k + 1).c_str(), ScaleLayout(20), ScaleLayout(14), ScaleLayout(64),
-                      ScaleLayout(32), 3, kKeyLabelStyles);
+    tab.SetCaption(text::Format(L"m%d", k + 1).c_str(), ScaleLayout(20), ScaleLayout(14), ScaleLayout(64),
+                   ScaleLayout(32), 3, kKeyLabelStyles);
     SetKeyTypeLabel(tab, m_nKeyType[k]);
-    SetAccessibleName(tab, text::Format(L"M%d", k + 1));
+    tab.SetAccessibleName(text::Format(L"M%d", k + 1));
     tab.UpdateButton(FALSE, 0);
 }
 
-void CTapforgeDlg::CreateCommandButton(CTransparentButton& button, int id, const wchar_t* textKey, int j) {
+void CTapforgeDlg::CreateCommandButton(CTransparentButton& button, ButtonClickHandler onClick, const wchar_t* textKey,
+                                       int j) {
     HDC pictures[button::kStateCount] = {
         m_tabDC[kBtnNormal].Dc(), m_tabDC[kBtnHover].Dc(), m_tabDC[kBtnClick].Dc(), nullptr, nullptr, nullptr,
         m_tabDC[kBtnDisable].Dc()};
     button::FillStateFallbacks(pictures);
-    button.m_nInstanceID = id;
-    button.m_bCreateHidden = TRUE;  // the start-up fades it in
-    button.m_bFadeOnChange = TRUE;
-    button.m_nFadeHeight = ScaleLayout(42);
-    button.CreateByDC(m_hWnd, m_bgDC.Dc(), pictures, ScaleLayout(553 + 162 * j), ScaleLayout(546), ScaleLayout(180),
-                      ScaleLayout(50));
+    ButtonCreation creation;
+    creation.parent = m_hWnd;
+    creation.background = m_bgDC.Dc();
+    std::copy(std::begin(pictures), std::end(pictures), creation.statePictures);
+    creation.x = ScaleLayout(553 + 162 * j);
+    creation.y = ScaleLayout(546);
+    creation.width = ScaleLayout(180);
+    creation.height = ScaleLayout(50);
+    creation.hidden = true;  // the start-up fades it in
+    creation.fadeHeight = ScaleLayout(42);
+    creation.onClick = std::move(onClick);
+    button.Create(creation);
     std::wstring label;
     ReadLanguageText(textKey, &label);
     button.SetLabel(label.c_str(), ScaleLayout(19), ScaleLayout(1), ScaleLayout(141), ScaleLayout(40), 4,
                     kCommandStyles);
-    SetAccessibleName(button, label);
+    button.SetAccessibleName(label);
     button.UpdateButton(FALSE, 0);
 }
 
@@ -670,8 +661,8 @@ bool CTapforgeDlg::SelectedIsValid() const {
 void CTapforgeDlg::SetTabApplied(unsigned tab, bool applied) {
     if (tab >= kProfileTabCount) return;
     CTransparentButton& button = m_tabProfile[tab];
-    button.m_bShowOverlay = applied ? TRUE : FALSE;
-    std::copy_n(applied ? kAppliedTabStyles : kTabStyles, button::kStateCount, button.m_nLabelStyle);
+    button.ShowOverlay(applied);
+    button.SetLabelStyles(applied ? kAppliedTabStyles : kTabStyles);
     button.UpdateButton(FALSE, 0);
 }
 
@@ -685,9 +676,9 @@ void CTapforgeDlg::UpdateProfileTabName() {
             const int position = m_nViewListBegin + i;
             tab.SetLabel(list[position].tszName.c_str(), ScaleLayout(29), ScaleLayout(9), ScaleLayout(107),
                          ScaleLayout(28), 0, kTabStyles);
-            SetAccessibleName(tab, list[position].tszName);
+            tab.SetAccessibleName(list[position].tszName);
             if (!m_pStartup) ::ShowWindow(tab.GetSafeHwnd(), SW_SHOWNA);  // at start-up its fade-in shows it
-            tab.m_bFocus = FALSE;
+            tab.SetFocused(false);
             const bool applied = position == m_store.m_nApplyIndex;
             if (applied) m_uiTabApply = static_cast<unsigned>(i);
             SetTabApplied(static_cast<unsigned>(i), applied);
@@ -703,10 +694,10 @@ void CTapforgeDlg::SetTabLabel(unsigned tab, bool marked) {
     if (tab >= kProfileTabCount || !SelectedIsValid()) return;
     const std::wstring& name = m_store.m_vtProfileList[SelectedPosition()].tszName;
     const std::wstring label = marked ? L"* " + name : name;
-    const int* styles = m_tabProfile[tab].m_bShowOverlay ? kAppliedTabStyles : kTabStyles;
+    const int* styles = m_tabProfile[tab].IsOverlayShown() ? kAppliedTabStyles : kTabStyles;
     m_tabProfile[tab].SetLabel(label.c_str(), ScaleLayout(29), ScaleLayout(9), ScaleLayout(107),
                                ScaleLayout(marked ? 20 : 28), 0, styles);
-    SetAccessibleName(m_tabProfile[tab], label);
+    m_tabProfile[tab].SetAccessibleName(label);
     m_tabProfile[tab].UpdateButton(FALSE, 0);
 }
 
@@ -734,9 +725,9 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
     }
     if (n != m_uiTabSelected) {
         LogMessage(L"!!!! switch !!!!", kPlace, true);
-        m_tabProfile[m_uiTabSelected].m_bFocus = FALSE;
+        m_tabProfile[m_uiTabSelected].SetFocused(false);
         m_tabProfile[m_uiTabSelected].UpdateButton(TRUE, 0);
-        m_tabProfile[n].m_bFocus = TRUE;
+        m_tabProfile[n].SetFocused(true);
         m_tabProfile[n].UpdateButton(TRUE, 0);
         m_uiTabSelected = n;
     }
@@ -745,7 +736,7 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
     BOOL shownFocus[kKeyTabMax] = {};
     for (int k = 0; k < m_nKeyCount; ++k) {
         shownTypes[k] = m_nKeyType[k];
-        shownFocus[k] = m_tabKey[k].m_bFocus;
+        shownFocus[k] = m_tabKey[k].IsFocused();
     }
     CopySelectedProfile2Bak();
     UpdateKeyTabLabels();
@@ -754,8 +745,8 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
     }
     // Select key M1, dropping what the editors held for the old profile.
     for (int k = 0; k < m_nKeyCount; ++k) {
-        m_tabKey[k].m_bFocus = k == 0 ? TRUE : FALSE;
-        if (m_nKeyType[k] != shownTypes[k] || m_tabKey[k].m_bFocus != shownFocus[k]) {
+        m_tabKey[k].SetFocused(k == 0);
+        if (m_nKeyType[k] != shownTypes[k] || m_tabKey[k].IsFocused() != shownFocus[k]) {
             m_tabKey[k].UpdateButton(FALSE, 0);
         }
     }
@@ -795,7 +786,7 @@ void CTapforgeDlg::CopyBak2SelectedProfile() {
 void CTapforgeDlg::UpdateKeyTabLabels() {
     for (int k = 0; k < m_nKeyCount; ++k) {
         m_nKeyType[k] = m_ProfileBak.stKey[k].nKeyType;
-        m_tabKey[k].m_bFocus = FALSE;
+        m_tabKey[k].SetFocused(false);
         SetKeyTypeLabel(m_tabKey[k], m_nKeyType[k]);
     }
 }
@@ -838,9 +829,9 @@ void CTapforgeDlg::ChangeMTab(unsigned k, bool force) {
     }
     if (k != m_uiMTabSelected) {
         CopyModifiedSubWndData();
-        m_tabKey[m_uiMTabSelected].m_bFocus = FALSE;
+        m_tabKey[m_uiMTabSelected].SetFocused(false);
         m_tabKey[m_uiMTabSelected].UpdateButton(TRUE, 0);
-        m_tabKey[k].m_bFocus = TRUE;
+        m_tabKey[k].SetFocused(true);
         m_tabKey[k].UpdateButton(TRUE, 0);
         ArrangeMTabOrder(k);
         m_uiMTabSelected = k;
@@ -985,11 +976,7 @@ void CTapforgeDlg::ActionMenuChange(int value) {
 
 void CTapforgeDlg::SetCommandEnabled(CTransparentButton& button, bool enable) {
     if (!button.GetSafeHwnd()) return;
-    if ((button.m_bEnable != FALSE) == enable) return;
-    button.m_bEnable = enable ? TRUE : FALSE;
-    ::EnableWindow(button.GetSafeHwnd(), enable ? TRUE : FALSE);
-    button.m_nMouseState = button::kMouseNormal;
-    button.UpdateButton(FALSE, 0);
+    button.SetEnabled(enable);
 }
 
 // Save and Restore follow the modification; Apply waits for a running worker.

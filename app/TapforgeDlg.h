@@ -66,7 +66,7 @@ private:
     void FillTabPictures(int first, HDC (&pictures)[button::kStateCount]) const;
     void CreateProfileTab(int i);
     void CreateKeyTab(int k);
-    void CreateCommandButton(CTransparentButton& button, int id, const wchar_t* textKey, int j);
+    void CreateCommandButton(CTransparentButton& button, ButtonClickHandler onClick, const wchar_t* textKey, int j);
     void StartStartupApply();
     void ShowFirstFrame();
     void PlaceStartupWindow();
@@ -200,7 +200,6 @@ private:
     bool m_bProfileWndTried = false;
     bool m_bDeferredStarted = false;  // the idle creation of the children left out at start-up has begun
     int m_nDeferredWaits = 0;         // its next step put off (an animation played, the user was busy)
-    UINT m_uiTBtnMessage = 0;
     UINT m_uiProfileModifyMessage = 0;
 
     CProfileStore m_store;  // m_vtProfileList, m_nApplyIndex, m_tszIniDir

@@ -33,17 +33,6 @@ void ClearPicture(const CBitmapDC& picture) {
     if (picture.Bits()) std::memset(picture.Bits(), 0, static_cast<size_t>(picture.Width()) * picture.Height() * 4);
 }
 
-// The button as it looks now, in a premultiplied picture of its size.
-CBitmapDC ButtonPicture(CTransparentButton& button) {
-    CBitmapDC picture;
-    if (CreateMemoryDC(button.m_nWidth, button.m_nHeight, picture, TRUE)) {
-        ClearPicture(picture);
-        button.DrawButtonTo(picture.Dc());
-        ::GdiFlush();
-    }
-    return picture;
-}
-
 void RestoreButton(CTransparentButton& button) {
     if (HWND window = button.GetSafeHwnd()) {
         ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -63,7 +52,7 @@ public:
     using Entry = CButtonFramesOnParent;
 
     static void Join(Entry& entry) {
-        HWND parent = entry.Button().m_hParentWnd;
+        HWND parent = entry.Button().Parent();
         CButtonStage* stage = Find(parent);
         if (!stage) {
             Stages().push_back(std::unique_ptr<CButtonStage>(new CButtonStage(parent)));
@@ -106,7 +95,7 @@ public:
     static void ReleaseBuffer() { Buffer().Reset(); }
 
     static void Draw(const Entry& entry) {
-        HWND parent = entry.Button().m_hParentWnd;
+        HWND parent = entry.Button().Parent();
         CButtonStage* stage = Find(parent);
         if (!stage) return;
         stage->AddDirty(ButtonRect(entry.Button()));
@@ -142,9 +131,7 @@ private:
         }
         return nullptr;
     }
-    static RECT ButtonRect(const CTransparentButton& button) {
-        return RECT{button.m_nX, button.m_nY, button.m_nX + button.m_nWidth, button.m_nY + button.m_nHeight};
-    }
+    static RECT ButtonRect(const CTransparentButton& button) { return button.Place(); }
 
     static LRESULT CALLBACK PaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR data) {
@@ -206,7 +193,7 @@ private:
         Reserve(width, height);
         CBitmapDC& buffer = Buffer();
         if (!buffer.Dc()) return;
-        HDC background = m_entries.empty() ? nullptr : m_entries.front()->Button().m_hBackDC;
+        HDC background = m_entries.empty() ? nullptr : m_entries.front()->Button().Background();
         if (background) {
             ::BitBlt(buffer.Dc(), 0, 0, width, height, background, area.left, area.top, SRCCOPY);
         } else {
@@ -222,7 +209,7 @@ private:
             // At its full size the button is its own picture over the parent's (what its window shows), so
             // the last frame is what the window paints; smaller, its drawing alone is zoomed.
             const AnimationRect& drawn = entry->Rect();
-            const bool whole = drawn == AnimationRect{0, 0, button.m_nWidth, button.m_nHeight};
+            const bool whole = drawn == AnimationRect{0, 0, button.Width(), button.Height()};
             const PixelRows compose = whole ? DibRowsOf(button.GetComposeDC()) : PixelRows{};
             const PixelRows picture = compose.bits ? compose : DibRowsOf(entry->Picture().Dc());
             const AnimationRect rect{place.left - area.left + drawn.x, place.top - area.top + drawn.y, drawn.width,
@@ -252,8 +239,8 @@ int CButtonFramesOnParent::s_nInstances = 0;
 CButtonFramesOnParent::CButtonFramesOnParent(CTransparentButton& button, const CBitmapDC& picture)
     : m_button(button), m_picture(picture) {
     ++s_nInstances;
-    if (button.GetSafeHwnd() && !IsLayered(button.GetSafeHwnd()) && button.m_nWidth > 0 && button.m_nHeight > 0) {
-        CButtonStage::Reserve(button.m_nWidth, button.m_nHeight);
+    if (button.GetSafeHwnd() && !IsLayered(button.GetSafeHwnd()) && button.Width() > 0 && button.Height() > 0) {
+        CButtonStage::Reserve(button.Width(), button.Height());
     }
 }
 
@@ -264,7 +251,7 @@ CButtonFramesOnParent::~CButtonFramesOnParent() {
 
 void CButtonFramesOnParent::Begin() {
     HWND window = m_button.GetSafeHwnd();
-    if (m_bStaged || !window || !m_button.m_hParentWnd) return;
+    if (m_bStaged || !window || !m_button.Parent()) return;
     if (::IsWindowVisible(window)) {
         ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
@@ -296,12 +283,12 @@ CTransparentButtonAlphaAnimation::CTransparentButtonAlphaAnimation(CTransparentB
                                                                    const CAnimationConfiguration& configuration)
     : CTapforgeAlphaAnimationBase(&configuration),
       m_button(button),
-      m_picture(ButtonPicture(button)),
+      m_picture(button.DrawButtonPicture()),
       m_onParent(button, m_picture),
       m_nFinalAlpha(ToAlpha(configuration.m_dFinalValue)) {
     const BYTE first = ToAlpha(configuration.m_dInitialValue);
     if (IsLayered(m_button.GetSafeHwnd()) && first != 255 && m_picture.Dc()) {
-        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.m_nWidth, m_button.m_nHeight, first);
+        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.Width(), m_button.Height(), first);
     }
 }
 
@@ -314,7 +301,7 @@ void CTransparentButtonAlphaAnimation::OnUnitStart() {
     ::SetWindowPos(m_button.GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_onParent.Begin();
     m_onParent.ShowFrame(ToAlpha(m_pAlphaConfiguration->m_dInitialValue),
-                         AnimationRect{0, 0, m_button.m_nWidth, m_button.m_nHeight});
+                         AnimationRect{0, 0, m_button.Width(), m_button.Height()});
 }
 
 void CTransparentButtonAlphaAnimation::OnUnitEnd() { m_onParent.End(m_nFinalAlpha != 0); }
@@ -322,25 +309,25 @@ void CTransparentButtonAlphaAnimation::OnUnitEnd() { m_onParent.End(m_nFinalAlph
 void CTransparentButtonAlphaAnimation::OnAlphaChanged(uint8_t current, uint8_t, uint8_t) {
     if (!m_picture.Dc()) return;
     if (IsLayered(m_button.GetSafeHwnd())) {
-        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.m_nWidth, m_button.m_nHeight, current);
+        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.Width(), m_button.Height(), current);
     } else {
-        m_onParent.ShowFrame(current, AnimationRect{0, 0, m_button.m_nWidth, m_button.m_nHeight});
+        m_onParent.ShowFrame(current, AnimationRect{0, 0, m_button.Width(), m_button.Height()});
     }
 }
 
 CTransparentButtonAlphaAndRectScaleAnimationSet::CTransparentButtonAlphaAndRectScaleAnimationSet(
     CTransparentButton& button, const CAnimationConfiguration& alpha, const CAnimationConfiguration& scaleX,
     const CAnimationConfiguration& scaleY)
-    : CTapforgeAlphaAndRectScaleAnimationSet(alpha, AnimationRect{0, 0, button.m_nWidth, button.m_nHeight}, scaleX,
+    : CTapforgeAlphaAndRectScaleAnimationSet(alpha, AnimationRect{0, 0, button.Width(), button.Height()}, scaleX,
                                              scaleY),
       m_button(button),
-      m_picture(ButtonPicture(button)),
+      m_picture(button.DrawButtonPicture()),
       m_onParent(button, m_picture),
       m_nFinalAlpha(CTapforgeAlphaAnimationBase::ToAlpha(alpha.m_dFinalValue)) {
     // A layered tab shows nothing until its first frame.
-    if (IsLayered(m_button.GetSafeHwnd()) && CreateMemoryDC(button.m_nWidth, button.m_nHeight, m_frame, TRUE)) {
+    if (IsLayered(m_button.GetSafeHwnd()) && CreateMemoryDC(button.Width(), button.Height(), m_frame, TRUE)) {
         ClearPicture(m_frame);
-        PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.m_nWidth, m_button.m_nHeight, 0);
+        PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.Width(), m_button.Height(), 0);
     }
 }
 
@@ -368,10 +355,10 @@ void CTransparentButtonAlphaAndRectScaleAnimationSet::OnAlphaAndRectChanged(uint
     ClearPicture(m_frame);
     if (rect.width > 0 && rect.height > 0 && alpha > 0) {
         BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-        ::AlphaBlend(m_frame.Dc(), rect.x, rect.y, rect.width, rect.height, m_picture.Dc(), 0, 0, m_button.m_nWidth,
-                     m_button.m_nHeight, blend);
+        ::AlphaBlend(m_frame.Dc(), rect.x, rect.y, rect.width, rect.height, m_picture.Dc(), 0, 0, m_button.Width(),
+                     m_button.Height(), blend);
     }
-    PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.m_nWidth, m_button.m_nHeight, 255);
+    PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.Width(), m_button.Height(), 255);
 }
 
 // The start-up's children

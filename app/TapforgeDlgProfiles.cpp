@@ -48,7 +48,7 @@ void CTapforgeDlg::OpenProfileManagement() {
     CProfileWnd& window = *made;
     window.SetItems(MakeProfileItems(m_store.m_vtProfileList), SelectedIsValid() ? SelectedPosition() : 0);
     window.SetDefaultApplication(DefaultApplicationForNewProfiles());
-    m_btnDownArrow.m_bNoPresent = TRUE;
+    m_btnDownArrow.SuppressPresent(true);
     PlayProfileWndStartup(m_hWnd, m_bgDC.Dc(), m_btnDownArrow, window);
 }
 
@@ -115,7 +115,7 @@ void CTapforgeDlg::ExitAfterProfileManagement(ExitAfterProfiles exit) {
 void CTapforgeDlg::UpdateProfile2(unsigned n) {
     UpdateProfileTabName();  // clears every tab's focus
     if (n == m_uiTabSelected) {
-        m_tabProfile[n].m_bFocus = TRUE;
+        m_tabProfile[n].SetFocused(true);
         m_tabProfile[n].UpdateButton(FALSE, 0);
     }
     LoadProfileInfo2UI(n);  // moves the focus from the tab selected before

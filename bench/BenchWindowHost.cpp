@@ -51,7 +51,6 @@ bool CBenchDialogHost::Start(const wchar_t* className) {
     ApplySkinSetChoice(ChooseSkinSet(0, 0, true));
     ApplyDpiRate(ApplyDpiRateSwitch(1.0f, 0));
     g_bLayeredChild = SystemHasLayeredChildWindows();
-    RegisterButtonClickMessage();
 
     wchar_t folder[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, folder, MAX_PATH);

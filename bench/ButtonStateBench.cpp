@@ -53,11 +53,18 @@ Gdiplus::Image* Picture(HMODULE module, const wchar_t* name) {
 
 void Measure(HMODULE module, HWND parent, HDC background, bool layered) {
     g_bLayeredChild = layered ? TRUE : FALSE;
-    const wchar_t* names[6] = {L"BIG_TAB_NORMAL", L"BIG_TAB_HOVER",       nullptr,
-                               L"BIG_TAB_FOCUS",  L"BIG_TAB_FOCUS_HOVER", nullptr};
     const int width = ScaleLayout(461), height = ScaleLayout(47);
     CTransparentButton button;
-    if (!button.Create(parent, background, names, g_tszSkinSet.c_str(), TRUE, 40, 40, width, height, g_fDpiRateX)) {
+    if (!button.Create({.parent = parent,
+                        .background = background,
+                        .x = 40,
+                        .y = 40,
+                        .width = width,
+                        .height = height,
+                        .skinNames = {L"BIG_TAB_NORMAL", L"BIG_TAB_HOVER", nullptr, L"BIG_TAB_FOCUS",
+                                      L"BIG_TAB_FOCUS_HOVER", nullptr},
+                        .skinSet = g_tszSkinSet.c_str(),
+                        .rate = g_fDpiRateX})) {
         std::printf("button not created\n");
         return;
     }
@@ -72,16 +79,16 @@ void Measure(HMODULE module, HWND parent, HDC background, bool layered) {
     }
     PumpMessages();
     const Figures change = Time([&](int i) {
-        button.m_nMouseState = i % 2;
+        button.SetMouseState(i % 2);
         button.UpdateButton(FALSE, 0);
     });
     // A fade frame: the composition of the new picture and the first blend, then one timer step alone.
     const Figures fadeStart = Time([&](int i) {
-        button.m_nMouseState = i % 2;
+        button.SetMouseState(i % 2);
         button.UpdateButton(TRUE, 1);
     });
     const Figures fadeStep = Time([&](int i) {
-        button.m_nMouseState = i % 2;
+        button.SetMouseState(i % 2);
         button.UpdateButton(TRUE, 1);
         ::SendMessageW(button.GetSafeHwnd(), WM_TIMER, 1, 0);
     });

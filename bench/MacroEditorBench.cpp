@@ -121,14 +121,14 @@ int wmain() {
         const int rowY = editor.Layout().RowTop(0) + editor.Layout().rowHeight / 2;
         ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(editor.Layout().textX + 10, rowY));
         ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(editor.Layout().textX + 10, rowY));
-        ::SendMessageW(window, g_uiTBtnClickMessage, BUTTON_INSTANCEID_REC, 0);
+        editor.m_RecButton.Click(0);
         const Figures record = Time(50, [&](int i) {
             const UINT vk = 'A' + i / 2 % 26;
             const LPARAM lParam =
                 static_cast<LPARAM>((::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16) | (i % 2 ? 0x80000000u : 0u));
             ::SendMessageW(window, KeyBoardMessageId(), vk, lParam);
         });
-        ::SendMessageW(window, g_uiTBtnClickMessage, BUTTON_INSTANCEID_REC, 0);
+        editor.m_RecButton.Click(0);
         const int recorded = editor.List().Count() - 200;
         PumpMessages();
         std::printf("skin set %ls, editor %d x %d\n", g_tszSkinSet.c_str(), ScaleLayout(701), ScaleLayout(348));

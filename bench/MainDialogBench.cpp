@@ -41,12 +41,12 @@
 #include "app/UnattendedHandlers.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
+#include "ui/toolkit/win32/TransparentButton.h"
 #include "ui/toolkit/win32/Wnd.h"
 
 namespace {
 
 constexpr wchar_t kHeartbeatClass[] = L"Tapforge Animation Heartbeat";
-constexpr int kFirstProfileTabId = 32874;  // the instance id of the dialog's first profile tab
 constexpr DWORD kStartTimeoutMs = 30000;
 constexpr DWORD kClickTimeoutMs = 5000;
 
@@ -119,17 +119,17 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A click on a profile tab is timed by a subclass of the dialog: the end of the click's handling, with
-// every repaint it left pending done at once.
-WNDPROC g_dialogProc = nullptr;
-UINT g_clickMessage = 0;
+// A click on a profile tab is timed by a subclass of the two clicked tabs: the end of the click's handling
+// (the button delivers a completed click to its handler through a message to its own window), with every
+// repaint it left pending in the dialog done at once.
+WNDPROC g_tabProc = nullptr;
+HWND g_timedDialog = nullptr;
 std::atomic<int64_t> g_clickDrawn{0};
 
-LRESULT CALLBACK TimedDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = ::CallWindowProcW(g_dialogProc, window, message, wParam, lParam);
-    if (message == g_clickMessage && static_cast<int>(wParam) >= kFirstProfileTabId &&
-        static_cast<int>(wParam) < kFirstProfileTabId + kProfileTabCount) {
-        ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+LRESULT CALLBACK TimedTabProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = ::CallWindowProcW(g_tabProc, window, message, wParam, lParam);
+    if (message == CTransparentButton::kClickDeliveryMessage && g_timedDialog) {
+        ::RedrawWindow(g_timedDialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         g_clickDrawn.store(Now());
     }
     return result;
@@ -213,8 +213,11 @@ void DriveRun(RunRecord& run, int clicks) {
                     tabs.size());
         run.failed = true;
     } else {
-        g_dialogProc = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedDialogProc)));
+        g_timedDialog = dialog;
+        for (HWND tab : {tabs[0], tabs[1]}) {
+            g_tabProc = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtrW(tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedTabProc)));
+        }
         for (int i = 0; i < clicks; ++i) {
             // The editor switch of the click before disables the dialog while it plays; a click then is lost,
             // so the next one waits for it, as a person does.
@@ -239,7 +242,10 @@ void DriveRun(RunRecord& run, int clicks) {
             run.clicks.push_back(Milliseconds(input, g_clickDrawn.load()));
             ::Sleep(100);
         }
-        ::SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_dialogProc));
+        for (HWND tab : {tabs[0], tabs[1]}) {
+            ::SetWindowLongPtrW(tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_tabProc));
+        }
+        g_timedDialog = nullptr;
     }
     ::PostMessageW(dialog, WM_ACTION_UNINSTALL, 0, 0);
 }
@@ -280,7 +286,6 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("the editor's window class could not be registered\n");
         return 1;
     }
-    g_clickMessage = ::RegisterWindowMessageW(L"Transparent Button Click Message");
     HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, ::GetCurrentThreadId());
     if (!hook) {
         std::printf("SetWindowsHookEx failed\n");

@@ -66,10 +66,15 @@ int wmain(int argc, wchar_t** argv) {
     const int width = host.Width(), height = host.Height();
 
     CTransparentButton downArrow;
-    const wchar_t* arrows[6] = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"};
-    downArrow.Create(dialog, host.Background(), arrows, g_tszSkinSet.c_str(), TRUE, ScaleLayout(profile_wnd::kUpArrowX),
-                     ScaleLayout(profile_wnd::kUpArrowY), ScaleLayout(profile_wnd::kIconWidth),
-                     ScaleLayout(profile_wnd::kIconHeight), g_fDpiRateX);
+    downArrow.Create({.parent = dialog,
+                      .background = host.Background(),
+                      .x = ScaleLayout(profile_wnd::kUpArrowX),
+                      .y = ScaleLayout(profile_wnd::kUpArrowY),
+                      .width = ScaleLayout(profile_wnd::kIconWidth),
+                      .height = ScaleLayout(profile_wnd::kIconHeight),
+                      .skinNames = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"},
+                      .skinSet = g_tszSkinSet.c_str(),
+                      .rate = g_fDpiRateX});
     CProfileStore store;
     CProfileWnd window;
     if (!window.Create(dialog, host.Background(), width, height, &store)) return 1;

@@ -73,7 +73,6 @@ int wmain() {
     HMODULE skin = ::LoadLibraryExW((std::wstring(path) + L"\\Tapforge.exe").c_str(), nullptr,
                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     SetSkinModule(skin);
-    RegisterButtonClickMessage();
     HANDLE server = nullptr;
     const int port = StartServer(server);
     if (port == 0) {

@@ -109,19 +109,20 @@ void AddExtras(CTransparentButton& button, const Family& family, HMODULE module,
     switch (family.extra) {
         case Extra::Caption: {
             const int styles[7] = {41, 41, 41, 41, 41, 41, 42};
-            button.SetButtonText(L"Apply", 0, 0, width, height, 4, styles);
+            button.SetCaption(L"Apply", 0, 0, width, height, 4, styles);
             break;
         }
         case Extra::TabLabelAndOverlay: {
             const int styles[7] = {36, 37, 37, 37, 37, 37, 36};
             button.SetLabel(L"Profile 1", ScaleLayout(36), 0, width - ScaleLayout(40), height, 3, styles);
-            button.m_pOverlayOwned[0].reset(SkinPicture(module, L"HOOK_IN_NORMAL_TAB"));
-            button.m_pOverlayOwned[1].reset(SkinPicture(module, L"HOOK_IN_FOCUS_TAB"));
+            std::vector<std::unique_ptr<Gdiplus::Image>> hooks;
+            hooks.emplace_back(SkinPicture(module, L"HOOK_IN_NORMAL_TAB"));
+            hooks.emplace_back(SkinPicture(module, L"HOOK_IN_FOCUS_TAB"));
             const int overlayIndex[7] = {0, 0, 0, 1, 1, 1, 0};
-            std::copy(std::begin(overlayIndex), std::end(overlayIndex), button.m_nOverlayIndex);
-            button.m_rcOverlay =
-                Gdiplus::Rect(ScaleLayout(10), (height - ScaleLayout(18)) / 2, ScaleLayout(22), ScaleLayout(18));
-            button.m_bShowOverlay = TRUE;
+            button.SetOwnedOverlays(
+                std::move(hooks), overlayIndex,
+                Gdiplus::Rect(ScaleLayout(10), (height - ScaleLayout(18)) / 2, ScaleLayout(22), ScaleLayout(18)));
+            button.ShowOverlay(true);
             break;
         }
         case Extra::WebTile: {
@@ -153,23 +154,23 @@ void AddExtras(CTransparentButton& button, const Family& family, HMODULE module,
 }
 
 void PutInLook(CTransparentButton& button, const Look& look) {
-    button.m_bFocus = look.focus;
-    button.m_bEnable = look.enable;
+    button.SetFocused(look.focus);
+    button.SetEnabled(look.enable, false);
     if (look.midFade) {
-        button.m_nMouseState = button::kMouseNormal;
+        button.SetMouseState(button::kMouseNormal);
         button.UpdateButton(FALSE, 0);
-        button.m_nMouseState = button::kMouseHover;
+        button.SetMouseState(button::kMouseHover);
         button.UpdateButton(TRUE, 1);                          // step 1 of 4
         ::SendMessageW(button.GetSafeHwnd(), WM_TIMER, 1, 0);  // step 2 of 4
         ::KillTimer(button.GetSafeHwnd(), 1);                  // held there for the picture
         return;
     }
-    button.m_nMouseState = look.mouse;
+    button.SetMouseState(look.mouse);
     if (look.hoveredSlot >= 0) {
         // The mouse on a sub-button: hover-only ones keep the button in its hover picture.
-        SUB_BUTTON& slot = button.m_SubButton[look.hoveredSlot];
-        slot.nState = look.focus ? button::kMousePressed : button::kMouseHover;
-        button.m_nMouseState = slot.bHoverOnly ? button::kMouseHover : button::kMouseNormal;
+        button.SetSubButtonMouseState(look.hoveredSlot, look.focus ? button::kMousePressed : button::kMouseHover);
+        button.SetMouseState(button.IsSubButtonHoverOnly(look.hoveredSlot) ? button::kMouseHover
+                                                                           : button::kMouseNormal);
     }
     button.UpdateButton(FALSE, 0);
 }
@@ -195,7 +196,6 @@ void DrawButtonPage(Gdiplus::Graphics& graphics, HDC pageDC, int width, int heig
     const int gap = static_cast<int>(6 * unit);
     const CProgramResources program;
     SetSkinModule(program.Get());
-    RegisterButtonClickMessage();
     g_bLayeredChild = SystemHasLayeredChildWindows();
 
     if (std::unique_ptr<Gdiplus::Bitmap> background = LoadSkinImage(program.Get(), L"MAIN_BG", g_tszSkinSet.c_str())) {
@@ -236,8 +236,17 @@ void DrawButtonPage(Gdiplus::Graphics& graphics, HDC pageDC, int width, int heig
 
             CTransparentButton button;
             const int top = y + labelHeight;
-            if (parent &&
-                button.Create(parent, pageDC, family.names, g_tszSkinSet.c_str(), TRUE, x, top, w, h, g_fDpiRateX)) {
+            ButtonCreation creation;
+            creation.parent = parent;
+            creation.background = pageDC;
+            std::copy(std::begin(family.names), std::end(family.names), creation.skinNames);
+            creation.skinSet = g_tszSkinSet.c_str();
+            creation.rate = g_fDpiRateX;
+            creation.x = x;
+            creation.y = top;
+            creation.width = w;
+            creation.height = h;
+            if (parent && button.Create(creation)) {
                 AddExtras(button, family, program.Get(), w, h);
                 PutInLook(button, *look);
                 ::GdiFlush();

@@ -131,7 +131,6 @@ LaunchPagePtr ShowLaunchPage(HWND window, HDC pageDC, int width, int height, int
     LaunchPagePtr page(new CLaunchPage);
     SetSkinModule(page->skin.Get());
     g_tszINIPath = ProgramFolder() + L"\\Tapforge.ini";
-    RegisterButtonClickMessage();
 
     const int mainWidth = ScaleLayout(1100), mainHeight = ScaleLayout(619);
     const int wndX = ScaleLayout(352), wndY = ScaleLayout(173);

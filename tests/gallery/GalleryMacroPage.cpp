@@ -123,7 +123,7 @@ MacroPagePtr ShowMacroPage(HWND window, HDC pageDC, int width, int height, int h
         editor.m_vtKeyRecord.clear();
         editor.LoadVectorData();
         if (name == L"macro-recording") {
-            ::SendMessageW(editor.GetSafeHwnd(), g_uiTBtnClickMessage, BUTTON_INSTANCEID_REC, 0);
+            editor.m_RecButton.Click(0);
             // The host's answer to WM_ACTION_RECORD: the dark mask over itself above the editor.
             CBitmapDC mask;
             if (LoadSkinImageToDC(page->skin.Get(), L"BLACK_MASK_WHEN_RECORDING", g_tszSkinSet.c_str(), g_fDpiRateX,

@@ -176,17 +176,23 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void ShowRows(Page& page) {
-    static const wchar_t* const kNames[6] = {L"BIG_TAB_NORMAL",      L"BIG_TAB_HOVER", L"BIG_TAB_FOCUS",
-                                             L"BIG_TAB_FOCUS_HOVER", nullptr,          nullptr};
     const int styles[button::kStateCount] = {31, 31, 33, 33, 33, 33, 31};
     const int x = ScaleLayout(300), top = ScaleLayout(150), pitch = ScaleLayout(47) - ScaleLayout(5);
     for (int row = 0; row < kRowCount; ++row) {
         CTransparentButton& button = page.rows[row];
-        button.Create(page.dialog, page.dialogPicture.Dc(), kNames, g_tszSkinSet.c_str(), FALSE, x, top + row * pitch,
-                      ScaleLayout(461), ScaleLayout(47), g_fDpiRateX);
-        button.m_bFocus = row == 0 ? TRUE : FALSE;
-        button.SetButtonText(text::Format(L"Profile %d", row + 1).c_str(), ScaleLayout(20), 0, ScaleLayout(300),
-                             ScaleLayout(47), 3, styles);
+        button.Create({.parent = page.dialog,
+                       .background = page.dialogPicture.Dc(),
+                       .x = x,
+                       .y = top + row * pitch,
+                       .width = ScaleLayout(461),
+                       .height = ScaleLayout(47),
+                       .skinNames = {L"BIG_TAB_NORMAL", L"BIG_TAB_HOVER", L"BIG_TAB_FOCUS", L"BIG_TAB_FOCUS_HOVER"},
+                       .skinSet = g_tszSkinSet.c_str(),
+                       .keepPictureSize = false,
+                       .rate = g_fDpiRateX});
+        button.SetFocused(row == 0);
+        button.SetCaption(text::Format(L"Profile %d", row + 1).c_str(), ScaleLayout(20), 0, ScaleLayout(300),
+                          ScaleLayout(47), 3, styles);
         button.UpdateButton(FALSE, 0);
     }
     // Row 1 picked up and carried half a row down and a little to the right.

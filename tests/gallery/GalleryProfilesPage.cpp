@@ -85,7 +85,7 @@ bool Advance(Page& page) {
     if (scene == L"drag") {
         // Row 1 ("Racing") carried down to the gap before row 4.
         CTransparentButton& row = window.m_btnTab[1];
-        POINT at{row.m_nX + ScaleLayout(40), row.m_nY + ScaleLayout(profile_wnd::kRowPitch * 3 + 24)};
+        POINT at{row.X() + ScaleLayout(40), row.Y() + ScaleLayout(profile_wnd::kRowPitch * 3 + 24)};
         ::ClientToScreen(handle, &at);
         window.m_MoveWnd.Show(handle, row.GetComposeDC(), at.x, at.y);
         window.m_LineWnd.ShowAt(ScaleLayout(profile_wnd::kPanelX + profile_wnd::kLineIndent),
@@ -178,16 +178,21 @@ int RunProfilesPage(const ProfilesPageOptions& options) {
                                       page.header, page.dialogWidth, page.dialogHeight);
     if (!page.dialog) return 1;
 
-    const wchar_t* arrows[6] = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"};
-    page.downArrow.Create(page.dialog, page.dialogPicture.Dc(), arrows, g_tszSkinSet.c_str(), TRUE,
-                          ScaleLayout(profile_wnd::kUpArrowX), ScaleLayout(profile_wnd::kUpArrowY),
-                          ScaleLayout(profile_wnd::kIconWidth), ScaleLayout(profile_wnd::kIconHeight), g_fDpiRateX);
+    page.downArrow.Create({.parent = page.dialog,
+                           .background = page.dialogPicture.Dc(),
+                           .x = ScaleLayout(profile_wnd::kUpArrowX),
+                           .y = ScaleLayout(profile_wnd::kUpArrowY),
+                           .width = ScaleLayout(profile_wnd::kIconWidth),
+                           .height = ScaleLayout(profile_wnd::kIconHeight),
+                           .skinNames = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"},
+                           .skinSet = g_tszSkinSet.c_str(),
+                           .rate = g_fDpiRateX});
     ::UpdateWindow(page.dialog);
     LetWindowsSettle();
     page.window.Create(page.dialog, page.dialogPicture.Dc(), page.dialogWidth, page.dialogHeight, &page.store);
     page.window.m_pDialogDownArrow = &page.downArrow;
     page.window.SetItems(Items(), 4);
-    page.downArrow.m_bNoPresent = TRUE;
+    page.downArrow.SuppressPresent(true);
     PlayProfileWndStartup(page.dialog, page.dialogPicture.Dc(), page.downArrow, page.window);
     ::SetTimer(page.page, kPollTimer, 100, nullptr);
 

@@ -61,7 +61,6 @@ bool DrawPageCanvas(CBitmapDC& canvas, int width, int height, const std::wstring
 }
 
 CEditorPageSetup::CEditorPageSetup() {
-    RegisterButtonClickMessage();
     g_bLayeredChild = SystemHasLayeredChildWindows();
     g_tszINIPath = ProgramFolder() + L"\\" + kProgramIniName;
     SetSkinModule(m_skin.Get());

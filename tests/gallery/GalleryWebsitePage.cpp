@@ -94,7 +94,6 @@ WebsitePagePtr ShowWebsitePage(HWND window, HDC pageDC, int width, int height, i
     WebsitePagePtr page(new CWebsitePage);
     SetSkinModule(page->skin.Get());
     g_tszINIPath = ProgramFolder() + L"\\Tapforge.ini";
-    RegisterButtonClickMessage();
     const int port = page->StartServer();
     const float unit = static_cast<float>(height) / 1080.0f;
     const int w = ScaleLayout(701), h = ScaleLayout(348);
@@ -167,7 +166,7 @@ WebsitePagePtr ShowWebsitePage(HWND window, HDC pageDC, int width, int height, i
     }
     // The last site button of the 3-site editor selected.
     if (page->windows[1].GetSafeHwnd()) {
-        page->windows[1].m_SiteButton[0].m_bFocus = TRUE;
+        page->windows[1].m_SiteButton[0].SetFocused(true);
         page->windows[1].m_SiteButton[0].UpdateButton(FALSE, 0);
     }
     // The deletion of the second site caught half-way.

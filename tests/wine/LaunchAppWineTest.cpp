@@ -166,7 +166,6 @@ protected:
         ::SetForegroundWindow(m_host);
         ASSERT_TRUE(CreateMemoryDC(1100, 619, m_background, FALSE));
         ::PatBlt(m_background.Dc(), 0, 0, 1100, 619, BLACKNESS);
-        RegisterButtonClickMessage();
     }
     void TearDown() override {
         m_wnd.Release();

@@ -174,7 +174,7 @@ protected:
         SendMouse(ScreenPoint(window, x, y), right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
     }
     void ClickCentre(CTransparentButton& button) {
-        Click(button.GetSafeHwnd(), button.m_nWidth / 2, button.m_nHeight / 2);
+        Click(button.GetSafeHwnd(), button.Width() / 2, button.Height() / 2);
     }
     // A click on the screen row's action text.
     void ClickRow(int screenRow, int x = 150) {
@@ -303,7 +303,7 @@ TEST_F(MacroEditorTest, FixedDelayOverridesTheMeasuredAndTheFirstDelay) {
     TypeKey('F', 2);
     StopRecording();
     for (const KEY_RECORD& r : m_editor.m_vtKeyRecord) EXPECT_EQ(r.nDelay, 400);
-    EXPECT_EQ(m_editor.m_FixDelayButton.m_bEnable, TRUE);
+    EXPECT_EQ(m_editor.m_FixDelayButton.IsEnabled(), true);
 }
 
 TEST_F(MacroEditorTest, RecordsFollowTheSelectedRowAndMouseClicksInTheEditorAreRecorded) {
@@ -375,8 +375,8 @@ TEST_F(MacroEditorTest, RefusedHookDoesNotStartRecordingAndTheUserIsTold) {
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_ACTION_SHOWMESSAGE, kShowMessageRecordFailed) == 1; }));
     EXPECT_FALSE(m_editor.m_bRecording);
     EXPECT_EQ(Count(WM_ACTION_RECORD, 1), 0);
-    EXPECT_EQ(m_editor.m_DeleteAllButton.m_bEnable, TRUE);
-    EXPECT_EQ(m_editor.m_FixDelayButton.m_bEnable, TRUE);
+    EXPECT_EQ(m_editor.m_DeleteAllButton.IsEnabled(), true);
+    EXPECT_EQ(m_editor.m_FixDelayButton.IsEnabled(), true);
     // A click in the list is an ordinary click again, not a record.
     ClickRow(1);
     ASSERT_TRUE(PumpUntil([&] { return m_editor.List().Selection() == 1; }));
@@ -387,7 +387,7 @@ TEST_F(MacroEditorTest, RowButtonsDelayPopupDeleteAllAndUndoByMouseAndKeyboard) 
     const std::vector<KEY_RECORD> loaded = SomeRecords(4);
     Load(loaded);
     EXPECT_EQ(m_editor.List().Selection(), 0);  // loading selects the first row
-    EXPECT_EQ(m_editor.m_DeleteAllButton.m_bEnable, TRUE);
+    EXPECT_EQ(m_editor.m_DeleteAllButton.IsEnabled(), true);
     const HWND editor = m_editor.GetSafeHwnd();
     const macro::MacroLayout& l = m_editor.Layout();
     // Move the first row down with its button.
@@ -432,7 +432,7 @@ TEST_F(MacroEditorTest, RowButtonsDelayPopupDeleteAllAndUndoByMouseAndKeyboard) 
     ASSERT_TRUE(PumpUntil([&] { return m_editor.m_vtKeyRecord.empty(); }));
     EXPECT_EQ(m_editor.ShownTutorPage(), 0);
     EXPECT_EQ(m_editor.ShownCount(), 0);
-    EXPECT_EQ(m_editor.m_DeleteAllButton.m_bEnable, FALSE);
+    EXPECT_EQ(m_editor.m_DeleteAllButton.IsEnabled(), false);
 }
 
 // The list area of the editor's picture, as 32-bit pixels.
@@ -498,7 +498,7 @@ TEST_F(MacroEditorTest, FixedDelaySwitchIsDimmedAndIgnoresClicksWhileRecording) 
     PumpUntil([] { return false; }, 200);
     const std::vector<uint32_t> usable = ScreenPixels(switchWindow);
     StartRecording();
-    EXPECT_FALSE(m_editor.m_FixDelayButton.m_bEnable);
+    EXPECT_FALSE(m_editor.m_FixDelayButton.IsEnabled());
     PumpUntil([] { return false; }, 200);
     const std::vector<uint32_t> dimmed = ScreenPixels(switchWindow);
     ASSERT_FALSE(dimmed.empty());

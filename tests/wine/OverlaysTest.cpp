@@ -96,7 +96,6 @@ protected:
         m_savedLayered = g_bLayeredChild;
         g_bLayeredChild = GetParam() ? TRUE : FALSE;
         ASSERT_TRUE(m_gdiplus.IsRunning());
-        RegisterButtonClickMessage();
         ApplySkinSetChoice(ChooseSkinSet(0, 0, false));
         ApplyDpiRate(1.0f);
         g_wLangID = 0x409;

@@ -623,7 +623,6 @@ protected:
     void SetUp() override {
         m_savedLayered = g_bLayeredChild;
         g_bLayeredChild = FALSE;
-        RegisterButtonClickMessage();
         ApplySkinSetChoice(ChooseSkinSet(0, 0, false));
         ApplyDpiRate(1.0f);
         m_skin = ::LoadLibraryExW(testing_support::ProgramBesideTests(L"Tapforge").c_str(), nullptr,
@@ -636,9 +635,15 @@ protected:
         m_dialog = ::CreateWindowExW(0, L"Static", L"dialog", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | SS_BITMAP, 0, 0,
                                      m_nWidth, m_nHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         ASSERT_TRUE(m_dialog);
-        const wchar_t* arrows[6] = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"};
-        ASSERT_TRUE(m_downArrow.Create(m_dialog, m_background.Dc(), arrows, g_tszSkinSet.c_str(), TRUE, pw::kUpArrowX,
-                                       pw::kUpArrowY, pw::kIconWidth, pw::kIconHeight, 1.0f));
+        ASSERT_TRUE(m_downArrow.Create({.parent = m_dialog,
+                                        .background = m_background.Dc(),
+                                        .x = pw::kUpArrowX,
+                                        .y = pw::kUpArrowY,
+                                        .width = pw::kIconWidth,
+                                        .height = pw::kIconHeight,
+                                        .skinNames = {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK"},
+                                        .skinSet = g_tszSkinSet.c_str(),
+                                        .rate = 1.0f}));
         ASSERT_TRUE(m_window.Create(m_dialog, m_background.Dc(), m_nWidth, m_nHeight, &m_store));
         m_window.m_pDialogDownArrow = &m_downArrow;
         std::vector<PROFILE_MANAGEMENT_ITEM> items(3);
@@ -719,28 +724,28 @@ TEST_F(ProfileWndOpeningTest, TheClosingPaintsTheDialogsPictureUnderTheUpArrow) 
     // The arrow's rectangle on the screen, against the dialog's picture there.
     auto differingPixels = [&] {
         CBitmapDC shown;
-        if (!CreateMemoryDC(arrow.m_nWidth, arrow.m_nHeight, shown, TRUE)) return -1;
-        POINT origin{arrow.m_nX, arrow.m_nY};
+        if (!CreateMemoryDC(arrow.Width(), arrow.Height(), shown, TRUE)) return -1;
+        POINT origin{arrow.X(), arrow.Y()};
         ::ClientToScreen(m_window.GetSafeHwnd(), &origin);
         HDC screen = ::GetDC(nullptr);
-        ::BitBlt(shown.Dc(), 0, 0, arrow.m_nWidth, arrow.m_nHeight, screen, origin.x, origin.y, SRCCOPY);
+        ::BitBlt(shown.Dc(), 0, 0, arrow.Width(), arrow.Height(), screen, origin.x, origin.y, SRCCOPY);
         ::ReleaseDC(nullptr, screen);
         ::GdiFlush();
         int differing = 0;
-        for (int y = 0; y < arrow.m_nHeight; ++y) {
-            for (int x = 0; x < arrow.m_nWidth; ++x) {
+        for (int y = 0; y < arrow.Height(); ++y) {
+            for (int x = 0; x < arrow.Width(); ++x) {
                 differing +=
-                    ::GetPixel(shown.Dc(), x, y) != ::GetPixel(m_background.Dc(), arrow.m_nX + x, arrow.m_nY + y);
+                    ::GetPixel(shown.Dc(), x, y) != ::GetPixel(m_background.Dc(), arrow.X() + x, arrow.Y() + y);
             }
         }
         return differing;
     };
-    EXPECT_GT(differingPixels(), arrow.m_nWidth * arrow.m_nHeight / 10) << "the up arrow over the blurred backdrop";
+    EXPECT_GT(differingPixels(), arrow.Width() * arrow.Height() / 10) << "the up arrow over the blurred backdrop";
     {
         CProfileWndEndingAnimationSet set(m_window);
         // The window's pixels reach the screen when the thread is idle.
         EXPECT_TRUE(wine_support::PumpMessagesUntil([&] { return differingPixels() == 0; }, kStepTimeoutMs))
-            << differingPixels() << " of " << arrow.m_nWidth * arrow.m_nHeight << " pixels differ";
+            << differingPixels() << " of " << arrow.Width() * arrow.Height() << " pixels differ";
     }
 }
 

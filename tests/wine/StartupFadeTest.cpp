@@ -140,21 +140,28 @@ protected:
 
         for (int i = 0; i < 3; ++i) {
             MakeTab(m_profileTabs[i], 0, ScaleLayout(65 + 158 * i), ScaleLayout(95), ScaleLayout(180), ScaleLayout(50));
-            m_profileTabs[i].m_bFocus = i == 0;
+            m_profileTabs[i].SetFocused(i == 0);
             m_profileTabs[i].SetLabel(text::Format(L"Profile %c", L'A' + i).c_str(), ScaleLayout(29), ScaleLayout(9),
                                       ScaleLayout(107), ScaleLayout(28), 0, kTabStyles);
         }
         for (int k = 0; k < 2; ++k) {
             MakeTab(m_keyTabs[k], 4, ScaleLayout(63), ScaleLayout(173 + 62 * k), ScaleLayout(226), ScaleLayout(81));
-            m_keyTabs[k].m_bFocus = k == 0;
+            m_keyTabs[k].SetFocused(k == 0);
             m_keyTabs[k].SetLabel(text::Format(L"M%d", k + 1).c_str(), ScaleLayout(30), ScaleLayout(10),
                                   ScaleLayout(150), ScaleLayout(28), 0, kTabStyles);
         }
         const HDC command[button::kStateCount] = {
             m_pictures[8].Dc(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-        m_command.m_bCreateHidden = TRUE;
-        ASSERT_TRUE(m_command.CreateByDC(m_host, m_background.Dc(), command, ScaleLayout(400), ScaleLayout(20),
-                                         ScaleLayout(180), ScaleLayout(50)));
+        ButtonCreation creation;
+        creation.parent = m_host;
+        creation.background = m_background.Dc();
+        std::copy(std::begin(command), std::end(command), creation.statePictures);
+        creation.x = ScaleLayout(400);
+        creation.y = ScaleLayout(20);
+        creation.width = ScaleLayout(180);
+        creation.height = ScaleLayout(50);
+        creation.hidden = true;
+        ASSERT_TRUE(m_command.Create(creation));
         for (CTransparentButton* button : Buttons()) button->UpdateButton(FALSE, 0);
     }
     void TearDown() override {
@@ -175,8 +182,16 @@ protected:
                                            nullptr,
                                            nullptr};
         button::FillStateFallbacks(states);
-        tab.m_bCreateHidden = TRUE;  // as the main window makes them: the start-up brings them in
-        ASSERT_TRUE(tab.CreateByDC(m_host, m_background.Dc(), states, x, y, width, height));
+        ButtonCreation creation;
+        creation.parent = m_host;
+        creation.background = m_background.Dc();
+        std::copy(std::begin(states), std::end(states), creation.statePictures);
+        creation.x = x;
+        creation.y = y;
+        creation.width = width;
+        creation.height = height;
+        creation.hidden = true;  // as the main window makes them: the start-up brings them in
+        ASSERT_TRUE(tab.Create(creation));
     }
     std::vector<CTransparentButton*> Buttons() {
         return {&m_profileTabs[0], &m_profileTabs[1], &m_profileTabs[2], &m_keyTabs[0], &m_keyTabs[1], &m_command};
@@ -198,9 +213,7 @@ protected:
         for (uint32_t& p : screen.pixels) p &= 0xFFFFFF;
         return screen;
     }
-    static RECT Place(const CTransparentButton& button) {
-        return RECT{button.m_nX, button.m_nY, button.m_nX + button.m_nWidth, button.m_nY + button.m_nHeight};
-    }
+    static RECT Place(const CTransparentButton& button) { return button.Place(); }
     // The pixels of the area that differ from what the windows draw: the topmost shown button's own picture
     // where there is one, else the window's picture.
     int PixelsNotAsDrawn(const Screen& screen, const RECT& area) {
@@ -329,7 +342,7 @@ TEST_P(StartupFadeTest, ButtonsAndTabsFadeAndZoomInOnTheWindowAndEndAsTheyDrawTh
         << "the window's painting wiped the frames";
 
     // Where the first tab overlaps the second, the shown first tab stays on top of the one still coming in.
-    const RECT overlap{m_profileTabs[1].m_nX, m_profileTabs[1].m_nY, Place(m_profileTabs[0]).right,
+    const RECT overlap{m_profileTabs[1].X(), m_profileTabs[1].Y(), Place(m_profileTabs[0]).right,
                        Place(m_profileTabs[0]).bottom};
     ASSERT_LT(overlap.left, overlap.right);
     EXPECT_EQ(PixelsNotAsDrawn(firstTabIn, overlap), 0) << "the tab coming in paints over the one shown";

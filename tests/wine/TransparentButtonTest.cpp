@@ -15,11 +15,9 @@
 namespace {
 
 constexpr DWORD kWaitMs = 10000;
-constexpr int kInstanceId = 7;
 
 struct HostRecord {
-    UINT clickMessage = 0;
-    std::vector<std::pair<WPARAM, LPARAM>> clicks;
+    std::vector<int> clicks;  // the hit areas the click handler was called with
     std::vector<LPARAM> drags;
     int drops = 0;
     int hostButtonUps = 0;
@@ -33,10 +31,6 @@ struct HostRecord {
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* record = reinterpret_cast<HostRecord*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (record) {
-        if (message == record->clickMessage) {
-            record->clicks.emplace_back(wParam, lParam);
-            return 0;
-        }
         switch (message) {
             case WM_ACTION_BUTTONDRAG: record->drags.push_back(lParam); return 0;
             case WM_ACTION_BUTTONDROP: ++record->drops; return 0;
@@ -104,8 +98,6 @@ protected:
         m_savedLayered = g_bLayeredChild;
         g_bLayeredChild = GetParam() ? TRUE : FALSE;
         ASSERT_TRUE(m_gdiplus.IsRunning());
-        m_record.clickMessage = ::RegisterWindowMessageW(L"Transparent Button Click Message");
-        ASSERT_EQ(RegisterButtonClickMessage(), m_record.clickMessage);
 
         WNDCLASSEXW windowClass{};
         windowClass.lpfnWndProc = HostProc;
@@ -125,9 +117,16 @@ protected:
         // NORMAL, HOVER and FOCUS only: CLICK, FOCUS_HOVER, FOCUS_CLICK and DISABLE fall back.
         const HDC states[7] = {
             m_pictures[0].Dc(), m_pictures[1].Dc(), nullptr, m_pictures[3].Dc(), nullptr, nullptr, nullptr};
-        ASSERT_TRUE(
-            m_button.CreateByDC(m_host, m_background.Dc(), states, kButtonX, kButtonY, kButtonWidth, kButtonHeight));
-        m_button.m_nInstanceID = kInstanceId;
+        ButtonCreation creation;
+        creation.parent = m_host;
+        creation.background = m_background.Dc();
+        std::copy(std::begin(states), std::end(states), creation.statePictures);
+        creation.x = kButtonX;
+        creation.y = kButtonY;
+        creation.width = kButtonWidth;
+        creation.height = kButtonHeight;
+        creation.onClick = [this](int hitArea) { m_record.clicks.push_back(hitArea); };
+        ASSERT_TRUE(m_button.Create(creation));
         ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_host; }));
         ASSERT_TRUE(QueueHandled());
     }
@@ -156,7 +155,7 @@ protected:
     }
     COLORREF Shown(int x = 100, int y = 30) const { return ::GetPixel(m_button.GetComposeDC(), x, y); }
     bool FadeDone() {
-        return PumpUntil([&] { return !m_button.m_bFading; });
+        return PumpUntil([&] { return !m_button.IsFading(); });
     }
 
     // Input is handled in order: once the host sees a move sent after earlier input, the button has
@@ -185,23 +184,23 @@ protected:
 
 TEST_P(TransparentButtonTest, FocusDisableAndCrossFadeInTheComposedPicture) {
     EXPECT_EQ(Shown(), kNormal);
-    m_button.m_bFocus = TRUE;
+    m_button.SetFocused(true);
     m_button.UpdateButton(FALSE, 0);
     EXPECT_EQ(Shown(), kFocus);
     CBitmapDC frame = SolidPicture(kButtonWidth, kButtonHeight, RGB(0, 0, 0));
     m_button.DrawButtonTo(frame.Dc());  // as the animations draw it
     EXPECT_EQ(::GetPixel(frame.Dc(), 100, 30), kFocus);
-    m_button.m_bEnable = FALSE;  // DISABLE falls back to NORMAL
+    m_button.SetEnabled(false, false);  // DISABLE falls back to NORMAL
     m_button.UpdateButton(FALSE, 0);
     EXPECT_EQ(Shown(), kNormal);
-    m_button.m_bEnable = TRUE;
-    m_button.m_bFocus = FALSE;
+    m_button.SetEnabled(true, false);
+    m_button.SetFocused(false);
     m_button.UpdateButton(FALSE, 0);
 
     // To the hover picture in steps: the first frame mixes a quarter of the new one in, the last is it.
-    m_button.m_nMouseState = button::kMouseHover;
+    m_button.SetMouseState(button::kMouseHover);
     m_button.UpdateButton(TRUE, 1);
-    ASSERT_TRUE(m_button.m_bFading);
+    ASSERT_TRUE(m_button.IsFading());
     const COLORREF mixed = Shown();
     EXPECT_NEAR(GetRValue(mixed), 200 * 192 / 255, 2);
     EXPECT_NEAR(GetGValue(mixed), 200 * 63 / 255, 2);
@@ -209,19 +208,19 @@ TEST_P(TransparentButtonTest, FocusDisableAndCrossFadeInTheComposedPicture) {
     EXPECT_EQ(Shown(), kHover);
 
     // Pressing shows CLICK, which falls back to HOVER; with focus, FOCUS_CLICK falls back to FOCUS.
-    m_button.m_nMouseState = button::kMousePressed;
+    m_button.SetMouseState(button::kMousePressed);
     m_button.UpdateButton(FALSE, 0);
     EXPECT_EQ(Shown(), kHover);
-    m_button.m_bFocus = TRUE;
+    m_button.SetFocused(true);
     m_button.UpdateButton(FALSE, 0);
     EXPECT_EQ(Shown(), kFocus);
 }
 
 TEST_P(TransparentButtonTest, FadeHeightLimitsTheBlendedRowsOfALayeredButton) {
-    m_button.m_nFadeHeight = 20;
-    m_button.m_nMouseState = button::kMouseHover;
+    m_button.SetFadeHeight(20);
+    m_button.SetMouseState(button::kMouseHover);
     m_button.UpdateButton(TRUE, 1);
-    ASSERT_TRUE(m_button.m_bFading);
+    ASSERT_TRUE(m_button.IsFading());
     EXPECT_NE(Shown(100, 10), kNormal) << "rows inside the fade height blend";
     if (g_bLayeredChild) {
         EXPECT_EQ(Shown(100, 40), kNormal) << "rows below the fade height keep the old picture until the end";
@@ -235,14 +234,14 @@ TEST_P(TransparentButtonTest, FadeHeightLimitsTheBlendedRowsOfALayeredButton) {
 TEST_P(TransparentButtonTest, PressMoveOffAndReleaseSendsNoClick) {
     ASSERT_TRUE(MoveMouseTo(OnButton(kBodyPoint)));
     SendButton(MOUSEEVENTF_LEFTDOWN);
-    ASSERT_TRUE(PumpUntil([&] { return m_button.m_nMouseState == button::kMousePressed; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_button.MouseState() == button::kMousePressed; }));
     ASSERT_TRUE(MoveMouseTo(OnHost(POINT{350, 170})));
     SendButton(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return m_record.hostButtonUps == 1; })) << "the release reached the host";
     ASSERT_TRUE(InputHandled());
     EXPECT_TRUE(m_record.clicks.empty());
     // The mouse-leave notification comes from a periodic check of the cursor.
-    EXPECT_TRUE(PumpUntil([&] { return m_button.m_nMouseState == button::kMouseNormal; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return m_button.MouseState() == button::kMouseNormal; }, 3000));
     EXPECT_TRUE(m_record.clicks.empty());
 }
 
@@ -257,22 +256,43 @@ TEST_P(TransparentButtonTest, ClickOnEachHitAreaSendsItsIndex) {
         const size_t before = m_record.clicks.size();
         ClickAt(OnButton(c.point));
         ASSERT_TRUE(PumpUntil([&] { return m_record.clicks.size() == before + 1; }));
-        EXPECT_EQ(m_record.clicks.back().first, static_cast<WPARAM>(kInstanceId));
-        EXPECT_EQ(m_record.clicks.back().second, c.area);
+        EXPECT_EQ(m_record.clicks.back(), c.area);
     }
-    // Instance id 0: the button still reacts, but reports nothing.
-    m_button.m_nInstanceID = 0;
+    // No handler: the button still reacts, but reports nothing.
+    m_button.SetClickHandler(nullptr);
     ClickAt(OnButton(kBodyPoint));
     ASSERT_TRUE(InputHandled());
     EXPECT_EQ(m_record.clicks.size(), 3u);
 }
 
+// The enabled look and the window's enabled state are one setting: a disabled button gets no real click
+// through the window system, and answers one again once enabled.
+TEST_P(TransparentButtonTest, SetEnabledKeepsTheWindowAndTheLookTogether) {
+    m_button.SetEnabled(false);
+    EXPECT_FALSE(m_button.IsEnabled());
+    EXPECT_FALSE(::IsWindowEnabled(m_button.GetSafeHwnd()));
+    EXPECT_EQ(Shown(), kNormal) << "DISABLE falls back to NORMAL";
+    ClickAt(OnButton(kBodyPoint));
+    ASSERT_TRUE(PumpUntil([&] { return m_record.hostButtonUps == 1; })) << "the release went past the button";
+    ASSERT_TRUE(QueueHandled());
+    EXPECT_TRUE(m_record.clicks.empty());
+    m_button.Click(0);
+    EXPECT_TRUE(m_record.clicks.empty()) << "a disabled button ignores a click made for the user too";
+
+    m_button.SetEnabled(true);
+    EXPECT_TRUE(m_button.IsEnabled());
+    EXPECT_TRUE(::IsWindowEnabled(m_button.GetSafeHwnd()));
+    ClickAt(OnButton(kBodyPoint));
+    ASSERT_TRUE(PumpUntil([&] { return m_record.clicks.size() == 1; }));
+    EXPECT_EQ(m_record.clicks.back(), m_button.HitAreas().LastIndex());
+}
+
 TEST_P(TransparentButtonTest, OnePixelMoveDoesNotStartADragTwoPixelsDo) {
-    m_button.m_bDragEnable = TRUE;
+    m_button.SetDragTargets(nullptr, {});
     const POINT press = OnButton(kBodyPoint);
     ASSERT_TRUE(MoveMouseTo(press));
     SendButton(MOUSEEVENTF_LEFTDOWN);
-    ASSERT_TRUE(PumpUntil([&] { return m_button.m_nDragState == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_button.DragState() == 1; }));
 
     ASSERT_TRUE(MoveMouseTo(POINT{press.x + 1, press.y}));
     ASSERT_TRUE(PumpUntil([&] {
@@ -282,17 +302,17 @@ TEST_P(TransparentButtonTest, OnePixelMoveDoesNotStartADragTwoPixelsDo) {
     }));
     ASSERT_TRUE(QueueHandled());
     EXPECT_TRUE(m_record.drags.empty()) << "one pixel";
-    EXPECT_EQ(m_button.m_nDragState, 1);
+    EXPECT_EQ(m_button.DragState(), 1);
 
     ASSERT_TRUE(MoveMouseTo(POINT{press.x + 1, press.y + 1}));
     ASSERT_TRUE(PumpUntil([&] { return !m_record.drags.empty(); })) << "two pixels";
-    EXPECT_EQ(m_button.m_nDragState, 2);
+    EXPECT_EQ(m_button.DragState(), 2);
     EXPECT_EQ(m_record.drags[0], MAKELPARAM(kBodyPoint.x, kBodyPoint.y)) << "the press point";
     EXPECT_EQ(::GetCapture(), m_button.GetSafeHwnd());
 
     SendButton(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return m_record.drops == 1; }));
-    EXPECT_EQ(m_button.m_nDragState, 0);
+    EXPECT_EQ(m_button.DragState(), 0);
     EXPECT_NE(::GetCapture(), m_button.GetSafeHwnd());
 }
 
@@ -303,23 +323,20 @@ TEST_P(TransparentButtonTest, DragFollowsDropTargetsAndKeepsDragNormalModeUntilR
                                         600, 600, 40, 20, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(dragWindow);
     ::SetWindowLongPtrW(dragWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dragRecord));
-    m_button.m_bDragEnable = TRUE;
-    m_button.m_hDragWnd = dragWindow;
-    m_button.m_pDropRects.reset(new HitAreaF[3]{{0, 150, 200, 50}, {0, 0, 1, 1}, {200, 150, 200, 50}});
-    m_button.m_nDropRectCount = 3;
+    m_button.SetDragTargets(dragWindow, {{0, 150, 200, 50}, {0, 0, 1, 1}, {200, 150, 200, 50}});
 
     const POINT press = OnButton(kBodyPoint);
     ASSERT_TRUE(MoveMouseTo(press));
     SendButton(MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(MoveMouseTo(POINT{press.x + 3, press.y}));
-    ASSERT_TRUE(PumpUntil([&] { return m_button.m_nDragState == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_button.DragState() == 2; }));
 
     // Target 2 does not switch to drag-normal mode; the drag window follows with the grab offset.
     const POINT overTarget2 = OnHost(POINT{300, 170});
     ASSERT_TRUE(MoveMouseTo(overTarget2));
     ASSERT_TRUE(PumpUntil([&] { return !m_record.dropTargets.empty(); }));
     EXPECT_EQ(m_record.dropTargets.back(), 2);
-    EXPECT_FALSE(m_button.m_bDragNormal);
+    EXPECT_FALSE(m_button.InDragNormal());
     RECT dragRect{};
     ::GetWindowRect(dragWindow, &dragRect);
     EXPECT_EQ(dragRect.left, overTarget2.x - kBodyPoint.x);
@@ -329,17 +346,17 @@ TEST_P(TransparentButtonTest, DragFollowsDropTargetsAndKeepsDragNormalModeUntilR
     // Target 0 switches it on, and leaving the targets does not switch it off.
     ASSERT_TRUE(MoveMouseTo(OnHost(POINT{100, 170})));
     ASSERT_TRUE(PumpUntil([&] { return m_record.dropTargets.back() == 0; }));
-    EXPECT_TRUE(m_button.m_bDragNormal);
+    EXPECT_TRUE(m_button.InDragNormal());
     // Back on the button with the left button held it would show pressed; in drag-normal mode it stays normal.
     ASSERT_TRUE(MoveMouseTo(OnButton(POINT{120, 30})));
     ASSERT_TRUE(PumpUntil([&] { return m_record.dropTargets.back() == -1; }));
-    EXPECT_TRUE(m_button.m_bDragNormal);
-    ASSERT_TRUE(PumpUntil([&] { return m_button.m_nMouseState == button::kMousePressed && !m_button.m_bFading; }));
+    EXPECT_TRUE(m_button.InDragNormal());
+    ASSERT_TRUE(PumpUntil([&] { return m_button.MouseState() == button::kMousePressed && !m_button.IsFading(); }));
     EXPECT_EQ(Shown(), kNormal);
 
     SendButton(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return m_record.drops == 1; }));
-    EXPECT_FALSE(m_button.m_bDragNormal);
+    EXPECT_FALSE(m_button.InDragNormal());
     EXPECT_EQ(m_record.dropTargets, (std::vector<LPARAM>{2, 0, -1}));
     ::DestroyWindow(dragWindow);
 }
@@ -348,32 +365,33 @@ TEST_P(TransparentButtonTest, DoubleClickRenamesThroughTheAttachedEditor) {
     AddSubButtons();
     const int styles[7] = {44, 44, 44, 44, 44, 44, 44};
     m_button.SetLabel(L"Profile 1", 100, 10, 90, 40, 3, styles);
-    m_button.m_pRenameEdit = std::make_unique<CPopupWnd>();
-    ASSERT_TRUE(m_button.m_pRenameEdit->Create(m_button.GetSafeHwnd(), 100, 10, 90, 30, 0));
+    auto rename = std::make_unique<CPopupWnd>();
+    ASSERT_TRUE(rename->Create(m_button.GetSafeHwnd(), 100, 10, 90, 30, 0));
+    m_button.SetRenameEditor(std::move(rename));
 
     ASSERT_TRUE(MoveMouseTo(OnButton(kBodyPoint)));
     for (int i = 0; i < 2; ++i) {
         SendButton(MOUSEEVENTF_LEFTDOWN);
         SendButton(MOUSEEVENTF_LEFTUP);
     }
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_button.m_pRenameEdit->GetEditHwnd(); }));
-    EXPECT_EQ(m_button.m_pRenameEdit->GetText(), L"Profile 1");
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_button.RenameEditor()->GetEditHwnd(); }));
+    EXPECT_EQ(m_button.RenameEditor()->GetText(), L"Profile 1");
     EXPECT_EQ(m_button.HitAreas().Count(), 1) << "no sub-button reacts while renaming";
 
     // An empty name keeps the old label; the parent hears of the end either way.
-    m_button.m_pRenameEdit->SetText(L"");
+    m_button.RenameEditor()->SetText(L"");
     ::SetFocus(m_host);
     ASSERT_TRUE(PumpUntil([&] { return m_record.editHides == 1; }));
     EXPECT_EQ(m_record.editedLabel, L"Profile 1");
     EXPECT_EQ(m_button.HitAreas().Count(), 3) << "sub-buttons back after the edit";
 
     ASSERT_TRUE(m_button.ShowRenameEdit());
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_button.m_pRenameEdit->GetEditHwnd(); }));
-    m_button.m_pRenameEdit->SetText(L"Arena");
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_button.RenameEditor()->GetEditHwnd(); }));
+    m_button.RenameEditor()->SetText(L"Arena");
     ::SetFocus(m_host);
     ASSERT_TRUE(PumpUntil([&] { return m_record.editHides == 2; }));
     EXPECT_EQ(m_record.editedLabel, L"Arena");
-    EXPECT_STREQ(m_button.m_szLabel, L"Arena");
+    EXPECT_STREQ(m_button.Label(), L"Arena");
 }
 
 // Pictures from the skin resources of Tapforge.exe, as the editor makes them.
@@ -393,21 +411,32 @@ TEST(TransparentButtonSkinTest, OwnPicturesFallBackAndTheFileIconIsShown) {
     for (const BOOL scaled : {FALSE, TRUE}) {
         SCOPED_TRACE(scaled ? "scaled" : "unscaled");
         CTransparentButton button;
-        const wchar_t* onlyNormal[6] = {L"BTN_NORMAL"};
-        ASSERT_TRUE(button.Create(host, background.Dc(), onlyNormal, L"1920_1080", scaled, 10, 10, 180, 50, 1.0f));
-        ASSERT_TRUE(button.m_hStateDC[0]);
-        for (HDC state : button.m_hStateDC) EXPECT_EQ(state, button.m_hStateDC[0]) << "every state shows NORMAL";
+        ButtonCreation creation;
+        creation.parent = host;
+        creation.background = background.Dc();
+        creation.skinSet = L"1920_1080";
+        creation.keepPictureSize = scaled != FALSE;
+        creation.x = 10;
+        creation.y = 10;
+        creation.width = 180;
+        creation.height = 50;
+        creation.skinNames[0] = L"BTN_NORMAL";
+        ASSERT_TRUE(button.Create(creation));
+        ASSERT_TRUE(button.StatePicture(0));
+        for (int state = 0; state < button::kStateCount; ++state) {
+            EXPECT_EQ(button.StatePicture(state), button.StatePicture(0)) << "every state shows NORMAL";
+        }
 
         EXPECT_TRUE(button.SetFileIcon(TRUE, L"C:\\windows\\notepad.exe", 4, 4, 32, 32));
-        EXPECT_TRUE(button.m_hIcon);
+        EXPECT_TRUE(button.HasSystemFileIcon());
         EXPECT_FALSE(button.SetFileIcon(TRUE, L"C:\\no\\such\\file.exe", 4, 4, 32, 32)) << "no icon, no picture";
         ASSERT_TRUE(button.ReleaseButton());
         EXPECT_FALSE(button.GetSafeHwnd());
 
         // Without a NORMAL picture nothing is blended: the background shows.
-        const wchar_t* missing[6] = {L"NO_SUCH_PICTURE"};
-        ASSERT_TRUE(button.Create(host, background.Dc(), missing, L"1920_1080", scaled, 10, 10, 180, 50, 1.0f));
-        EXPECT_FALSE(button.m_hStateDC[6]);
+        creation.skinNames[0] = L"NO_SUCH_PICTURE";
+        ASSERT_TRUE(button.Create(creation));
+        EXPECT_FALSE(button.StatePicture(6));
         EXPECT_EQ(::GetPixel(button.GetComposeDC(), 90, 25), RGB(10, 20, 30));
         button.ReleaseButton();
     }

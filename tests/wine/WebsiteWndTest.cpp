@@ -69,7 +69,6 @@ protected:
         ApplyDpiRate(1.0f);
         g_wLangID = 0x409;
         g_nLanguageIndex = 1;
-        RegisterButtonClickMessage();
         wchar_t path[MAX_PATH] = {};
         ::GetModuleFileNameW(nullptr, path, MAX_PATH);
         ::PathRemoveFileSpecW(path);
@@ -156,9 +155,9 @@ TEST_F(WebsiteWndTest, TypingAHostNameAddsTheSiteAndFetchesItsIcon) {
     EXPECT_EQ(site.szTitle, L"Relative");
     EXPECT_EQ(launch::ExtensionOfName(site.szIcon), L".png");
     EXPECT_FALSE(testing_support::ReadBytes(site.szIconPath).empty());
-    EXPECT_STREQ(m_window.m_SiteButton[0].m_szLabel, L"Relative");
-    EXPECT_TRUE(m_window.m_SiteButton[0].m_bEnable);
-    EXPECT_FALSE(m_window.m_SiteButton[1].m_bEnable);
+    EXPECT_STREQ(m_window.m_SiteButton[0].Label(), L"Relative");
+    EXPECT_TRUE(m_window.m_SiteButton[0].IsEnabled());
+    EXPECT_FALSE(m_window.m_SiteButton[1].IsEnabled());
     ASSERT_TRUE(PumpUntil([&] { return Favicon().GetString(L"WebSite", L"1_ico") == site.szIcon; }));
     CIniFile ini = Favicon();
     EXPECT_EQ(ini.GetString(L"WebSite", L"1_url"), L"http://" + typed);
@@ -188,7 +187,7 @@ TEST_F(WebsiteWndTest, NinthSiteIsKeptButNotShownAndDeletingRenumbers) {
     ASSERT_EQ(m_window.Sites().Size(), 9u);
     // Every site gets its icon again, a few fetches at a time; the stamp is written when the last ends.
     ASSERT_TRUE(PumpUntil([&] { return AllFetched(); }, 30000));
-    for (int i = 0; i < CWebsiteWnd::kSiteButtons; ++i) EXPECT_TRUE(m_window.m_SiteButton[i].m_bEnable) << i;
+    for (int i = 0; i < CWebsiteWnd::kSiteButtons; ++i) EXPECT_TRUE(m_window.m_SiteButton[i].IsEnabled()) << i;
     EXPECT_EQ(m_window.Sites().Items()[8].szUrl, Url(L"/meta-charset-utf8/?site=1"));
     ASSERT_TRUE(
         PumpUntil([&] { return Favicon().GetString(L"WebSite", L"1_ico") == m_window.Sites().Items()[8].szIcon; }));
@@ -223,7 +222,7 @@ TEST_F(WebsiteWndTest, NinthSiteIsKeptButNotShownAndDeletingRenumbers) {
     Click(m_window.m_SiteButton[2].GetSafeHwnd(), 85, 70);
     ASSERT_TRUE(PumpUntil([&] { return m_window.SelectedButton() == 2; }));
     EXPECT_EQ(m_window.m_szUrl, m_window.Sites().Items()[2].szUrl);
-    EXPECT_TRUE(m_window.m_SiteButton[2].m_bFocus);
+    EXPECT_TRUE(m_window.m_SiteButton[2].IsFocused());
 }
 
 // The window is destroyed with one fetch's outcome posted to it and not yet handled, and another fetch still

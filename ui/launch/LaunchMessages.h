@@ -5,7 +5,5 @@
 
 #include "ui/toolkit/ApplicationMessages.h"
 
-// The Browse button's instance id (wParam of the skinned button's click message).
-inline constexpr int kBrowseButtonId = 32894;
 // How long the list worker waits for Appsurvey, in minutes.
 inline constexpr unsigned int kAppsurveyWaitMinutes = 20;

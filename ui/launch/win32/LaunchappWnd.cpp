@@ -132,11 +132,20 @@ BOOL CLaunchappWnd::Create(HWND parent, HDC backDC, int x, int y, int width, int
 
     m_NameEdit.Create(m_hWnd, m_hBackDC.Dc(), 1, ScaleLayout(11), ScaleLayout(307));
     ::EnableWindow(m_NameEdit.GetSafeHwnd(), FALSE);
-    static const wchar_t* const kBrowseNames[6] = {L"BROWSE_NORMAL", L"BROWSE_HOVER", L"BROWSE_CLICK",
-                                                   nullptr,          nullptr,         nullptr};
-    m_BrowseBtn.Create(m_hWnd, m_hBackDC.Dc(), kBrowseNames, g_tszSkinSet.c_str(), TRUE, ScaleLayout(418),
-                       ScaleLayout(308), ScaleLayout(23), ScaleLayout(19), g_fDpiRateX);
-    m_BrowseBtn.m_nInstanceID = kBrowseButtonId;
+    ButtonCreation browse;
+    browse.parent = m_hWnd;
+    browse.background = m_hBackDC.Dc();
+    browse.skinNames[0] = L"BROWSE_NORMAL";
+    browse.skinNames[1] = L"BROWSE_HOVER";
+    browse.skinNames[2] = L"BROWSE_CLICK";
+    browse.skinSet = g_tszSkinSet.c_str();
+    browse.rate = g_fDpiRateX;
+    browse.x = ScaleLayout(418);
+    browse.y = ScaleLayout(308);
+    browse.width = ScaleLayout(23);
+    browse.height = ScaleLayout(19);
+    browse.onClick = [this](int) { OnBnClickedBrowse(); };
+    m_BrowseBtn.Create(browse);
     m_ScrollBar.Create(m_hWnd, m_hBackDC.Dc(), 1, width - ScaleLayout(25), ScaleLayout(10));
     // The captions' fonts are found once, with the window: finding a font family by name is slow.
     m_pCaptionPens[0] = std::make_unique<CStyledTextPen>(64, 1);
@@ -550,10 +559,6 @@ void CLaunchappWnd::OnBnClickedBrowse() {
 }
 
 LRESULT CLaunchappWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_uiTBtnClickMessage && message == g_uiTBtnClickMessage) {
-        if (static_cast<int>(wParam) == kBrowseButtonId) OnBnClickedBrowse();
-        return 0;
-    }
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_TIMER:

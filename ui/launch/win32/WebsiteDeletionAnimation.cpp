@@ -85,21 +85,14 @@ CWebsiteWndTBtnWebsiteDeletionAnimationSet::CWebsiteWndTBtnWebsiteDeletionAnimat
     for (int i = 0; i < CWebsiteWnd::kSiteButtons; ++i) {
         CTransparentButton& button = editor.m_SiteButton[i];
         ButtonPicture picture;
-        picture.rect = RECT{button.m_nX, button.m_nY, button.m_nX + button.m_nWidth, button.m_nY + button.m_nHeight};
-        picture.whole = MakePicture(button.m_nWidth, button.m_nHeight);
+        picture.rect = button.Place();
+        picture.whole = MakePicture(button.Width(), button.Height());
         if (picture.whole) button.DrawButtonTo(picture.whole.Dc());
         if (i > index && i < shown) {
             // The base is the button as drawn without its icon and caption; the content is those alone.
-            picture.base = MakePicture(button.m_nWidth, button.m_nHeight);
-            picture.content = MakePicture(button.m_nWidth, button.m_nHeight);
-            // (The label stays switched on with an empty text, so the picture is laid out as the button's own.)
-            const BOOL showOverlay = button.m_bShowOverlay;
-            const wchar_t firstUnit = button.m_szLabel[0];
-            button.m_bShowOverlay = FALSE;
-            button.m_szLabel[0] = L'\0';
-            if (picture.base) button.DrawButtonTo(picture.base.Dc());
-            button.m_bShowOverlay = showOverlay;
-            button.m_szLabel[0] = firstUnit;
+            picture.base = MakePicture(button.Width(), button.Height());
+            picture.content = MakePicture(button.Width(), button.Height());
+            if (picture.base) button.DrawWithoutContentTo(picture.base.Dc());
             if (picture.content) button.DrawOverlaysTo(picture.content.Dc());
         }
         m_buttons.push_back(std::move(picture));

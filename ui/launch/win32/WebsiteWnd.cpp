@@ -146,18 +146,25 @@ BOOL CWebsiteWnd::Create(HWND hParent, HDC hParentBackDC, int x, int y, int widt
     }
     m_UrlEdit.SetValueText(L"http://");
 
-    static const wchar_t* const kNames[6] = {L"WEB_TAB_NORMAL", L"WEB_TAB_HOVER",       nullptr,
-                                             L"WEB_TAB_FOCUS",  L"WEB_TAB_FOCUS_HOVER", nullptr};
+    ButtonCreation creation;
+    creation.parent = m_hWnd;
+    creation.background = m_back.Dc();
+    const wchar_t* const names[6] = {L"WEB_TAB_NORMAL", L"WEB_TAB_HOVER",       nullptr,
+                                     L"WEB_TAB_FOCUS",  L"WEB_TAB_FOCUS_HOVER", nullptr};
+    std::copy(std::begin(names), std::end(names), creation.skinNames);
+    creation.skinSet = g_tszSkinSet.c_str();
+    creation.rate = g_fDpiRateX;
+    creation.width = ScaleLayout(170);
+    creation.height = ScaleLayout(91);
     for (int i = 0; i < kSiteButtons; ++i) {
         CTransparentButton& button = m_SiteButton[i];
-        const int bx = ScaleLayout(57 + 129 * (i % 4));
-        const int by = ScaleLayout(i < 4 ? 80 : 190);
-        if (!button.Create(m_hWnd, m_back.Dc(), kNames, g_tszSkinSet.c_str(), TRUE, bx, by, ScaleLayout(170),
-                           ScaleLayout(91), g_fDpiRateX)) {
+        creation.x = ScaleLayout(57 + 129 * (i % 4));
+        creation.y = ScaleLayout(i < 4 ? 80 : 190);
+        creation.onClick = [this, i](int hitArea) { OnBnClickedWebsite(i, hitArea); };
+        if (!button.Create(creation)) {
             LogMessage(text::Format(L"site button %d creation failed", i), L"CWebsiteWnd::Create", false);
             continue;
         }
-        button.m_nInstanceID = kFirstButtonId + i;
         Gdiplus::Image* pictures[button::kSubPictureCount] = {LoadControlSkin(L"DELETE_WEB_NORMAL").release(),
                                                               LoadControlSkin(L"DELETE_WEB_HOVER").release(),
                                                               LoadControlSkin(L"DELETE_WEB_CLICK").release()};
@@ -217,11 +224,11 @@ void CWebsiteWnd::OnBnClickedWebsite(int index, LPARAM part) {
     if (index < 0 || index >= kSiteButtons) return;
     if (part == 1) {
         if (m_nSelected >= 0 && m_nSelected != index) {
-            m_SiteButton[m_nSelected].m_bFocus = FALSE;
+            m_SiteButton[m_nSelected].SetFocused(false);
             m_SiteButton[m_nSelected].UpdateButton(TRUE, 0);
         }
         m_nSelected = index;
-        m_SiteButton[index].m_bFocus = TRUE;
+        m_SiteButton[index].SetFocused(true);
         m_SiteButton[index].UpdateButton(TRUE, 0);
         if (static_cast<size_t>(index) < m_sites.Size()) {
             m_szUrl = m_sites.Items()[static_cast<size_t>(index)].szUrl;
@@ -240,7 +247,7 @@ void CWebsiteWnd::OnBnClickedWebsite(int index, LPARAM part) {
     }
     if (static_cast<size_t>(index) < m_sites.Size()) m_sites.Remove(static_cast<size_t>(index));
     if (m_nSelected == index) {
-        m_SiteButton[index].m_bFocus = FALSE;
+        m_SiteButton[index].SetFocused(false);
         m_nSelected = -1;
     }
     RefreshSiteButtons();
@@ -250,39 +257,32 @@ void CWebsiteWnd::RefreshSiteButtons() {
     const auto& items = m_sites.Items();
     for (int i = 0; i < kSiteButtons; ++i) {
         CTransparentButton& button = m_SiteButton[i];
-        if (!button.m_bCreated) continue;
+        if (!button.IsCreated()) continue;
         const int styles[button::kStateCount] = {47, 47, 47, 47, 47, 47, 47};
         if (static_cast<size_t>(i) < items.size()) {
             const launch::WEBSITE_ITEM& item = items[static_cast<size_t>(i)];
-            button.m_bEnable = TRUE;
-            button.m_SubButton[0].bEnable = TRUE;
+            button.SetEnabled(true, false);
+            button.SetSubButtonEnabled(0, true);
             const std::wstring& caption = item.szTitle.empty() ? item.szUrl : item.szTitle;
             button.SetLabel(caption.c_str(), ScaleLayout(22), ScaleLayout(36), ScaleLayout(116), ScaleLayout(28), 4,
                             styles);
-            std::unique_ptr<Gdiplus::Bitmap> icon = LoadIconPicture(item.szIconPath);
-            if (icon) {
-                button.m_rcOverlay =
-                    Gdiplus::Rect(ScaleLayout(43), ScaleLayout(5), ScaleLayout(kIconSide), ScaleLayout(kIconSide));
-                button.m_pOverlayOwned[0] = std::move(icon);
-            } else {
-                button.m_pOverlayOwned[0] = LoadControlSkin(L"DEFAULT_ICON");
-                const int w = button.m_pOverlayOwned[0]
-                                  ? static_cast<int>(button.m_pOverlayOwned[0]->GetWidth() * g_fDpiRateX)
-                                  : 0;
-                const int h = button.m_pOverlayOwned[0]
-                                  ? static_cast<int>(button.m_pOverlayOwned[0]->GetHeight() * g_fDpiRateX)
-                                  : 0;
-                button.m_rcOverlay = Gdiplus::Rect(ScaleLayout(43), ScaleLayout(5), w, h);
+            std::unique_ptr<Gdiplus::Image> icon = LoadIconPicture(item.szIconPath);
+            Gdiplus::Rect place(ScaleLayout(43), ScaleLayout(5), ScaleLayout(kIconSide), ScaleLayout(kIconSide));
+            if (!icon) {
+                icon = LoadControlSkin(L"DEFAULT_ICON");
+                const int w = icon ? static_cast<int>(icon->GetWidth() * g_fDpiRateX) : 0;
+                const int h = icon ? static_cast<int>(icon->GetHeight() * g_fDpiRateX) : 0;
+                place = Gdiplus::Rect(ScaleLayout(43), ScaleLayout(5), w, h);
             }
-            button.m_pOverlay[0] = nullptr;
-            button.m_bShowOverlay = button.m_pOverlayOwned[0] != nullptr;
+            button.ShowOverlay(icon != nullptr);
+            button.SetOwnedOverlay(std::move(icon), place);
         } else {
-            button.m_bEnable = FALSE;
-            button.m_bFocus = FALSE;
-            button.m_SubButton[0].bEnable = FALSE;
+            button.SetEnabled(false, false);
+            button.SetFocused(false);
+            button.SetSubButtonEnabled(0, false);
             button.SetLabel(L"", ScaleLayout(22), ScaleLayout(36), ScaleLayout(116), ScaleLayout(28), 4, styles);
-            button.m_pOverlayOwned[0].reset();
-            button.m_bShowOverlay = FALSE;
+            button.SetOwnedOverlay(nullptr, Gdiplus::Rect());
+            button.ShowOverlay(false);
             if (m_nSelected == i) m_nSelected = -1;
         }
         button.UpdateButton(FALSE, 0);
@@ -373,11 +373,6 @@ void CWebsiteWnd::OnFetchDone(std::unique_ptr<FetchOutcome> outcome) {
 }
 
 LRESULT CWebsiteWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != 0 && message == g_uiTBtnClickMessage) {
-        const int id = static_cast<int>(wParam);
-        if (id >= kFirstButtonId && id < kFirstButtonId + kSiteButtons) OnBnClickedWebsite(id - kFirstButtonId, lParam);
-        return 0;
-    }
     switch (message) {
         case WM_ACTION_EDITDONE: ActionEditDone(); return 0;
         case WM_REFRESHLIST: RefreshSiteButtons(); return 0;

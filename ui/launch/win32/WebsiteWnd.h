@@ -25,7 +25,6 @@
 class CWebsiteWnd : public CSkinnedChildWnd {
 public:
     static constexpr int kSiteButtons = 8;
-    static constexpr int kFirstButtonId = 32894;
     // Posted by a fetch worker that left its outcome in the window's mailbox.
     static constexpr UINT WM_ICON_FETCHED = WM_USER + 1010;
 

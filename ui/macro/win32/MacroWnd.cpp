@@ -144,7 +144,6 @@ BOOL CMacroWnd::Create(HWND parent, HDC parentBackDC, int x, int y, int width, i
     m_szStop = LanguageText(L"IDS_STOP");
     m_szRec = LanguageText(L"IDS_REC");
     KeyBoardMessageId();
-    m_uiTBtnMessage = g_uiTBtnClickMessage ? g_uiTBtnClickMessage : RegisterButtonClickMessage();
     m_wndDC = CWindowDC(m_hWnd);
     LoadImages();
     if (!BuildSurfaces()) LogMessage(L"surfaces not built", kPlace, false);
@@ -284,34 +283,47 @@ void CMacroWnd::CreateControls() {
 
     HDC states[button::kStateCount] = {};
     FillStates(states, m_recPictures[kNormal].Dc(), m_recPictures[kHover].Dc(), m_recPictures[kClick].Dc(), nullptr);
-    m_RecButton.m_nInstanceID = BUTTON_INSTANCEID_REC;
     // Button sizes are the layout's; their pictures are at least as large.
-    m_RecButton.CreateByDC(m_hWnd, m_back.Dc(), states, ScaleLayout(500), ScaleLayout(281),
-                           std::min(ScaleLayout(201), std::max(1, m_recPictures[kNormal].Width())),
-                           std::min(ScaleLayout(48), std::max(1, m_recPictures[kNormal].Height())));
+    ButtonCreation creation;
+    creation.parent = m_hWnd;
+    creation.background = m_back.Dc();
+    std::copy(std::begin(states), std::end(states), creation.statePictures);
+    creation.x = ScaleLayout(500);
+    creation.y = ScaleLayout(281);
+    creation.width = std::min(ScaleLayout(201), std::max(1, m_recPictures[kNormal].Width()));
+    creation.height = std::min(ScaleLayout(48), std::max(1, m_recPictures[kNormal].Height()));
+    creation.onClick = [this](int) { OnBnClickedRec(); };
+    m_RecButton.Create(creation);
     const int recStyles[button::kStateCount] = {40, 40, 40, 40, 40, 40, 40};
     const Gdiplus::Rect recCaption = Scaled(24, 1, 152, 38);
-    m_RecButton.SetButtonText(m_szRec.c_str(), recCaption.X, recCaption.Y, recCaption.Width, recCaption.Height, kCentre,
-                              recStyles);
+    m_RecButton.SetCaption(m_szRec.c_str(), recCaption.X, recCaption.Y, recCaption.Width, recCaption.Height, kCentre,
+                           recStyles);
 
     FillStates(states, m_deleteAllPictures[0].Dc(), m_deleteAllPictures[1].Dc(), m_deleteAllPictures[2].Dc(),
                m_deleteAllPictures[3].Dc());
-    m_DeleteAllButton.m_nInstanceID = BUTTON_INSTANCEID_DELETEALL;
-    m_DeleteAllButton.m_bEnable = FALSE;
-    m_DeleteAllButton.CreateByDC(m_hWnd, m_back.Dc(), states, ScaleLayout(563), 0,
-                                 std::min(ScaleLayout(138), std::max(1, m_deleteAllPictures[0].Width())),
-                                 std::min(ScaleLayout(43), std::max(1, m_deleteAllPictures[0].Height())));
+    std::copy(std::begin(states), std::end(states), creation.statePictures);
+    creation.x = ScaleLayout(563);
+    creation.y = 0;
+    creation.width = std::min(ScaleLayout(138), std::max(1, m_deleteAllPictures[0].Width()));
+    creation.height = std::min(ScaleLayout(43), std::max(1, m_deleteAllPictures[0].Height()));
+    creation.enabled = false;
+    creation.onClick = [this](int) { OnBnClickedDeleteAll(); };
+    m_DeleteAllButton.Create(creation);
     const int deleteStyles[button::kStateCount] = {41, 41, 41, 41, 41, 41, 42};
     // The caption holds one line right of the bin, drawn smaller or cut when too wide (every language's fits).
-    m_DeleteAllButton.SetButtonText(LanguageText(L"IDS_DEL").c_str(), m_layout.deleteAllCaptionX,
-                                    m_layout.deleteAllCaptionY, m_layout.deleteAllCaptionWidth,
-                                    m_layout.deleteAllCaptionHeight, Align(kMiddleRight, false), deleteStyles, true);
+    m_DeleteAllButton.SetCaption(LanguageText(L"IDS_DEL").c_str(), m_layout.deleteAllCaptionX,
+                                 m_layout.deleteAllCaptionY, m_layout.deleteAllCaptionWidth,
+                                 m_layout.deleteAllCaptionHeight, Align(kMiddleRight, false), deleteStyles, true);
 
     FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, m_switchDisabled[0].Dc());
-    m_FixDelayButton.m_nInstanceID = BUTTON_INSTANCEID_FIXDELAY;
-    m_FixDelayButton.CreateByDC(m_hWnd, m_back.Dc(), states, 0, ScaleLayout(284),
-                                std::min(ScaleLayout(105), std::max(1, m_switchPictures[0].Width())),
-                                std::min(ScaleLayout(34), std::max(1, m_switchPictures[0].Height())));
+    std::copy(std::begin(states), std::end(states), creation.statePictures);
+    creation.x = 0;
+    creation.y = ScaleLayout(284);
+    creation.width = std::min(ScaleLayout(105), std::max(1, m_switchPictures[0].Width()));
+    creation.height = std::min(ScaleLayout(34), std::max(1, m_switchPictures[0].Height()));
+    creation.enabled = true;
+    creation.onClick = [this](int) { OnBnClickedFixDelay(); };
+    m_FixDelayButton.Create(creation);
 }
 
 void CMacroWnd::Destroy() {
@@ -519,16 +531,15 @@ void CMacroWnd::UpdateScrollBar(bool rangeToo) {
 
 void CMacroWnd::UpdateDeleteAll() {
     // Usable whenever there is something to delete and no recording runs.
-    const BOOL enable = (!m_bRecording && m_list.Count() > 0) ? TRUE : FALSE;
-    if (m_DeleteAllButton.m_bEnable == enable) return;
-    m_DeleteAllButton.m_bEnable = enable;
-    m_DeleteAllButton.UpdateButton(FALSE, 0);
+    m_DeleteAllButton.SetEnabled(!m_bRecording && m_list.Count() > 0);
 }
 
 void CMacroWnd::ShowFixDelaySwitch() {
     const int base = m_bFixDelay ? 2 : 0;
-    FillStates(m_FixDelayButton.m_hStateDC, m_switchPictures[base].Dc(), m_switchPictures[base + 1].Dc(), nullptr,
+    HDC states[button::kStateCount] = {};
+    FillStates(states, m_switchPictures[base].Dc(), m_switchPictures[base + 1].Dc(), nullptr,
                m_switchDisabled[m_bFixDelay ? 1 : 0].Dc());
+    m_FixDelayButton.SetStatePictures(states);
     m_FixDelayButton.UpdateButton(FALSE, 0);
 }
 
@@ -643,12 +654,11 @@ void CMacroWnd::StartRecording() {
     m_list.BeginRecording();
     const int styles[button::kStateCount] = {40, 40, 40, 40, 40, 40, 40};
     const Gdiplus::Rect caption = Scaled(24, 1, 152, 38);
-    m_RecButton.SetButtonText(m_szStop.c_str(), caption.X, caption.Y, caption.Width, caption.Height, kCentre, styles);
+    m_RecButton.SetCaption(m_szStop.c_str(), caption.X, caption.Y, caption.Width, caption.Height, kCentre, styles);
     SetTutorPage();
     ::PostMessageW(m_hParent, WM_ACTION_RECORD, reinterpret_cast<WPARAM>(m_hWnd), 1);
     UpdateDeleteAll();
-    m_FixDelayButton.m_bEnable = FALSE;
-    m_FixDelayButton.UpdateButton(FALSE, 0);
+    m_FixDelayButton.SetEnabled(false);
 }
 
 void CMacroWnd::StopRecording() {
@@ -660,11 +670,10 @@ void CMacroWnd::StopRecording() {
     if (!m_bCreated) return;
     const int styles[button::kStateCount] = {40, 40, 40, 40, 40, 40, 40};
     const Gdiplus::Rect caption = Scaled(24, 1, 152, 38);
-    m_RecButton.SetButtonText(m_szRec.c_str(), caption.X, caption.Y, caption.Width, caption.Height, kCentre, styles);
+    m_RecButton.SetCaption(m_szRec.c_str(), caption.X, caption.Y, caption.Width, caption.Height, kCentre, styles);
     SetTutorPage();
     ::PostMessageW(m_hParent, WM_ACTION_RECORD, reinterpret_cast<WPARAM>(m_hWnd), 0);
-    m_FixDelayButton.m_bEnable = TRUE;
-    m_FixDelayButton.UpdateButton(FALSE, 0);
+    m_FixDelayButton.SetEnabled(true);
     UpdateDeleteAll();
     m_vtKeyRecord = m_list.Records();
     if (m_list.Count() != m_nRecCountAtStart) FollowModified();
@@ -866,31 +875,25 @@ void CMacroWnd::OnMouseMove(int x, int y) {
     }
 }
 
+void CMacroWnd::OnBnClickedDeleteAll() {
+    if (!m_bRecording && m_list.Count() > 0) {
+        ::PostMessageW(m_hParent, WM_ACTION_SHOWMESSAGE, reinterpret_cast<WPARAM>(m_hWnd), kShowMessageDeleteAll);
+    }
+}
+
+void CMacroWnd::OnBnClickedFixDelay() {
+    if (m_bRecording) return;
+    m_bFixDelay = !m_bFixDelay;
+    ShowFixDelaySwitch();
+    m_list.SetFixedDelay({m_bFixDelay != FALSE, m_EditWnd.m_nValue});
+}
+
 // Messages
 
 LRESULT CMacroWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     if (message == KeyBoardMessageId() && message != 0) return OnKeyStroke(wParam, lParam);
-    if (message == m_uiTBtnMessage && m_uiTBtnMessage != 0) {
-        switch (wParam) {
-            case BUTTON_INSTANCEID_REC: OnBnClickedRec(); break;
-            case BUTTON_INSTANCEID_DELETEALL:
-                if (!m_bRecording && m_list.Count() > 0) {
-                    ::PostMessageW(m_hParent, WM_ACTION_SHOWMESSAGE, reinterpret_cast<WPARAM>(m_hWnd),
-                                   kShowMessageDeleteAll);
-                }
-                break;
-            case BUTTON_INSTANCEID_FIXDELAY:
-                if (!m_bRecording) {
-                    m_bFixDelay = !m_bFixDelay;
-                    ShowFixDelaySwitch();
-                    m_list.SetFixedDelay({m_bFixDelay != FALSE, m_EditWnd.m_nValue});
-                }
-                break;
-        }
-        return 0;
-    }
     switch (message) {
         case WM_ACTION_CLOSEMESSAGE:
             if (reinterpret_cast<HWND>(wParam) == m_hWnd && lParam == 1) OnDeleteAllConfirmed();

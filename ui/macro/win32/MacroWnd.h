@@ -34,10 +34,6 @@
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 
-inline constexpr int BUTTON_INSTANCEID_REC = 32894;
-inline constexpr int BUTTON_INSTANCEID_DELETEALL = 32895;
-inline constexpr int BUTTON_INSTANCEID_FIXDELAY = 32896;
-
 // lParam of WM_ACTION_SHOWMESSAGE.
 inline constexpr LPARAM kShowMessageDeleteAll = 1;     // ask; the answer comes as WM_ACTION_CLOSEMESSAGE
 inline constexpr LPARAM kShowMessageRecordFailed = 2;  // tell: the keyboard could not be watched, no recording
@@ -145,6 +141,8 @@ private:
     void ShowListState();
 
     void OnBnClickedRec();
+    void OnBnClickedDeleteAll();
+    void OnBnClickedFixDelay();
     void StartRecording();
     void StopRecording();
     LRESULT OnKeyStroke(WPARAM wParam, LPARAM lParam);
@@ -202,6 +200,5 @@ private:
     BOOL m_bHover = FALSE;
     BOOL m_bCreated = FALSE;
     bool m_bRightToLeft = false;
-    UINT m_uiTBtnMessage = 0;
     int m_nRecCountAtStart = 0;
 };

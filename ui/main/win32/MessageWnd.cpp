@@ -109,15 +109,20 @@ void CMessageWnd::CreateButtons(const HDC buttonDCs[4]) {
     }
     for (int i = 0; i < count; ++i) {
         auto button = std::make_unique<CTransparentButton>();
-        button->m_nInstanceID = ids[i];
-        button->m_nFadeHeight = ScaleLayout(kButtonFadeHeight);
-        if (!button->CreateByDC(m_hWnd, m_buffer.Dc(), states, m_box.x + places[i].x, m_box.y + places[i].y,
-                                places[i].width, places[i].height)) {
-            continue;
-        }
+        ButtonCreation creation;
+        creation.parent = m_hWnd;
+        creation.background = m_buffer.Dc();
+        std::copy(std::begin(states), std::end(states), creation.statePictures);
+        creation.x = m_box.x + places[i].x;
+        creation.y = m_box.y + places[i].y;
+        creation.width = places[i].width;
+        creation.height = places[i].height;
+        creation.fadeHeight = ScaleLayout(kButtonFadeHeight);
+        creation.onClick = [this, id = ids[i]](int) { Answer(AnswerForButton(id, m_kind)); };
+        if (!button->Create(creation)) continue;
         std::wstring text;
         ReadLanguageText(labels[i], &text);  // a missing label leaves the button blank
-        button->SetButtonText(text.c_str(), label.x, label.y, label.width, label.height, kLabelAlign, styles);
+        button->SetCaption(text.c_str(), label.x, label.y, label.width, label.height, kLabelAlign, styles);
         m_buttons[i] = std::move(button);
     }
     // The close button's pictures are decoded for the first question and kept for the next ones.
@@ -136,9 +141,16 @@ void CMessageWnd::CreateButtons(const HDC buttonDCs[4]) {
     closeStates[button::kStateClick] = m_closePictures[2].Dc();
     const OverlayRect close = MessageCloseRect();
     auto button = std::make_unique<CTransparentButton>();
-    button->m_nInstanceID = kMessageCloseId;
-    if (closeStates[button::kStateNormal] && button->CreateByDC(m_hWnd, m_buffer.Dc(), closeStates, m_box.x + close.x,
-                                                                m_box.y + close.y, close.width, close.height)) {
+    ButtonCreation creation;
+    creation.parent = m_hWnd;
+    creation.background = m_buffer.Dc();
+    std::copy(std::begin(closeStates), std::end(closeStates), creation.statePictures);
+    creation.x = m_box.x + close.x;
+    creation.y = m_box.y + close.y;
+    creation.width = close.width;
+    creation.height = close.height;
+    creation.onClick = [this](int) { Answer(AnswerForButton(kMessageCloseId, m_kind)); };
+    if (closeStates[button::kStateNormal] && button->Create(creation)) {
         m_buttons[2] = std::move(button);
     }
 }
@@ -236,8 +248,8 @@ void CMessageWnd::MoveKeyboardTo(int focus) {
         CTransparentButton* button = m_buttons[i].get();
         if (!button) continue;
         const int wanted = i == focus ? button::kMouseHover : button::kMouseNormal;
-        if (button->m_nMouseState == button::kMousePressed || button->m_nMouseState == wanted) continue;
-        button->m_nMouseState = wanted;
+        if (button->MouseState() == button::kMousePressed || button->MouseState() == wanted) continue;
+        button->SetMouseState(wanted);
         button->UpdateButton(TRUE, 1);
     }
 }
@@ -261,10 +273,6 @@ void CMessageWnd::Close() {
 }
 
 LRESULT CMessageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == g_uiTBtnClickMessage && g_uiTBtnClickMessage != 0) {
-        Answer(AnswerForButton(static_cast<int>(wParam), m_kind));
-        return 0;
-    }
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_PAINT:

@@ -162,30 +162,43 @@ BOOL CProfileWnd::Create(HWND dialog, HDC dialogBackground, int width, int heigh
 
     struct Small {
         CTransparentButton& button;
-        int id;
+        ButtonClickHandler onClick;
         const wchar_t* names[6];
         int x, y;
         const wchar_t* name;
     } smalls[] = {
         {m_btnUpArrow,
-         kIdUpArrow,
+         [this](int) { OnBnClickedUpArrow(); },
          {L"UP_ARROW_NORMAL", L"UP_ARROW_HOVER", L"UP_ARROW_CLICK"},
          kUpArrowX,
          kUpArrowY,
          L"Close profiles"},
-        {m_btnAdd, kIdAdd, {L"ADD_NORMAL", L"ADD_HOVER", L"ADD_CLICK"}, kAddX, kIconButtonY, L"Add profile"},
+        {m_btnAdd,
+         [this](int) { OnBnClickedAdd(); },
+         {L"ADD_NORMAL", L"ADD_HOVER", L"ADD_CLICK"},
+         kAddX,
+         kIconButtonY,
+         L"Add profile"},
         {m_btnImport,
-         kIdImport,
+         [this](int) { OnBnClickedImport(); },
          {L"IMPORT_NORMAL", L"IMPORT_HOVER", L"IMPORT_CLICK"},
          kImportX,
          kIconButtonY,
          L"Import profile"},
     };
     for (Small& s : smalls) {
-        s.button.m_nInstanceID = s.id;
-        s.button.Create(m_hWnd, m_back.Dc(), s.names, set, TRUE, ScaleLayout(s.x), ScaleLayout(s.y),
-                        ScaleLayout(kIconWidth), ScaleLayout(kIconHeight), m_fRate);
-        if (s.button.GetSafeHwnd()) ::SetWindowTextW(s.button.GetSafeHwnd(), s.name);
+        ButtonCreation creation;
+        creation.parent = m_hWnd;
+        creation.background = m_back.Dc();
+        std::copy(std::begin(s.names), std::end(s.names), creation.skinNames);
+        creation.skinSet = set;
+        creation.rate = m_fRate;
+        creation.x = ScaleLayout(s.x);
+        creation.y = ScaleLayout(s.y);
+        creation.width = ScaleLayout(kIconWidth);
+        creation.height = ScaleLayout(kIconHeight);
+        creation.onClick = std::move(s.onClick);
+        if (s.button.Create(creation)) s.button.SetAccessibleName(s.name);
     }
     m_ScrollBar.Create(m_hWnd, m_back.Dc(), 2, ScaleLayout(kScrollX), ScaleLayout(kScrollY));
     m_Prompt.Attach(dialog);
@@ -198,12 +211,17 @@ void CProfileWnd::CreateRow(int row) {
     HDC pictures[button::kStateCount] = {m_tabDC[0].Dc(), m_tabDC[1].Dc(), nullptr, m_tabDC[2].Dc(),
                                          m_tabDC[3].Dc(), nullptr,         nullptr};
     button::FillStateFallbacks(pictures);
-    tab.m_nInstanceID = kFirstRowId + row;
-    tab.m_bFadeOnChange = TRUE;
-    tab.m_nFadeHeight = m_nRowPitch;
-    tab.CreateByDC(m_hWnd, m_back.Dc(), pictures, ScaleLayout(kRowX), ScaleLayout(RowTop(row)), ScaleLayout(kRowWidth),
-                   ScaleLayout(kRowHeight));
-    if (!tab.GetSafeHwnd()) return;
+    ButtonCreation creation;
+    creation.parent = m_hWnd;
+    creation.background = m_back.Dc();
+    std::copy(std::begin(pictures), std::end(pictures), creation.statePictures);
+    creation.x = ScaleLayout(kRowX);
+    creation.y = ScaleLayout(RowTop(row));
+    creation.width = ScaleLayout(kRowWidth);
+    creation.height = ScaleLayout(kRowHeight);
+    creation.fadeHeight = m_nRowPitch;
+    creation.onClick = [this, row](int hitArea) { OnBnClickedTab(row, hitArea); };
+    if (!tab.Create(creation)) return;
     Gdiplus::Image* exports[button::kSubPictureCount] = {m_marks[kExportNormalNormal].get(),
                                                          m_marks[kExportHoverNormal].get(),
                                                          m_marks[kExportClick].get(),
@@ -224,30 +242,23 @@ void CProfileWnd::CreateRow(int row) {
                      ScaleLayout(kIconHeight), SubPictures::Lent);
     tab.SetSubButton(FALSE, 1, deletes, ScaleLayout(kDeleteX), ScaleLayout(kRowIconY), ScaleLayout(kIconWidth),
                      ScaleLayout(kIconHeight), SubPictures::Lent);
-    tab.m_pOverlay[0] = m_marks[kHookNormal].get();
-    tab.m_pOverlay[1] = m_marks[kHookFocus].get();
-    std::copy(std::begin(kHookIndex), std::end(kHookIndex), tab.m_nOverlayIndex);
-    tab.m_rcOverlay =
-        Gdiplus::Rect(ScaleLayout(kHookX), ScaleLayout(kHookY), ScaleLayout(kHookWidth), ScaleLayout(kHookHeight));
+    Gdiplus::Image* const hooks[3] = {m_marks[kHookNormal].get(), m_marks[kHookFocus].get(), nullptr};
+    tab.SetOverlay(
+        hooks, kHookIndex,
+        Gdiplus::Rect(ScaleLayout(kHookX), ScaleLayout(kHookY), ScaleLayout(kHookWidth), ScaleLayout(kHookHeight)));
     tab.SetLabel(L"", ScaleLayout(kNameX), ScaleLayout(kNameY), ScaleLayout(kNameWidth), ScaleLayout(kNameHeight),
                  kNameAlign, kRowStyles);
     // Dragging: the drag picture follows the cursor, the drop targets are the thirds of the rows.
-    tab.m_bDragEnable = TRUE;
-    tab.m_hDragWnd = m_MoveWnd.GetSafeHwnd();
-    const std::vector<HitAreaF> targets = DropTargets(m_fRate);
-    tab.m_pDropRects = std::make_unique<HitAreaF[]>(targets.size());
-    std::copy(targets.begin(), targets.end(), tab.m_pDropRects.get());
-    tab.m_nDropRectCount = static_cast<int>(targets.size());
+    tab.SetDragTargets(m_MoveWnd.GetSafeHwnd(), DropTargets(m_fRate));
     // Renaming: the pop-up edit box over the name.
-    tab.m_pRenameEdit = std::make_unique<CPopupWnd>();
-    if (tab.m_pRenameEdit->Create(tab.GetSafeHwnd(), ScaleLayout(kNameX), ScaleLayout(kNameY), ScaleLayout(kNameWidth),
-                                  ScaleLayout(kNameHeight), ES_AUTOHSCROLL)) {
-        tab.m_pRenameEdit->SetFont(ScaleLayout(18), RGB(255, 255, 255), TRUE, RGB(61, 0, 1));
-        ::SendMessageW(tab.m_pRenameEdit->GetEditHwnd(), EM_LIMITTEXT, kNameUnits, 0);
-    } else {
-        tab.m_pRenameEdit.reset();
+    auto rename = std::make_unique<CPopupWnd>();
+    if (rename->Create(tab.GetSafeHwnd(), ScaleLayout(kNameX), ScaleLayout(kNameY), ScaleLayout(kNameWidth),
+                       ScaleLayout(kNameHeight), ES_AUTOHSCROLL)) {
+        rename->SetFont(ScaleLayout(18), RGB(255, 255, 255), TRUE, RGB(61, 0, 1));
+        ::SendMessageW(rename->GetEditHwnd(), EM_LIMITTEXT, kNameUnits, 0);
+        tab.SetRenameEditor(std::move(rename));
     }
-    ::ShowWindow(tab.GetSafeHwnd(), SW_HIDE);
+    tab.Hide();
 }
 
 void CProfileWnd::Release() {
@@ -361,15 +372,15 @@ void CProfileWnd::Relayout() {
 void CProfileWnd::SetRowItem(int row, int item) {
     CTransparentButton& tab = m_btnTab[row];
     const PROFILE_MANAGEMENT_ITEM& entry = m_vtProfileItemList[static_cast<size_t>(item)];
-    tab.m_bFocus = item == m_nSelected ? TRUE : FALSE;
-    tab.m_bShowOverlay = entry.bApply ? TRUE : FALSE;
+    tab.SetFocused(item == m_nSelected);
+    tab.ShowOverlay(entry.bApply != FALSE);
     tab.SetHitAreaCount(RegionCountFor(entry.bApply));
     const int* styles = entry.bApply ? kAppliedRowStyles : kRowStyles;
     // The label holds the whole name, which the rename box offers; a long one is drawn on one line cut with
     // an ellipsis (the names of the list keep one size).
     tab.SetLabel(entry.tszName.c_str(), ScaleLayout(kNameX), ScaleLayout(kNameY), ScaleLayout(kNameWidth),
                  ScaleLayout(kNameHeight), kNameAlign, styles, true, 1.0f);
-    ::SetWindowTextW(tab.GetSafeHwnd(), entry.tszName.c_str());
+    tab.SetAccessibleName(entry.tszName);
     tab.UpdateButton(FALSE, 0);
 }
 
@@ -382,7 +393,7 @@ int CProfileWnd::RowOf(HWND button) const {
 
 bool CProfileWnd::IsRenaming() const {
     for (const CTransparentButton& tab : m_btnTab) {
-        if (tab.m_pRenameEdit && tab.m_pRenameEdit->IsShown()) return true;
+        if (tab.IsRenaming()) return true;
     }
     return false;
 }
@@ -412,12 +423,12 @@ void CProfileWnd::SelectItem(int item) {
     if (item == m_nSelected) return;
     const int oldRow = m_nSelected - m_nViewBegin;
     if (oldRow >= 0 && oldRow < kRows) {
-        m_btnTab[oldRow].m_bFocus = FALSE;
+        m_btnTab[oldRow].SetFocused(false);
         m_btnTab[oldRow].UpdateButton(TRUE, 0);
     }
     const int row = item - m_nViewBegin;
     if (row >= 0 && row < kRows) {
-        m_btnTab[row].m_bFocus = TRUE;
+        m_btnTab[row].SetFocused(true);
         m_btnTab[row].UpdateButton(TRUE, 0);
     }
     m_nSelected = item;
@@ -427,9 +438,9 @@ void CProfileWnd::SelectItem(int item) {
 void CProfileWnd::OpenRenameBox(int row) {
     if (row < 0 || row >= kRows) return;
     CTransparentButton& tab = m_btnTab[row];
-    if (!tab.ShowRenameEdit() || !tab.m_pRenameEdit) return;
+    if (!tab.ShowRenameEdit() || !tab.RenameEditor()) return;
     // A new name is typed over the offered one.
-    if (HWND edit = tab.m_pRenameEdit->GetEditHwnd()) ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    if (HWND edit = tab.RenameEditor()->GetEditHwnd()) ::SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
 void CProfileWnd::OnBnClickedAdd() {
@@ -664,8 +675,7 @@ bool CProfileWnd::RequestClose() {
     // A rename box counts while it shows (the up arrow's click would end it; a key does not).
     bool renaming = false;
     for (const CTransparentButton& tab : m_btnTab) {
-        if (tab.m_pRenameEdit && tab.m_pRenameEdit->IsShown() && ::IsWindowVisible(tab.m_pRenameEdit->GetSafeHwnd()))
-            renaming = true;
+        if (tab.IsRenaming() && ::IsWindowVisible(tab.RenameEditor()->GetSafeHwnd())) renaming = true;
     }
     const uint32_t busy = (m_Prompt.IsOpen() ? 1u : 0u) | (renaming ? 2u : 0u) | (::IsWindowEnabled(m_hWnd) ? 0u : 4u) |
                           (::IsWindowEnabled(m_hDialog) ? 0u : 8u);
@@ -678,19 +688,6 @@ bool CProfileWnd::RequestClose() {
 }
 
 LRESULT CProfileWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == g_uiTBtnClickMessage && g_uiTBtnClickMessage != 0) {
-        const int id = static_cast<int>(wParam);
-        if (id >= kFirstRowId && id < kFirstRowId + kRows) {
-            OnBnClickedTab(id - kFirstRowId, static_cast<int>(lParam));
-        } else if (id == kIdUpArrow) {
-            OnBnClickedUpArrow();
-        } else if (id == kIdAdd) {
-            OnBnClickedAdd();
-        } else if (id == kIdImport) {
-            OnBnClickedImport();
-        }
-        return 0;
-    }
     switch (message) {
         case WM_ACTION_CLOSEMESSAGE:
             if (reinterpret_cast<HWND>(wParam) == m_hWnd) ActionCloseMessage(static_cast<int>(lParam));

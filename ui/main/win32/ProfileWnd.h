@@ -47,10 +47,6 @@ private:
 
 class CProfileWnd : public CSkinnedChildWnd {
 public:
-    static constexpr int kFirstRowId = 32874;
-    static constexpr int kIdUpArrow = 32894;
-    static constexpr int kIdAdd = 32895;
-    static constexpr int kIdImport = 32896;
     static constexpr UINT_PTR kAutoScrollTimer = 1;
     static constexpr UINT kAutoScrollMs = 150;
 

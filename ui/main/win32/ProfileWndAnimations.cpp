@@ -21,10 +21,7 @@ constexpr UI_ANIMATION_SECONDS kShrinkSeconds = 0.1;
 constexpr UI_ANIMATION_SECONDS kSlideSeconds = 0.2;
 
 void SetButtonEnabled(CTransparentButton& button, bool enable) {
-    HWND window = button.GetSafeHwnd();
-    if (!window || (button.m_bEnable != FALSE) == enable) return;
-    button.m_bEnable = enable ? TRUE : FALSE;
-    ::EnableWindow(window, enable ? TRUE : FALSE);
+    if (button.GetSafeHwnd()) button.SetEnabled(enable, false);
 }
 
 void RedrawArea(HWND window, const RECT& area, UINT flags) {
@@ -37,11 +34,11 @@ void RedrawArea(HWND window, const RECT& area, UINT flags) {
 
 CTransparentButtonRotationAnimation::CTransparentButtonRotationAnimation(CTransparentButton& button,
                                                                          const CAnimationConfiguration& configuration)
-    : CTapforgeRotationAnimation(AnimationRect{0, 0, button.m_nWidth, button.m_nHeight}, &configuration),
+    : CTapforgeRotationAnimation(AnimationRect{0, 0, button.Width(), button.Height()}, &configuration),
       m_button(button),
       m_pictureDC(button.DrawButtonPicture()) {
     if (m_pictureDC.Dc()) m_picture = WrapDibPixels(m_pictureDC);
-    CreateMemoryDC(button.m_nWidth, button.m_nHeight, m_frame, TRUE);
+    CreateMemoryDC(button.Width(), button.Height(), m_frame, TRUE);
 }
 
 void CTransparentButtonRotationAnimation::DisableButton() { SetButtonEnabled(m_button, false); }
@@ -49,9 +46,9 @@ void CTransparentButtonRotationAnimation::DisableButton() { SetButtonEnabled(m_b
 void CTransparentButtonRotationAnimation::OnRotationChanged(double current, double, double) {
     HWND window = m_button.GetSafeHwnd();
     if (!window || !m_frame.Dc()) return;
-    const int width = m_button.m_nWidth, height = m_button.m_nHeight;
-    if (m_button.m_hBackDC) {
-        ::BitBlt(m_frame.Dc(), 0, 0, width, height, m_button.m_hBackDC, m_button.m_nX, m_button.m_nY, SRCCOPY);
+    const int width = m_button.Width(), height = m_button.Height();
+    if (m_button.Background()) {
+        ::BitBlt(m_frame.Dc(), 0, 0, width, height, m_button.Background(), m_button.X(), m_button.Y(), SRCCOPY);
         MakeDibOpaque(m_frame);
     } else {
         ClearDibPixels(m_frame);
@@ -79,13 +76,13 @@ void CTransparentButtonRotationAnimation::OnRotationChanged(double current, doub
 void PresentArrowButton(CTransparentButton& button) {
     HWND window = button.GetSafeHwnd();
     if (!window) return;
-    ::SetWindowPos(window, HWND_TOP, 0, 0, button.m_nWidth, button.m_nHeight,
+    ::SetWindowPos(window, HWND_TOP, 0, 0, button.Width(), button.Height(),
                    SWP_NOMOVE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    button.m_bNoPresent = FALSE;
+    button.SuppressPresent(false);
     SetButtonEnabled(button, true);
-    button.m_nMouseState = button::kMouseNormal;
+    button.SetMouseState(button::kMouseNormal);
     button.UpdateButton(FALSE, 1);
-    button.m_bNoPresent = TRUE;
+    button.SuppressPresent(true);
 }
 
 // Opening
@@ -165,8 +162,8 @@ protected:
         ::BitBlt(frame, 0, 0, width, height, m_backdrop.Dc(), 0, 0, SRCCOPY);
         BlendPicture(frame, 0, 0, width, height, m_picture.Dc(), 0, 0, width, height, alpha);
         const CTransparentButton& arrow = window.m_btnUpArrow;
-        BlendPicture(frame, arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, m_upArrow.Dc(), 0, 0,
-                     arrow.m_nWidth, arrow.m_nHeight, 255);
+        BlendPicture(frame, arrow.X(), arrow.Y(), arrow.Width(), arrow.Height(), m_upArrow.Dc(), 0, 0, arrow.Width(),
+                     arrow.Height(), 255);
     }
     void OnUnitEnd() override {
         CProfileWnd& window = m_set.m_window;
@@ -217,8 +214,8 @@ CProfileWndStartupAnimationSet::CProfileWndStartupAnimationSet(HWND dialog, HDC 
         ::BitBlt(m_work.Dc(), 0, 0, width, height, dialogBackground, 0, 0, SRCCOPY);
     }
     if (dialogBackground) {
-        ::BitBlt(m_work.Dc(), downArrow.m_nX, downArrow.m_nY, downArrow.m_nWidth, downArrow.m_nHeight, dialogBackground,
-                 downArrow.m_nX, downArrow.m_nY, SRCCOPY);
+        ::BitBlt(m_work.Dc(), downArrow.X(), downArrow.Y(), downArrow.Width(), downArrow.Height(), dialogBackground,
+                 downArrow.X(), downArrow.Y(), SRCCOPY);
     }
     MakeDibOpaque(m_work);
     const RECT rect{0, 0, width, height};
@@ -233,7 +230,7 @@ CProfileWndStartupAnimationSet::CProfileWndStartupAnimationSet(HWND dialog, HDC 
     AddAnimation(m_pRotation.get());
     AddAnimation(m_pBlur.get());
     AddDependency(m_pBlur.get(), m_pRotation.get(), kStartAfterPredecessor);
-    window.m_btnUpArrow.m_bNoPresent = TRUE;
+    window.m_btnUpArrow.SuppressPresent(true);
     m_bReady = true;
 }
 
@@ -285,8 +282,7 @@ void CProfileWndEndingAnimationSet::PaintDialogBackgroundUnderArrow(CProfileWnd&
         LogMessage(L"GetDCEx failed", L"CProfileWndEndingAnimationSet", false, ::GetLastError());
         return;
     }
-    ::BitBlt(dc.Get(), arrow.m_nX, arrow.m_nY, arrow.m_nWidth, arrow.m_nHeight, background, arrow.m_nX, arrow.m_nY,
-             SRCCOPY);
+    ::BitBlt(dc.Get(), arrow.X(), arrow.Y(), arrow.Width(), arrow.Height(), background, arrow.X(), arrow.Y(), SRCCOPY);
 }
 
 CProfileWndEndingAnimationSet::~CProfileWndEndingAnimationSet() = default;
@@ -389,7 +385,7 @@ CProfileWndItemDeletionAnimationSet::CProfileWndItemDeletionAnimationSet(CProfil
     const bool rowShown = row >= 0 && row < profile_wnd::kRows;
     if (rowShown) {
         CTransparentButton& deleted = window.m_btnTab[row];
-        m_rowRect = RECT{deleted.m_nX, deleted.m_nY, deleted.m_nX + deleted.m_nWidth, deleted.m_nY + deleted.m_nHeight};
+        m_rowRect = deleted.Place();
         m_rowPicture = deleted.DrawButtonPicture();
     }
     // The picture standing in for the window: what it showed when delete was pressed.
@@ -410,20 +406,20 @@ CProfileWndItemDeletionAnimationSet::CProfileWndItemDeletionAnimationSet(CProfil
     // The rows from the deleted one's place down, as they are now, stacked one pitch apart.
     const int pitch = window.RowPitch();
     const CTransparentButton& first = window.m_btnTab[0];
-    m_nX = first.m_nX;
-    m_nWidth = first.m_nWidth;
-    m_nDestTop = first.m_nY + row * pitch;
+    m_nX = first.X();
+    m_nWidth = first.Width();
+    m_nDestTop = first.Y() + row * pitch;
     m_nDestHeight = (profile_wnd::kRows - row) * pitch;
-    m_nSourceTop = first.m_nY + (row + 1) * pitch;
+    m_nSourceTop = first.Y() + (row + 1) * pitch;
     m_nSourceHeight = (profile_wnd::kRows - row - 1) * pitch;
-    if (CreateMemoryDC(m_nWidth, m_nDestHeight + first.m_nHeight, m_stack, TRUE)) {
+    if (CreateMemoryDC(m_nWidth, m_nDestHeight + first.Height(), m_stack, TRUE)) {
         ClearDibPixels(m_stack);
         for (int r = row; r < profile_wnd::kRows; ++r) {
             CTransparentButton& button = window.m_btnTab[r];
             if (!button.GetSafeHwnd() || !(::GetWindowLongPtrW(button.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE)) continue;
             CBitmapDC picture = button.DrawButtonPicture();
-            BlendPicture(m_stack.Dc(), 0, (r - row) * pitch, button.m_nWidth, button.m_nHeight, picture.Dc(), 0, 0,
-                         button.m_nWidth, button.m_nHeight, 255);
+            BlendPicture(m_stack.Dc(), 0, (r - row) * pitch, button.Width(), button.Height(), picture.Dc(), 0, 0,
+                         button.Width(), button.Height(), 255);
         }
     }
     const AnimationRect shrink{m_rowRect.left, m_rowRect.top, m_rowRect.right - m_rowRect.left,

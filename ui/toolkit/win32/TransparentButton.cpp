@@ -17,7 +17,6 @@
 #include "ui/toolkit/win32/StyledText.h"
 
 BOOL g_bLayeredChild = FALSE;
-UINT g_uiTBtnClickMessage = 0;
 
 namespace {
 
@@ -65,36 +64,12 @@ void CopyText(wchar_t (&buffer)[kTextUnits], const wchar_t* text) {
     buffer[value.size()] = L'\0';
 }
 
-// The button takes over each distinct picture of the slot once (a picture may stand in several places).
-void AdoptDistinct(SUB_BUTTON& sub) {
-    std::set<Gdiplus::Image*> seen;
-    for (Gdiplus::Image* picture : sub.pImages) {
-        if (picture && seen.insert(picture).second) sub.ownedImages.emplace_back(picture);
-    }
-}
-
-// Forgets the slot's pictures; the adopted ones are deleted.
-void ClearSubPictures(SUB_BUTTON& sub) {
-    std::fill(std::begin(sub.pImages), std::end(sub.pImages), nullptr);
-    sub.ownedImages.clear();
-}
-
 bool CopyWhole(const CBitmapDC& target, const CBitmapDC& source) {
     if (!target || !source) return false;
     return ::BitBlt(target.Dc(), 0, 0, source.Width(), source.Height(), source.Dc(), 0, 0, SRCCOPY) != FALSE;
 }
 
 }  // namespace
-
-UINT RegisterButtonClickMessage() {
-    if (!g_uiTBtnClickMessage) {
-        g_uiTBtnClickMessage = ::RegisterWindowMessageW(L"Transparent Button Click Message");
-        if (!g_uiTBtnClickMessage) {
-            LogMessage(L"RegisterWindowMessage failed", L"RegisterButtonClickMessage", false, ::GetLastError());
-        }
-    }
-    return g_uiTBtnClickMessage;
-}
 
 BOOL SystemHasLayeredChildWindows() {
     // GetVersionEx reports 6.2 to programs without a compatibility manifest; RtlGetVersion does not.
@@ -107,6 +82,20 @@ BOOL SystemHasLayeredChildWindows() {
         return FALSE;
     }
     return button::LayeredChildSupported(version.dwMajorVersion, version.dwMinorVersion) ? TRUE : FALSE;
+}
+
+// The button takes over each distinct picture of the slot once (a picture may stand in several places).
+void CTransparentButton::AdoptDistinct(SubButton& sub) {
+    std::set<Gdiplus::Image*> seen;
+    for (Gdiplus::Image* picture : sub.pImages) {
+        if (picture && seen.insert(picture).second) sub.ownedImages.emplace_back(picture);
+    }
+}
+
+// Forgets the slot's pictures; the adopted ones are deleted.
+void CTransparentButton::ClearSubPictures(SubButton& sub) {
+    std::fill(std::begin(sub.pImages), std::end(sub.pImages), nullptr);
+    sub.ownedImages.clear();
 }
 
 CTransparentButton::CTransparentButton() = default;
@@ -123,13 +112,13 @@ CTransparentButton::~CTransparentButton() {
 
 // Creation
 
-BOOL CTransparentButton::CreateButtonWindow(HWND hParent, int x, int y, int width, int height) {
+BOOL CTransparentButton::CreateButtonWindow(HWND hParent, int x, int y, int width, int height, bool hidden) {
     if (m_hWnd) ReleaseButton();
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     if (!RegisterButtonClass(instance, &CWnd::BaseWindowProc)) return FALSE;
     HWND window = ::CreateWindowExW(g_bLayeredChild ? WS_EX_LAYERED : 0, kButtonClass, L"",
-                                    WS_CHILD | (m_bCreateHidden ? 0 : WS_VISIBLE) | WS_CLIPSIBLINGS, x, y, width,
-                                    height, hParent, nullptr, instance, this);
+                                    WS_CHILD | (hidden ? 0 : WS_VISIBLE) | WS_CLIPSIBLINGS, x, y, width, height,
+                                    hParent, nullptr, instance, this);
     if (!window) {
         LogMessage(L"CreateWindowEx failed", L"CTransparentButton::Create", false, ::GetLastError());
         return FALSE;
@@ -195,34 +184,93 @@ bool CTransparentButton::LoadOwnPicture(int state, const wchar_t* name, const wc
     return true;
 }
 
-BOOL CTransparentButton::Create(HWND hParent, HDC hBackDC, const wchar_t* const names[6], const wchar_t* skinSet,
-                                BOOL bScaled, int x, int y, int width, int height, float rate) {
-    if (!CreateButtonWindow(hParent, x, y, width, height)) return FALSE;
-    m_bSharedImages = FALSE;
-    m_hBackDC = hBackDC;  // the unscaled pictures are composed over it
-    for (int i = 0; i < 6; ++i) {
-        if (names) LoadOwnPicture(kNamedStates[i], names[i], skinSet, bScaled, rate);
+BOOL CTransparentButton::Create(const ButtonCreation& creation) {
+    if (!CreateButtonWindow(creation.parent, creation.x, creation.y, creation.width, creation.height,
+                            creation.hidden)) {
+        return FALSE;
     }
-    FinishCreation(hBackDC);
+    m_onClick = creation.onClick;
+    m_bFadeOnChange = creation.fadeOnChange ? TRUE : FALSE;
+    m_nFadeHeight = creation.fadeHeight;
+    m_bFocus = creation.focused ? TRUE : FALSE;
+    m_bEnable = creation.enabled ? TRUE : FALSE;
+    if (!creation.enabled) ::EnableWindow(m_hWnd, FALSE);
+    m_bSharedImages = std::none_of(std::begin(creation.skinNames), std::end(creation.skinNames),
+                                   [](const wchar_t* name) { return name && *name; })
+                          ? TRUE
+                          : FALSE;
+    if (m_bSharedImages) {
+        for (int i = 0; i < button::kStateCount; ++i) {
+            m_hStateDC[i] = creation.statePictures[i];
+            m_stateSize[i] = SIZE{creation.width, creation.height};
+        }
+    } else {
+        m_hBackDC = creation.background;  // the stretched pictures are composed over it
+        for (int i = 0; i < 6; ++i) {
+            LoadOwnPicture(kNamedStates[i], creation.skinNames[i], creation.skinSet, creation.keepPictureSize,
+                           creation.rate);
+        }
+    }
+    FinishCreation(creation.background);
     return TRUE;
 }
 
-BOOL CTransparentButton::CreateByDC(HWND hParent, HDC hBackDC, const HDC stateDCs[button::kStateCount], int x, int y,
-                                    int width, int height) {
-    if (!CreateButtonWindow(hParent, x, y, width, height)) return FALSE;
-    m_bSharedImages = TRUE;
-    for (int i = 0; i < button::kStateCount; ++i) {
-        m_hStateDC[i] = stateDCs ? stateDCs[i] : nullptr;
-        m_stateSize[i] = SIZE{width, height};
+// Clicks, enabled state, name, place
+
+void CTransparentButton::Click(int hitArea) {
+    if (!m_hWnd || !m_bEnable || !m_onClick) return;
+    // A copy: the handler may replace or release the button's handler.
+    const ButtonClickHandler handler = m_onClick;
+    handler(hitArea);
+}
+
+void CTransparentButton::SetEnabled(bool enabled, bool redraw) {
+    if ((m_bEnable != FALSE) == enabled) return;
+    m_bEnable = enabled ? TRUE : FALSE;
+    // A disabled window gets no mouse input: it forgets where the mouse was, so that its look does not stay
+    // hovered or pressed and the first move over it once enabled again shows the hover.
+    m_nMouseState = button::kMouseNormal;
+    for (SubButton& sub : m_SubButton) sub.nState = button::kMouseNormal;
+    m_MouseCtrl.m_nHoverIndex = -1;
+    m_MouseCtrl.m_nPressIndex = -1;
+    if (m_hWnd) ::EnableWindow(m_hWnd, enabled ? TRUE : FALSE);
+    if (redraw && m_bCreated) UpdateButton(FALSE, 0);
+}
+
+void CTransparentButton::SetAccessibleName(const std::wstring& name) {
+    m_bNamed = true;
+    if (m_hWnd && !::SetWindowTextW(m_hWnd, name.c_str())) {
+        LogMessage(L"SetWindowText failed", L"CTransparentButton::SetAccessibleName", false, ::GetLastError());
     }
-    FinishCreation(hBackDC);
-    return TRUE;
+}
+
+std::wstring CTransparentButton::AccessibleName() const {
+    if (m_bNamed && m_hWnd) {
+        wchar_t text[kTextUnits] = {};
+        ::GetWindowTextW(m_hWnd, text, kTextUnits);
+        return text;
+    }
+    return m_szCaption[0] ? m_szCaption : m_szLabel;
+}
+
+void CTransparentButton::Show() {
+    if (m_hWnd) ::ShowWindow(m_hWnd, SW_SHOWNA);
+}
+
+void CTransparentButton::Hide() {
+    if (m_hWnd) ::ShowWindow(m_hWnd, SW_HIDE);
+}
+
+void CTransparentButton::Move(int x, int y) {
+    m_nX = x;
+    m_nY = y;
+    if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Texts, sub-buttons, hit areas, icon
 
-void CTransparentButton::SetButtonText(const wchar_t* text, int x, int y, int width, int height, int align,
-                                       const int styles[button::kStateCount], bool oneLine) {
+void CTransparentButton::SetCaption(const wchar_t* text, int x, int y, int width, int height, int align,
+                                    const int styles[button::kStateCount], bool oneLine) {
     CopyText(m_szCaption, text);
     m_rcCaption = Gdiplus::Rect(x, y, width, height);
     m_nCaptionAlign = align;
@@ -264,10 +312,64 @@ void CTransparentButton::SetLabel(const wchar_t* text, int x, int y, int width, 
     m_bShowLabel = TRUE;
 }
 
+void CTransparentButton::SetLabelStyles(const int styles[button::kStateCount]) {
+    for (int i = 0; i < button::kStateCount; ++i) m_nLabelStyle[i] = styles ? styles[i] : 0;
+}
+
+void CTransparentButton::SetStatePictures(const HDC pictures[button::kStateCount]) {
+    for (int i = 0; i < button::kStateCount; ++i) m_hStateDC[i] = pictures ? pictures[i] : nullptr;
+}
+
+HDC CTransparentButton::StatePicture(int state) const {
+    return state >= 0 && state < button::kStateCount ? m_hStateDC[state] : nullptr;
+}
+
+void CTransparentButton::SetSubButtonEnabled(int slot, bool enabled) {
+    if (slot < 0 || slot >= button::kSubButtonCount) return;
+    m_SubButton[slot].bEnable = enabled ? TRUE : FALSE;
+}
+
+void CTransparentButton::SetOverlay(Gdiplus::Image* const lent[3], const int indexOfState[button::kStateCount],
+                                    const Gdiplus::Rect& place) {
+    for (int i = 0; i < 3; ++i) m_pOverlay[i] = lent ? lent[i] : nullptr;
+    for (int i = 0; i < button::kStateCount; ++i) m_nOverlayIndex[i] = indexOfState ? indexOfState[i] : -1;
+    m_rcOverlay = place;
+}
+
+void CTransparentButton::SetOwnedOverlays(std::vector<std::unique_ptr<Gdiplus::Image>> pictures,
+                                          const int indexOfState[button::kStateCount], const Gdiplus::Rect& place) {
+    std::fill(std::begin(m_pOverlay), std::end(m_pOverlay), nullptr);
+    for (size_t i = 0; i < 3; ++i) m_pOverlayOwned[i] = i < pictures.size() ? std::move(pictures[i]) : nullptr;
+    for (int i = 0; i < button::kStateCount; ++i) m_nOverlayIndex[i] = indexOfState ? indexOfState[i] : 0;
+    m_rcOverlay = place;
+}
+
+void CTransparentButton::SetOwnedOverlay(std::unique_ptr<Gdiplus::Image> picture, const Gdiplus::Rect& place) {
+    std::vector<std::unique_ptr<Gdiplus::Image>> pictures;
+    pictures.push_back(std::move(picture));
+    SetOwnedOverlays(std::move(pictures), nullptr, place);
+}
+
+void CTransparentButton::SetSubButtonMouseState(int slot, int state) {
+    if (slot >= 0 && slot < button::kSubButtonCount) m_SubButton[slot].nState = state;
+}
+
+bool CTransparentButton::IsSubButtonHoverOnly(int slot) const {
+    return slot >= 0 && slot < button::kSubButtonCount && m_SubButton[slot].bHoverOnly;
+}
+
+void CTransparentButton::SetDragTargets(HWND dragWindow, std::vector<HitAreaF> dropTargets) {
+    m_bDragEnable = TRUE;
+    m_hDragWnd = dragWindow;
+    m_dropRects = std::move(dropTargets);
+}
+
+bool CTransparentButton::IsRenaming() const { return m_pRenameEdit && m_pRenameEdit->IsShown(); }
+
 void CTransparentButton::SetSubButton(BOOL bHoverOnly, int slot, Gdiplus::Image* const images[button::kSubPictureCount],
                                       int x, int y, int width, int height, SubPictures ownership) {
     if (slot < 0 || slot >= button::kSubButtonCount) return;
-    SUB_BUTTON& sub = m_SubButton[slot];
+    SubButton& sub = m_SubButton[slot];
     // Pictures of an earlier call for this slot go with it (the adopted ones are deleted).
     ClearSubPictures(sub);
     sub.rc = Gdiplus::Rect(x, y, width, height);
@@ -285,7 +387,7 @@ void CTransparentButton::SetSubButton(BOOL bHoverOnly, int slot, Gdiplus::Image*
 
 void CTransparentButton::SetHitAreaCount(int count) {
     if (!m_hitAreas.SetCount(count)) return;
-    for (SUB_BUTTON& sub : m_SubButton) sub.bEnable = FALSE;
+    for (SubButton& sub : m_SubButton) sub.bEnable = FALSE;
     for (int k = 0; k < count - 1; ++k) m_SubButton[k].bEnable = TRUE;
     SyncHitAreas();
     if (m_bCreated) UpdateButton(TRUE, 0);
@@ -354,7 +456,7 @@ void CTransparentButton::DrawExtras(Gdiplus::Graphics& graphics, HDC hdc, int st
         }
     }
     const bool mainHovered = button::MainCountsHovered(m_nMouseState, m_bEnable, m_bDragNormal);
-    for (const SUB_BUTTON& sub : m_SubButton) {
+    for (const SubButton& sub : m_SubButton) {
         const button::SubButtonFlags flags{sub.bEnable != FALSE, sub.bHoverOnly != FALSE, sub.nState};
         if (!button::SubButtonShown(flags, mainHovered)) continue;
         const int index =
@@ -491,6 +593,17 @@ void CTransparentButton::DrawOverlaysTo(HDC hdc) {
     DrawExtras(graphics, hdc, CurrentStateIndex());
 }
 
+void CTransparentButton::DrawWithoutContentTo(HDC hdc) {
+    // The label stays switched on with an empty text, so the picture is laid out as the button's own.
+    const BOOL showOverlay = m_bShowOverlay;
+    const wchar_t firstUnit = m_szLabel[0];
+    m_bShowOverlay = FALSE;
+    m_szLabel[0] = L'\0';
+    DrawButtonTo(hdc);
+    m_bShowOverlay = showOverlay;
+    m_szLabel[0] = firstUnit;
+}
+
 CBitmapDC CTransparentButton::DrawButtonPicture() {
     CBitmapDC picture;
     if (CreateMemoryDC(m_nWidth, m_nHeight, picture, TRUE)) {
@@ -568,8 +681,9 @@ void CTransparentButton::OnButtonUp() {
         TakeMouseView(view);
         UpdateButton(TRUE, 1);
     }
-    if (button::CompletesClick(pressed, hover) && m_nInstanceID != 0) {
-        ::PostMessageW(m_hParentWnd, g_uiTBtnClickMessage, static_cast<WPARAM>(m_nInstanceID), hover);
+    if (button::CompletesClick(pressed, hover) && m_onClick &&
+        !::PostMessageW(m_hWnd, kClickDeliveryMessage, static_cast<WPARAM>(hover), 0)) {
+        LogMessage(L"PostMessage failed", L"CTransparentButton::OnButtonUp", false, ::GetLastError());
     }
     if (!m_bDragEnable) return;
     if (m_nDragState == 2) {
@@ -637,7 +751,8 @@ void CTransparentButton::DragStep(int x, int y, bool down) {
     m_ptLast = POINT{x, y};
     const float parentX = static_cast<float>(self.left - parent.left + x);
     const float parentY = static_cast<float>(self.top - parent.top + y);
-    const int target = button::FindDropTarget(m_pDropRects.get(), m_nDropRectCount, parentX, parentY);
+    const int target =
+        button::FindDropTarget(m_dropRects.data(), static_cast<int>(m_dropRects.size()), parentX, parentY);
     if (target == m_nDropTarget) return;
     m_nDropTarget = target;
     if (!m_bDragNormal && button::EntersDragNormal(target)) {
@@ -684,13 +799,16 @@ void CTransparentButton::OnRenameEditHidden() {
 // Release
 
 BOOL CTransparentButton::ReleaseButton() {
-    m_pDropRects.reset();
-    m_nDropRectCount = 0;
+    m_dropRects.clear();
+    m_bDragEnable = FALSE;
+    m_hDragWnd = nullptr;
+    m_onClick = nullptr;
+    m_bNamed = false;
     m_pRenameEdit.reset();
     m_pIconImage.reset();
     m_hIcon.Reset();
     m_bShowIcon = FALSE;
-    for (SUB_BUTTON& sub : m_SubButton) {
+    for (SubButton& sub : m_SubButton) {
         ClearSubPictures(sub);
         sub.bEnable = FALSE;
         sub.nState = button::kMouseNormal;
@@ -710,7 +828,6 @@ BOOL CTransparentButton::ReleaseButton() {
     m_fade.Stop();
     m_bFading = FALSE;
 
-    m_nInstanceID = 0;
     m_bSharedImages = FALSE;
     m_bFocus = FALSE;
     m_bEnable = TRUE;
@@ -766,6 +883,7 @@ LRESULT CTransparentButton::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             ::EndPaint(m_hWnd, &paint);
             return 0;
         }
+        case kClickDeliveryMessage: Click(static_cast<int>(wParam)); return 0;
         default:
             if (message == WM_ACTION_EDITHIDE && m_pRenameEdit &&
                 reinterpret_cast<HWND>(wParam) == m_pRenameEdit->GetSafeHwnd()) {
