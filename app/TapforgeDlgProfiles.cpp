@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/TapforgeDlg.h"
-#include "app/UnattendedHandlers.h"
 #include "core/log/Log.h"
+#include "core/profile/ProfileBroadcasts.h"
 #include "core/profile/ProfileCommit.h"
 #include "platform/WindowMessages.h"
 #include "text/WideText.h"
