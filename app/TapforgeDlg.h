@@ -13,10 +13,10 @@
 #include <string>
 
 #include "app/KeyEditorSlot.h"
+#include "app/ProfileSession.h"
 #include "app/TapforgeDlgAnimations.h"
 #include "app/TapforgeDlgSwitchAnimations.h"
 #include "core/device/ApplyRunner.h"
-#include "core/profile/ProfileStore.h"
 #include "ui/main/MainDialogRules.h"
 #include "ui/main/win32/Overlays.h"
 #include "ui/main/win32/PromptMessage.h"
@@ -46,8 +46,6 @@ public:
     // Operations other windows of the program use.
     void LoadProfileInfo2UI(unsigned tab);
     void CopyModifiedSubWndData();
-    void CopySelectedProfile2Bak();
-    void CopyBak2SelectedProfile();
     void SetTabLabel(unsigned tab, bool marked);
     bool ShowBlurBackdrop(float rate, HDC veilDC);
     bool ShowPromptMessage(HWND owner, int number);
@@ -97,6 +95,7 @@ private:
     void SetKeyTabType(unsigned k, int type);
     void ActionMenuChange(int value);
     void SetProfileModified();
+    void ShowProfileModified();
     void SetCommandEnabled(CTransparentButton& button, bool enable);
     void OfferCommands();
     void OnBnClickedDownArrow();
@@ -207,9 +206,9 @@ private:
     UINT m_uiTBtnMessage = 0;
     UINT m_uiProfileModifyMessage = 0;
 
-    CProfileStore m_store;  // m_vtProfileList, m_nApplyIndex, m_tszIniDir
-    PROFILE_RECORD m_ProfileBak;
-    bool m_bProfileModified = false;
+    // The profiles, the working copy of the selected one, its modification and the applied mark; every
+    // profile file the dialog changes is written through it.
+    CProfileSession m_session;
     unsigned m_uiMTabSelectedCopy = 0;
     int m_nPromptTabIndex = 0;
     int m_nPromptAction = kPromptNone;
