@@ -47,10 +47,10 @@ KEY_ASSIGNMENT& CProfileSession::EditKey(size_t k) {
     return m_working.stKey[k];
 }
 
-void CProfileSession::SetKeyType(size_t k, int32_t type) {
+void CProfileSession::SetKeyType(size_t k, KeyType type) {
     if (k >= MACRO_KEY_COUNT) return;
     m_working.stKey[k].nKeyType = type;
-    if (type == KEYTYPE_MACRO || type == KEYTYPE_LAUNCHAPP || type == KEYTYPE_LAUNCHWEBSITE) m_modified = true;
+    if (IsEditableKeyType(type)) m_modified = true;
 }
 
 bool CProfileSession::MarkModified() { return !std::exchange(m_modified, true); }

@@ -61,7 +61,7 @@ public:
     KEY_ASSIGNMENT& EditKey(size_t k);
     // Gives key k another type; a type the editors show (macro, application, website) marks the copy
     // modified. The other assignments of the key stay.
-    void SetKeyType(size_t k, int32_t type);
+    void SetKeyType(size_t k, KeyType type);
     // Marks the working copy modified; true when it was not before.
     bool MarkModified();
 

@@ -11,7 +11,6 @@
 #include "core/log/CallGuarded.h"
 #include "core/device/BiosSwitch.h"
 #include "core/device/HidTransport.h"
-#include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
 #include "core/profile/ProfileBroadcasts.h"
@@ -100,7 +99,7 @@ std::wstring LanguageText(const wchar_t* key, const wchar_t* fallback) {
     return text;
 }
 
-const wchar_t* KeyTypeName(int type) {
+const wchar_t* KeyTypeName(KeyType type) {
     switch (type) {
         case KEYTYPE_MACRO: return g_tszMacroText.c_str();
         case KEYTYPE_LAUNCHAPP: return g_tszAppText.c_str();
@@ -111,10 +110,15 @@ const wchar_t* KeyTypeName(int type) {
 
 // The type under a key tab's name, right of the name ("m1", up to x 72) and left of the menu arrow: one
 // line, drawn smaller or cut when too wide, so that a long type never runs under the name.
-void SetKeyTypeLabel(CTransparentButton& tab, int type) {
+void SetKeyTypeLabel(CTransparentButton& tab, KeyType type) {
     tab.SetLabel(KeyTypeName(type), ScaleLayout(72), ScaleLayout(45), ScaleLayout(119), ScaleLayout(24), 5,
                  kKeyTypeStyles, true);
 }
+
+// The editors' slot of a key type (its value), or -1 for a type no editor shows.
+int EditorSlot(KeyType type) { return IsEditableKeyType(type) ? ValueOfKeyType(type) : -1; }
+
+constexpr KeyType kEditorTypes[] = {KEYTYPE_MACRO, KEYTYPE_LAUNCHAPP, KEYTYPE_LAUNCHWEBSITE};
 
 }  // namespace
 
@@ -491,8 +495,8 @@ void CTapforgeDlg::CreateNextDeferredChild() {
     }
     m_nDeferredWaits = 0;
     bool made = false;
-    for (int type = 0; type < 3 && !made; ++type) {
-        if (m_editorTried[type]) continue;
+    for (KeyType type : kEditorTypes) {
+        if (made || m_editorTried[EditorSlot(type)]) continue;
         EnsureEditor(type);
         made = true;
     }
@@ -769,7 +773,7 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
         m_uiTabSelected = n;
     }
     // What each key tab shows now: only those whose type or selection changes are drawn again.
-    int shownTypes[kKeyTabMax] = {};
+    KeyType shownTypes[kKeyTabMax] = {};
     BOOL shownFocus[kKeyTabMax] = {};
     for (int k = 0; k < m_nKeyCount; ++k) {
         shownTypes[k] = m_nKeyType[k];
@@ -810,7 +814,7 @@ void CTapforgeDlg::UpdateKeyTabLabels() {
     }
 }
 
-void CTapforgeDlg::SetKeyTabType(unsigned k, int type) {
+void CTapforgeDlg::SetKeyTabType(unsigned k, KeyType type) {
     SetKeyTypeLabel(m_tabKey[k], type);
     m_tabKey[k].UpdateButton(FALSE, 0);
 }
@@ -827,7 +831,8 @@ void CTapforgeDlg::OnBnClickedMTab(unsigned k, int region) {
 // The key-type menu beside key tab k, revealed from the left; its choice comes as WM_ACTION_MENUCHANGE.
 void CTapforgeDlg::ShowKeyTypeMenu(unsigned k) {
     if (!m_MenuWnd.IsCreated() || m_MenuWnd.IsShown()) return;
-    m_MenuWnd.Show(ScaleLayout(267), ScaleLayout(173 + 62 * static_cast<int>(k)), static_cast<int>(k), m_nKeyType[k]);
+    m_MenuWnd.Show(ScaleLayout(267), ScaleLayout(173 + 62 * static_cast<int>(k)), static_cast<int>(k),
+                   ValueOfKeyType(m_nKeyType[k]));
     auto* swipe = new CMenuWndSwipeAnimation(m_MenuWnd);
     if (FAILED(CTapforgeAnimationPlayer::Play(swipe))) {
         LogMessage(L"CMenuWndSwipeAnimation not started", L"OnBnClickedMTab", false);
@@ -884,7 +889,7 @@ void CTapforgeDlg::ArrangeMTabOrder(unsigned k) {
 // shown (its start-up animation shows the editors), and a reload of the profile (the restore flag) switches
 // without animation; otherwise the editors fade.
 void CTapforgeDlg::SwitchSubWnd(unsigned k) {
-    const int type = m_session.Working().stKey[k].nKeyType;
+    const KeyType type = m_session.Working().stKey[k].nKeyType;
     const bool atOnce = m_bFirstSwitch || m_bRestore;
     if (m_bFirstSwitch) {
         m_bFirstSwitch = false;
@@ -901,7 +906,7 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     view.editorRect = m_rcEditor;
     EnsureEditor(type);
     for (int t = 0; t < 3; ++t) view.editors[t] = m_editors[t].get();
-    view.type = type;
+    view.type = ValueOfKeyType(type);
     view.arrangeKeyTabs = [this] {
         if (m_uiMTabSelected != kKeyTabMax - 1) ArrangeMTabOrder(m_uiMTabSelected);
     };
@@ -911,16 +916,17 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     PlayTapforgeDlgWndSwitch(std::move(view));
 }
 
-IKeyEditor* CTapforgeDlg::EnsureEditor(int type) {
-    if (type < 0 || type > 2) return nullptr;
-    if (m_editors[type] || m_editorTried[type] || !m_hWnd || m_bTornDown) return m_editors[type].get();
-    m_editorTried[type] = true;
+IKeyEditor* CTapforgeDlg::EnsureEditor(KeyType type) {
+    const int slot = EditorSlot(type);
+    if (slot < 0) return nullptr;
+    if (m_editors[slot] || m_editorTried[slot] || !m_hWnd || m_bTornDown) return m_editors[slot].get();
+    m_editorTried[slot] = true;
     const DWORD started = ::GetTickCount();
     std::unique_ptr<IKeyEditor> editor = type == KEYTYPE_MACRO       ? MakeMacroEditor()
                                          : type == KEYTYPE_LAUNCHAPP ? MakeLaunchappEditor()
                                                                      : MakeWebsiteEditor();
     if (!editor->Create(m_hWnd, m_bgDC.Dc(), m_rcEditor)) {
-        LogMessage(L"an editor could not be created", L"EnsureEditor", false, static_cast<uint32_t>(type));
+        LogMessage(L"an editor could not be created", L"EnsureEditor", false, static_cast<uint32_t>(slot));
         return nullptr;
     }
     // Hidden (the editor's window shows itself), and just above the recording veil: the editors' place in the
@@ -932,31 +938,33 @@ IKeyEditor* CTapforgeDlg::EnsureEditor(int type) {
     if (!veil || above == window) flags |= SWP_NOZORDER;
     ::SetWindowPos(window, above ? above : HWND_TOP, 0, 0, 0, 0, flags);
     if (m_bIniFolderKnown) editor->SetIniFolder(m_session.IniDir());
-    m_editors[type] = std::move(editor);
-    LogMessage(text::Format(L" !!!!!! the editor of key type %d takes %lu ms", type,
+    m_editors[slot] = std::move(editor);
+    LogMessage(text::Format(L" !!!!!! the editor of key type %d takes %lu ms", slot,
                             static_cast<unsigned long>(::GetTickCount() - started)),
                L"EnsureEditor", true);
-    return m_editors[type].get();
+    return m_editors[slot].get();
 }
 
-HWND CTapforgeDlg::EditorWindow(int type) const {
-    return type >= 0 && type < 3 && m_editors[type] ? m_editors[type]->Window() : nullptr;
+HWND CTapforgeDlg::EditorWindow(KeyType type) const {
+    const int slot = EditorSlot(type);
+    return slot >= 0 && m_editors[slot] ? m_editors[slot]->Window() : nullptr;
 }
 
-void CTapforgeDlg::LoadKeyInfo2SubWnd(int type, unsigned k) {
-    if (type < 0 || type > 2 || k >= kKeyTabMax) return;
+void CTapforgeDlg::LoadKeyInfo2SubWnd(KeyType type, unsigned k) {
+    if (EditorSlot(type) < 0 || k >= kKeyTabMax) return;
     if (IKeyEditor* editor = EnsureEditor(type)) editor->Load(m_session.Working().stKey[k]);
 }
 
-void CTapforgeDlg::ShowEditorOnTop(int type) {
+void CTapforgeDlg::ShowEditorOnTop(KeyType type) {
     EnsureEditor(type);
+    const int slot = EditorSlot(type);
     for (int t = 0; t < 3; ++t) {
-        if (!m_editors[t] || t == type) continue;
+        if (!m_editors[t] || t == slot) continue;
         ::ShowWindow(m_editors[t]->Window(), SW_HIDE);
     }
-    if (type >= 0 && type < 3 && m_editors[type]) {
+    if (slot >= 0 && m_editors[slot]) {
         // At its size and enabled, whatever an interrupted animation left.
-        HWND editor = m_editors[type]->Window();
+        HWND editor = m_editors[slot]->Window();
         ::SetWindowPos(editor, HWND_TOP, 0, 0, m_rcEditor.right - m_rcEditor.left, m_rcEditor.bottom - m_rcEditor.top,
                        SWP_NOMOVE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
         ::EnableWindow(editor, TRUE);
@@ -966,20 +974,26 @@ void CTapforgeDlg::ShowEditorOnTop(int type) {
 void CTapforgeDlg::CopyModifiedSubWndData() {
     const unsigned k = m_uiMTabSelected;
     if (k >= kKeyTabMax) return;
-    const int type = m_session.Working().stKey[k].nKeyType;
-    if (type < 0 || type > 2 || !m_editors[type] || !m_editors[type]->IsModified()) return;
-    m_editors[type]->StoreInto(m_session.EditKey(k));
-    m_editors[type]->ClearModified();
+    const KeyType type = m_session.Working().stKey[k].nKeyType;
+    const int slot = EditorSlot(type);
+    if (slot < 0 || !m_editors[slot] || !m_editors[slot]->IsModified()) return;
+    m_editors[slot]->StoreInto(m_session.EditKey(k));
+    m_editors[slot]->ClearModified();
     static const wchar_t* const kLines[3] = {L"set m_bProfileModified true (macro)!",
                                              L"set m_bProfileModified true! (app)",
                                              L"set m_bProfileModified true! (web site)"};
-    LogMessage(kLines[type], L"CopyModifiedSubWndData", true);
+    LogMessage(kLines[slot], L"CopyModifiedSubWndData", true);
 }
 
 void CTapforgeDlg::ActionMenuChange(int value) {
     const int k = value / 10;
-    const int t = value % 10;
-    if (t > 4 || k < 0 || k >= m_nKeyCount) return;
+    // The menu's value names the type by its number: one that names none is ignored.
+    const std::optional<KeyType> chosen = KeyTypeFromValue(value % 10);
+    if (!chosen || k < 0 || k >= m_nKeyCount) {
+        LogMessage(L"not a key tab and type, ignored", L"ActionMenuChange", false, static_cast<uint32_t>(value));
+        return;
+    }
+    const KeyType t = *chosen;
     if (t != m_nKeyType[k]) {
         LogMessage(L"Memu item changed, call CopyModifiedSubWndData", L"ActionMenuChange", true);
         CopyModifiedSubWndData();

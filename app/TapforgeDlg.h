@@ -84,15 +84,15 @@ private:
     void ArrangeMTabOrder(unsigned k);
     void SwitchSubWnd(unsigned k);
     // The editor of a key type, created on first need (null for another type, or when it cannot be made).
-    IKeyEditor* EnsureEditor(int type);
+    IKeyEditor* EnsureEditor(KeyType type);
     // The editor's window when the editor exists (never creates it).
-    HWND EditorWindow(int type) const;
-    void LoadKeyInfo2SubWnd(int type, unsigned k);
-    void ShowEditorOnTop(int type);
+    HWND EditorWindow(KeyType type) const;
+    void LoadKeyInfo2SubWnd(KeyType type, unsigned k);
+    void ShowEditorOnTop(KeyType type);
     void ShowKeyTypeMenu(unsigned k);
     bool OwnsKeyboard(HWND window);
     void UpdateKeyTabLabels();
-    void SetKeyTabType(unsigned k, int type);
+    void SetKeyTabType(unsigned k, KeyType type);
     void ActionMenuChange(int value);
     void SetProfileModified();
     void ShowProfileModified();
@@ -221,7 +221,7 @@ private:
     unsigned m_uiTabApply = 2;
     unsigned m_uiMTabSelected = 0;
     int m_nKeyCount = kKeyTabMax;
-    int m_nKeyType[kKeyTabMax] = {};
+    KeyType m_nKeyType[kKeyTabMax] = {};
     int m_nShownTabs = 0;
     // The start-up set from the window's first frame until it is played: while it is here the window is being
     // built behind that frame and nothing of it is shown.

@@ -34,13 +34,6 @@ std::wstring ReadString(const std::wstring& path, const std::wstring& section, c
     return std::wstring(buffer, length);
 }
 
-int32_t KeyTypeOf(const std::wstring& typeText) {
-    if (text::EqualsIgnoreCase(typeText, L"Tapforge")) return KEYTYPE_MACRO;
-    if (text::EqualsIgnoreCase(typeText, L"LaunchAPP")) return KEYTYPE_LAUNCHAPP;
-    if (text::EqualsIgnoreCase(typeText, L"LaunchWebSite")) return KEYTYPE_LAUNCHWEBSITE;
-    return KEYTYPE_UNKNOWN;
-}
-
 PROFILE_RECORD PlatformLoadProfile(const std::wstring& path, uint32_t number, int32_t applyNumber,
                                    const std::wstring& iniName) {
     LogMessage(path, L"profile path @ LoadProfileFromIni", true);
@@ -51,7 +44,7 @@ PROFILE_RECORD PlatformLoadProfile(const std::wstring& path, uint32_t number, in
     record.bApply = static_cast<int32_t>(number) == applyNumber;
     for (int k = 1; k <= static_cast<int>(MACRO_KEY_COUNT); ++k) {
         KEY_ASSIGNMENT& key = record.stKey[static_cast<size_t>(k - 1)];
-        key.nKeyType = KeyTypeOf(ReadString(path, text::Format(L"m%d", k), L"Apply"));
+        key.nKeyType = KeyTypeFromText(ReadString(path, text::Format(L"m%d", k), L"Apply"));
         const std::wstring macro = text::Format(L"m%d_Macro", k);
         const int32_t count = static_cast<int32_t>(text::ParseCLong32(ReadString(path, macro, L"Count"), 10));
         if (count > 0 && count <= static_cast<int32_t>(MAX_KEY_COUNT)) {

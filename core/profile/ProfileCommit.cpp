@@ -16,8 +16,6 @@ constexpr wchar_t kCommitPlace[] = L"ActionCloseProfileManagement";
 constexpr wchar_t kImportPlace[] = L"OnBnClickedImport";
 constexpr wchar_t kExportPlace[] = L"OnBnClickedTab";
 
-constexpr const wchar_t* kProfileKeyTypes[] = {L"Tapforge", L"LaunchAPP", L"LaunchWebSite"};
-
 // The path of a profile file in the store's folder; empty (logged) when tszIni is not a profile file name,
 // so that nothing is read, written, renamed or deleted through a name that points elsewhere.
 std::wstring ProfilePath(const CProfileStore& store, const std::wstring& tszIni) {
@@ -138,8 +136,9 @@ bool HasProfileFormat(const CIniFile& ini) {
     if (ini.GetString(kProfileFileSection, kProfileFileNameKey).empty()) return false;
     for (int key = 1; key <= static_cast<int>(MACRO_KEY_COUNT); ++key) {
         const std::wstring type = ini.GetString(text::Format(L"m%d", key), L"Apply");
-        const bool known = std::any_of(std::begin(kProfileKeyTypes), std::end(kProfileKeyTypes),
-                                       [&](const wchar_t* name) { return type == name; });
+        // Written exactly as this program writes it (the case too).
+        const wchar_t* stored = TextOfKeyType(KeyTypeFromText(type));
+        const bool known = stored && type == stored;
         if (!known || ini.GetString(text::Format(L"m%d_Macro", key), L"Count").empty()) return false;
     }
     return true;

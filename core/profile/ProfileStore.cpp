@@ -13,7 +13,7 @@
 namespace {
 
 struct KeyTypeText {
-    int32_t type;
+    KeyType type;
     const wchar_t* text;
 };
 constexpr KeyTypeText kKeyTypeTexts[] = {
@@ -22,25 +22,25 @@ constexpr KeyTypeText kKeyTypeTexts[] = {
     {KEYTYPE_LAUNCHWEBSITE, L"LaunchWebSite"},
 };
 
-int32_t KeyTypeFromText(const std::wstring& typeText) {
+int32_t ReadDecimal(const CIniFile& ini, const std::wstring& section, const std::wstring& key) {
+    return static_cast<int32_t>(text::ParseCLong32(ini.GetString(section, key), 10));
+}
+
+}  // namespace
+
+KeyType KeyTypeFromText(const std::wstring& typeText) {
     for (const KeyTypeText& entry : kKeyTypeTexts) {
         if (text::EqualsIgnoreCase(typeText, entry.text)) return entry.type;
     }
     return KEYTYPE_UNKNOWN;
 }
 
-const wchar_t* TextOfKeyType(int32_t type) {
+const wchar_t* TextOfKeyType(KeyType type) {
     for (const KeyTypeText& entry : kKeyTypeTexts) {
         if (entry.type == type) return entry.text;
     }
     return nullptr;
 }
-
-int32_t ReadDecimal(const CIniFile& ini, const std::wstring& section, const std::wstring& key) {
-    return static_cast<int32_t>(text::ParseCLong32(ini.GetString(section, key), 10));
-}
-
-}  // namespace
 
 std::optional<std::vector<KEY_RECORD>> ReadStoredMacro(const CIniFile& ini, const std::wstring& section) {
     const int32_t count = ReadDecimal(ini, section, L"Count");
@@ -216,7 +216,8 @@ bool SaveProfileIniTo(const PROFILE_RECORD& record, const std::wstring& path) {
         const wchar_t* typeText = TextOfKeyType(assignment.nKeyType);
         if (!typeText) {
             typeText = L"Unknown";
-            LogMessage(section, L"unknown type @ SaveProfileIni", false, static_cast<uint32_t>(assignment.nKeyType));
+            LogMessage(section, L"unknown type @ SaveProfileIni", false,
+                       static_cast<uint32_t>(ValueOfKeyType(assignment.nKeyType)));
         }
         ini.SetString(section, L"Apply", typeText);
 
