@@ -7,6 +7,7 @@
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
+#include "core/profile/ProfileIndex.h"
 #include "core/profile/ProfileStore.h"
 #include "core/profile/StoredNames.h"
 #include "text/WideText.h"
@@ -82,20 +83,20 @@ uint32_t CProfileLibrary::AppliedNumber() const {
 void CProfileLibrary::LoadProfileListFromIni() {
     std::wstring folder = m_environment.iniFolder();
     LogMessage(folder, L"m_tszIniDir @ LoadProfileListFromIni", true);
-    std::wstring profileIni = folder + L"\\Profile.ini";
+    std::wstring profileIni = ProfileIndexPath(folder);
     g_vtProfile.clear();
     m_profileNumbers.clear();
 
     CIniFile ini;
     ini.Load(profileIni);  // a missing file reads as empty
-    std::wstring countText = ini.GetString(L"Profile", L"Count");
+    std::wstring countText = ini.GetString(kProfileIndexSection, kProfileIndexCountKey);
     LogMessage(countText, L"profile count @ LoadProfileListFromIni", true);
     int32_t count = static_cast<int32_t>(text::ParseCLong32(countText, 10));
     if (count == 0) {
         LogMessage(L"profile count is 0, copy file !", kLoaderPlace, true);
         return;
     }
-    std::wstring applyText = ini.GetString(L"Profile", L"Apply");
+    std::wstring applyText = ini.GetString(kProfileIndexSection, kProfileIndexApplyKey);
     LogMessage(applyText, L"profile Apply @ LoadProfileListFromIni", true);
     g_dwApply = text::ParseCLong32(applyText, 10);
     if (static_cast<int32_t>(g_dwApply) <= 0 || static_cast<int32_t>(g_dwApply) > count) {
@@ -103,15 +104,15 @@ void CProfileLibrary::LoadProfileListFromIni() {
     }
     // The profiles the editor lists: only numbers the file holds, up to the store's limits, each naming a
     // profile file of the form the program writes; a damaged Count costs nothing.
-    const CIniFile index = LeadingKeys(ini, L"Profile", kMaxProfileIndexKeys, kLoaderPlace);
+    const CIniFile index = LeadingKeys(ini, kProfileIndexSection, kMaxProfileIndexKeys, kLoaderPlace);
     for (const NamedProfile& named : ReadNamedProfiles(index, count, kLoaderPlace)) {
         const int32_t n = named.number;
         PROFILE_ITEM item{};
-        std::wstring displayKey = text::Format(L"%d_Display", n);
+        std::wstring displayKey = ProfileIndexDisplayKey(n);
         LogMessage(displayKey, L"profile tag @ LoadProfileListFromIni", true);
-        std::wstring display = index.GetString(L"Profile", displayKey);
+        std::wstring display = index.GetString(kProfileIndexSection, displayKey);
         LogMessage(display, L"Display @ LoadProfileListFromIni", true);
-        std::wstring nameKey = text::Format(L"%d_Name", n);
+        std::wstring nameKey = ProfileIndexNameKey(n);
         LogMessage(nameKey, L"profile tag @ LoadProfileListFromIni", true);
         LogMessage(named.tszIni, L"Name @ LoadProfileListFromIni", true);
         CopyProfileText(item.tszName, display);

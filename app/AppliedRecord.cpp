@@ -1,20 +1,21 @@
 #include "app/AppliedRecord.h"
 
-#include "app/UnattendedHandlers.h"
 #include "core/device/Listener.h"
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
+#include "core/profile/ProfileBroadcasts.h"
+#include "core/profile/ProfileIndex.h"
 #include "text/WideText.h"
 
 bool RecordAppliedProfile(const std::wstring& iniDir, uint32_t number, bool needListen, uint32_t tick,
                           const AppliedRecordSeams& seams) {
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnTimer";
-    const std::wstring indexPath = iniDir + L"\\Profile.ini";
+    const std::wstring indexPath = ProfileIndexPath(iniDir);
     const bool recorded = CIniFile::Modify(indexPath, [&](CIniFile& index) {
-        StampChange(index, L"Profile", tick);
-        index.SetString(L"Profile", L"Apply", std::to_wstring(number));
-        index.SetString(L"Profile", L"ApplyNeedListen", needListen ? L"1" : L"0");
+        StampChange(index, kProfileIndexSection, tick);
+        index.SetString(kProfileIndexSection, kProfileIndexApplyKey, std::to_wstring(number));
+        index.SetString(kProfileIndexSection, kProfileIndexApplyNeedListenKey, needListen ? L"1" : L"0");
     });
     if (!recorded) LogMessage(indexPath, L"Profile.ini @ CTapforgeDlg::OnTimer", false);
     LogMessage(L"++++++++++ m_vtProfileList[m_nApplyIndex].dwIndex ++++++++", kPlace, false, number);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/AppliedRecord.h"
 #include "app/KeyEditors.h"
 #include "app/ProgramKeyboard.h"
 #include "app/StartupState.h"
@@ -12,9 +11,9 @@
 #include "core/log/CallGuarded.h"
 #include "core/device/BiosSwitch.h"
 #include "core/device/HidTransport.h"
-#include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
+#include "core/profile/ProfileBroadcasts.h"
 #include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -85,7 +84,7 @@ std::wstring LanguageText(const wchar_t* key, const wchar_t* fallback) {
     return text;
 }
 
-const wchar_t* KeyTypeName(int type) {
+const wchar_t* KeyTypeName(KeyType type) {
     switch (type) {
         case KEYTYPE_MACRO: return g_tszMacroText.c_str();
         case KEYTYPE_LAUNCHAPP: return g_tszAppText.c_str();
@@ -96,10 +95,15 @@ const wchar_t* KeyTypeName(int type) {
 
 // The type under a key tab's name, right of the name ("m1", up to x 72) and left of the menu arrow: one
 // line, drawn smaller or cut when too wide, so that a long type never runs under the name.
-void SetKeyTypeLabel(CTransparentButton& tab, int type) {
+void SetKeyTypeLabel(CTransparentButton& tab, KeyType type) {
     tab.SetLabel(KeyTypeName(type), ScaleLayout(72), ScaleLayout(45), ScaleLayout(119), ScaleLayout(24), 5,
                  kKeyTypeStyles, true);
 }
+
+// The editors' slot of a key type (its value), or -1 for a type no editor shows.
+int EditorSlot(KeyType type) { return IsEditableKeyType(type) ? ValueOfKeyType(type) : -1; }
+
+constexpr KeyType kEditorTypes[] = {KEYTYPE_MACRO, KEYTYPE_LAUNCHAPP, KEYTYPE_LAUNCHWEBSITE};
 
 }  // namespace
 
@@ -279,7 +283,6 @@ BOOL CTapforgeDlg::OnInitDialog() {
     g_bLayeredChild = SystemHasLayeredChildWindows();
     m_uiProfileModifyMessage = ::RegisterWindowMessageW(WM_PROFILEMODIFY_MESSAGE_NAME);
 
-    m_store.m_tszIniDir = m_store.Folders().user;
     OpenCopyIniEvent(g_hCopyIniEvent, kPlace);
 
     // The window shows its start-up zoom's first frame as soon as its picture is loaded, and builds the rest
@@ -300,13 +303,13 @@ BOOL CTapforgeDlg::OnInitDialog() {
 
     m_bTornDown = false;
     // Outside /apply this refreshes the user's folder from the machine-wide copy first.
-    m_store.LoadProfileListFromIni(false);
+    m_session.Load();
     m_bIniFolderKnown = true;
     for (auto& editor : m_editors) {
-        if (editor) editor->SetIniFolder(m_store.m_tszIniDir);
+        if (editor) editor->SetIniFolder(m_session.IniDir());
     }
 
-    const int applyIndex = m_store.m_nApplyIndex;
+    const int applyIndex = m_session.Applied();
     m_nViewListBegin = FirstShownProfile(applyIndex);
     UpdateProfileTabName();
     const StartupTabChoice choice = StartupTabSelection(applyIndex, m_nViewListBegin);
@@ -394,7 +397,7 @@ void CTapforgeDlg::PlayStartupAnimation() {
     for (int k = 0; k < m_nKeyCount; ++k) view.keyTabs.push_back(&m_tabKey[k]);
     view.onEnd = [this] {
         ArrangeMTabOrder(m_uiMTabSelected);
-        ShowEditorOnTop(m_ProfileBak.stKey[m_uiMTabSelected].nKeyType);
+        ShowEditorOnTop(m_session.Working().stKey[m_uiMTabSelected].nKeyType);
         ::SetForegroundWindow(m_hWnd);
         // The first editor switch's pictures, made when nothing else waits (a timer's turn comes last).
         ::SetTimer(m_hWnd, kSwitchPicturesTimer, 0, nullptr);
@@ -433,8 +436,8 @@ void CTapforgeDlg::CreateNextDeferredChild() {
     }
     m_nDeferredWaits = 0;
     bool made = false;
-    for (int type = 0; type < 3 && !made; ++type) {
-        if (m_editorTried[type]) continue;
+    for (KeyType type : kEditorTypes) {
+        if (made || m_editorTried[EditorSlot(type)]) continue;
         EnsureEditor(type);
         made = true;
     }
@@ -655,7 +658,7 @@ void CTapforgeDlg::CreateCommandButton(CTransparentButton& button, ButtonClickHa
 
 bool CTapforgeDlg::SelectedIsValid() const {
     const int position = SelectedPosition();
-    return position >= 0 && position < static_cast<int>(m_store.m_vtProfileList.size());
+    return position >= 0 && position < static_cast<int>(m_session.Profiles().size());
 }
 
 void CTapforgeDlg::SetTabApplied(unsigned tab, bool applied) {
@@ -667,7 +670,7 @@ void CTapforgeDlg::SetTabApplied(unsigned tab, bool applied) {
 }
 
 void CTapforgeDlg::UpdateProfileTabName() {
-    const auto& list = m_store.m_vtProfileList;
+    const auto& list = m_session.Profiles();
     m_nShownTabs = ShownProfileTabs(list.size(), m_nViewListBegin);
     m_uiTabApply = kProfileTabCount;  // none, until the applied profile is found on a tab
     for (int i = 0; i < kProfileTabCount; ++i) {
@@ -679,7 +682,7 @@ void CTapforgeDlg::UpdateProfileTabName() {
             tab.SetAccessibleName(list[position].tszName);
             if (!m_pStartup) ::ShowWindow(tab.GetSafeHwnd(), SW_SHOWNA);  // at start-up its fade-in shows it
             tab.SetFocused(false);
-            const bool applied = position == m_store.m_nApplyIndex;
+            const bool applied = position == m_session.Applied();
             if (applied) m_uiTabApply = static_cast<unsigned>(i);
             SetTabApplied(static_cast<unsigned>(i), applied);
         } else {
@@ -687,12 +690,11 @@ void CTapforgeDlg::UpdateProfileTabName() {
             ::ShowWindow(tab.GetSafeHwnd(), SW_HIDE);
         }
     }
-    m_bProfileModified = false;
 }
 
 void CTapforgeDlg::SetTabLabel(unsigned tab, bool marked) {
     if (tab >= kProfileTabCount || !SelectedIsValid()) return;
-    const std::wstring& name = m_store.m_vtProfileList[SelectedPosition()].tszName;
+    const std::wstring& name = m_session.Profiles()[SelectedPosition()].tszName;
     const std::wstring label = marked ? L"* " + name : name;
     const int* styles = m_tabProfile[tab].IsOverlayShown() ? kAppliedTabStyles : kTabStyles;
     m_tabProfile[tab].SetLabel(label.c_str(), ScaleLayout(29), ScaleLayout(9), ScaleLayout(107),
@@ -703,8 +705,8 @@ void CTapforgeDlg::SetTabLabel(unsigned tab, bool marked) {
 
 void CTapforgeDlg::OnBnClickedTab(unsigned n) {
     if (n == m_uiTabSelected) return;
-    if (static_cast<int>(n) >= m_nShownTabs && !m_store.m_vtProfileList.empty()) return;
-    if (m_bProfileModified) {
+    if (static_cast<int>(n) >= m_nShownTabs && !m_session.Profiles().empty()) return;
+    if (m_session.Modified()) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedTab", true);
         m_nPromptTabIndex = static_cast<int>(n);
         AskToSaveFirst(kPromptSwitchTab);
@@ -732,13 +734,18 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
         m_uiTabSelected = n;
     }
     // What each key tab shows now: only those whose type or selection changes are drawn again.
-    int shownTypes[kKeyTabMax] = {};
+    KeyType shownTypes[kKeyTabMax] = {};
     BOOL shownFocus[kKeyTabMax] = {};
     for (int k = 0; k < m_nKeyCount; ++k) {
         shownTypes[k] = m_nKeyType[k];
         shownFocus[k] = m_tabKey[k].IsFocused();
     }
-    CopySelectedProfile2Bak();
+    // The profile is shown afresh: changes not saved by now were dropped by the caller's decision (the
+    // questions come before), and the session refuses a selection while any remain.
+    if (!m_session.Select(SelectedPosition())) {
+        m_session.Restore();
+        m_session.Select(SelectedPosition());
+    }
     UpdateKeyTabLabels();
     for (auto& editor : m_editors) {
         if (editor) editor->ClearModified();
@@ -754,44 +761,21 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
     m_uiMTabSelectedCopy = 0;
     ArrangeMTabOrder(0);
     SwitchSubWnd(0);
-    m_bProfileModified = false;
     SetCommandEnabled(m_btnSave, false);
     SetCommandEnabled(m_btnRestore, false);
-}
-
-void CTapforgeDlg::CopySelectedProfile2Bak() {
-    LogMessage(L"+++++  m_uiTabSelected is +++++", L"CopySelectedProfile2Bak", false, m_uiTabSelected);
-    if (!SelectedIsValid()) {
-        LogMessage(L"selected index > nSize", L"CopySelectedProfile2Bak", true);
-        return;
-    }
-    const PROFILE_RECORD& selected = m_store.m_vtProfileList[SelectedPosition()];
-    m_ProfileBak.bApply = selected.bApply;
-    m_ProfileBak.dwIndex = selected.dwIndex;
-    m_ProfileBak.tszName = selected.tszName;
-    m_ProfileBak.tszIni = selected.tszIni;
-    m_ProfileBak.stKey = selected.stKey;
-}
-
-void CTapforgeDlg::CopyBak2SelectedProfile() {
-    if (!SelectedIsValid()) {
-        LogMessage(L"selected index > nSize", L"CopyBak2SelectedProfile", true);
-        return;
-    }
-    m_store.m_vtProfileList[SelectedPosition()].stKey = m_ProfileBak.stKey;
 }
 
 // Key tabs and editors
 
 void CTapforgeDlg::UpdateKeyTabLabels() {
     for (int k = 0; k < m_nKeyCount; ++k) {
-        m_nKeyType[k] = m_ProfileBak.stKey[k].nKeyType;
+        m_nKeyType[k] = m_session.Working().stKey[k].nKeyType;
         m_tabKey[k].SetFocused(false);
         SetKeyTypeLabel(m_tabKey[k], m_nKeyType[k]);
     }
 }
 
-void CTapforgeDlg::SetKeyTabType(unsigned k, int type) {
+void CTapforgeDlg::SetKeyTabType(unsigned k, KeyType type) {
     SetKeyTypeLabel(m_tabKey[k], type);
     m_tabKey[k].UpdateButton(FALSE, 0);
 }
@@ -808,7 +792,8 @@ void CTapforgeDlg::OnBnClickedMTab(unsigned k, int region) {
 // The key-type menu beside key tab k, revealed from the left; its choice comes as WM_ACTION_MENUCHANGE.
 void CTapforgeDlg::ShowKeyTypeMenu(unsigned k) {
     if (!m_MenuWnd.IsCreated() || m_MenuWnd.IsShown()) return;
-    m_MenuWnd.Show(ScaleLayout(267), ScaleLayout(173 + 62 * static_cast<int>(k)), static_cast<int>(k), m_nKeyType[k]);
+    m_MenuWnd.Show(ScaleLayout(267), ScaleLayout(173 + 62 * static_cast<int>(k)), static_cast<int>(k),
+                   ValueOfKeyType(m_nKeyType[k]));
     auto swipe = std::make_unique<CMenuWndSwipeAnimation>(m_MenuWnd);
     if (FAILED(CTapforgeAnimationPlayer::Play(swipe))) {
         LogMessage(L"CMenuWndSwipeAnimation not started", L"OnBnClickedMTab", false);
@@ -865,7 +850,7 @@ void CTapforgeDlg::ArrangeMTabOrder(unsigned k) {
 // shown (its start-up animation shows the editors), and a reload of the profile (the restore flag) switches
 // without animation; otherwise the editors fade.
 void CTapforgeDlg::SwitchSubWnd(unsigned k) {
-    const int type = m_ProfileBak.stKey[k].nKeyType;
+    const KeyType type = m_session.Working().stKey[k].nKeyType;
     const bool atOnce = m_bFirstSwitch || m_bRestore;
     if (m_bFirstSwitch) {
         m_bFirstSwitch = false;
@@ -882,7 +867,7 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     view.editorRect = m_rcEditor;
     EnsureEditor(type);
     for (int t = 0; t < 3; ++t) view.editors[t] = m_editors[t].get();
-    view.type = type;
+    view.type = ValueOfKeyType(type);
     view.arrangeKeyTabs = [this] {
         if (m_uiMTabSelected != kKeyTabMax - 1) ArrangeMTabOrder(m_uiMTabSelected);
     };
@@ -892,16 +877,17 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     PlayTapforgeDlgWndSwitch(std::move(view));
 }
 
-IKeyEditor* CTapforgeDlg::EnsureEditor(int type) {
-    if (type < 0 || type > 2) return nullptr;
-    if (m_editors[type] || m_editorTried[type] || !m_hWnd || m_bTornDown) return m_editors[type].get();
-    m_editorTried[type] = true;
+IKeyEditor* CTapforgeDlg::EnsureEditor(KeyType type) {
+    const int slot = EditorSlot(type);
+    if (slot < 0) return nullptr;
+    if (m_editors[slot] || m_editorTried[slot] || !m_hWnd || m_bTornDown) return m_editors[slot].get();
+    m_editorTried[slot] = true;
     const DWORD started = ::GetTickCount();
     std::unique_ptr<IKeyEditor> editor = type == KEYTYPE_MACRO       ? MakeMacroEditor()
                                          : type == KEYTYPE_LAUNCHAPP ? MakeLaunchappEditor()
                                                                      : MakeWebsiteEditor();
     if (!editor->Create(m_hWnd, m_bgDC.Dc(), m_rcEditor)) {
-        LogMessage(L"an editor could not be created", L"EnsureEditor", false, static_cast<uint32_t>(type));
+        LogMessage(L"an editor could not be created", L"EnsureEditor", false, static_cast<uint32_t>(slot));
         return nullptr;
     }
     // Hidden (the editor's window shows itself), and just above the recording veil: the editors' place in the
@@ -912,32 +898,34 @@ IKeyEditor* CTapforgeDlg::EnsureEditor(int type) {
     UINT flags = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW;
     if (!veil || above == window) flags |= SWP_NOZORDER;
     ::SetWindowPos(window, above ? above : HWND_TOP, 0, 0, 0, 0, flags);
-    if (m_bIniFolderKnown) editor->SetIniFolder(m_store.m_tszIniDir);
-    m_editors[type] = std::move(editor);
-    LogMessage(text::Format(L" !!!!!! the editor of key type %d takes %lu ms", type,
+    if (m_bIniFolderKnown) editor->SetIniFolder(m_session.IniDir());
+    m_editors[slot] = std::move(editor);
+    LogMessage(text::Format(L" !!!!!! the editor of key type %d takes %lu ms", slot,
                             static_cast<unsigned long>(::GetTickCount() - started)),
                L"EnsureEditor", true);
-    return m_editors[type].get();
+    return m_editors[slot].get();
 }
 
-HWND CTapforgeDlg::EditorWindow(int type) const {
-    return type >= 0 && type < 3 && m_editors[type] ? m_editors[type]->Window() : nullptr;
+HWND CTapforgeDlg::EditorWindow(KeyType type) const {
+    const int slot = EditorSlot(type);
+    return slot >= 0 && m_editors[slot] ? m_editors[slot]->Window() : nullptr;
 }
 
-void CTapforgeDlg::LoadKeyInfo2SubWnd(int type, unsigned k) {
-    if (type < 0 || type > 2 || k >= kKeyTabMax) return;
-    if (IKeyEditor* editor = EnsureEditor(type)) editor->Load(m_ProfileBak.stKey[k]);
+void CTapforgeDlg::LoadKeyInfo2SubWnd(KeyType type, unsigned k) {
+    if (EditorSlot(type) < 0 || k >= kKeyTabMax) return;
+    if (IKeyEditor* editor = EnsureEditor(type)) editor->Load(m_session.Working().stKey[k]);
 }
 
-void CTapforgeDlg::ShowEditorOnTop(int type) {
+void CTapforgeDlg::ShowEditorOnTop(KeyType type) {
     EnsureEditor(type);
+    const int slot = EditorSlot(type);
     for (int t = 0; t < 3; ++t) {
-        if (!m_editors[t] || t == type) continue;
+        if (!m_editors[t] || t == slot) continue;
         ::ShowWindow(m_editors[t]->Window(), SW_HIDE);
     }
-    if (type >= 0 && type < 3 && m_editors[type]) {
+    if (slot >= 0 && m_editors[slot]) {
         // At its size and enabled, whatever an interrupted animation left.
-        HWND editor = m_editors[type]->Window();
+        HWND editor = m_editors[slot]->Window();
         ::SetWindowPos(editor, HWND_TOP, 0, 0, m_rcEditor.right - m_rcEditor.left, m_rcEditor.bottom - m_rcEditor.top,
                        SWP_NOMOVE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
         ::EnableWindow(editor, TRUE);
@@ -947,28 +935,34 @@ void CTapforgeDlg::ShowEditorOnTop(int type) {
 void CTapforgeDlg::CopyModifiedSubWndData() {
     const unsigned k = m_uiMTabSelected;
     if (k >= kKeyTabMax) return;
-    const int type = m_ProfileBak.stKey[k].nKeyType;
-    if (type < 0 || type > 2 || !m_editors[type] || !m_editors[type]->IsModified()) return;
-    m_bProfileModified = true;
-    m_editors[type]->StoreInto(m_ProfileBak.stKey[k]);
-    m_editors[type]->ClearModified();
+    const KeyType type = m_session.Working().stKey[k].nKeyType;
+    const int slot = EditorSlot(type);
+    if (slot < 0 || !m_editors[slot] || !m_editors[slot]->IsModified()) return;
+    m_editors[slot]->StoreInto(m_session.EditKey(k));
+    m_editors[slot]->ClearModified();
     static const wchar_t* const kLines[3] = {L"set m_bProfileModified true (macro)!",
                                              L"set m_bProfileModified true! (app)",
                                              L"set m_bProfileModified true! (web site)"};
-    LogMessage(kLines[type], L"CopyModifiedSubWndData", true);
+    LogMessage(kLines[slot], L"CopyModifiedSubWndData", true);
 }
 
 void CTapforgeDlg::ActionMenuChange(int value) {
     const int k = value / 10;
-    const int t = value % 10;
-    if (t > 4 || k < 0 || k >= m_nKeyCount) return;
+    // The menu's value names the type by its number: one that names none is ignored.
+    const std::optional<KeyType> chosen = KeyTypeFromValue(value % 10);
+    if (!chosen || k < 0 || k >= m_nKeyCount) {
+        LogMessage(L"not a key tab and type, ignored", L"ActionMenuChange", false, static_cast<uint32_t>(value));
+        return;
+    }
+    const KeyType t = *chosen;
     if (t != m_nKeyType[k]) {
         LogMessage(L"Memu item changed, call CopyModifiedSubWndData", L"ActionMenuChange", true);
         CopyModifiedSubWndData();
+        const bool wasModified = m_session.Modified();
         m_nKeyType[k] = t;
-        m_ProfileBak.stKey[k].nKeyType = t;
+        m_session.SetKeyType(static_cast<size_t>(k), t);
         SetKeyTabType(static_cast<unsigned>(k), t);
-        if (t <= 2) SetProfileModified();
+        if (!wasModified && m_session.Modified()) ShowProfileModified();
     }
     ChangeMTab(static_cast<unsigned>(k), true);
     LogMessage(L"set m_bProfileModified true!", L"ActionMenuChange", true);
@@ -981,21 +975,24 @@ void CTapforgeDlg::SetCommandEnabled(CTransparentButton& button, bool enable) {
 
 // Save and Restore follow the modification; Apply waits for a running worker.
 void CTapforgeDlg::OfferCommands() {
-    const CommandOffer offer = CommandsWhenModified(m_bProfileModified, m_uiTabSelected, m_uiTabApply);
+    const CommandOffer offer = CommandsWhenModified(m_session.Modified(), m_uiTabSelected, m_uiTabApply);
     SetCommandEnabled(m_btnSave, offer.save);
     SetCommandEnabled(m_btnRestore, offer.restore);
     SetCommandEnabled(m_btnApply, !m_applyRunner.Busy());
 }
 
 void CTapforgeDlg::SetProfileModified() {
-    if (m_bProfileModified) return;
-    m_bProfileModified = true;
+    if (m_session.MarkModified()) ShowProfileModified();
+}
+
+// The "* " on the selected tab and the commands a modified profile offers.
+void CTapforgeDlg::ShowProfileModified() {
     SetTabLabel(m_uiTabSelected, true);
     OfferCommands();
 }
 
 void CTapforgeDlg::OnBnClickedDownArrow() {
-    if (m_bProfileModified) {
+    if (m_session.Modified()) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedDownArrow", true);
         m_nPromptAction = kPromptOpenProfiles;
         ShowBlurBackdrop(0.3f, m_veilDC.Dc());
@@ -1007,7 +1004,7 @@ void CTapforgeDlg::OnBnClickedDownArrow() {
 
 void CTapforgeDlg::OnBnClickedClose() {
     if (CloseProfileManagementFirst(kExitClose)) return;
-    if (m_bProfileModified) {
+    if (m_session.Modified()) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedClose", true);
         AskToSaveFirst(kPromptExit);
         return;
@@ -1062,7 +1059,7 @@ void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
     }
     const bool selectedIsApplied = m_uiTabSelected == m_uiTabApply && SelectedIsValid();
     const PromptDecision decision =
-        DecidePromptAnswer(own, answer, m_bProfileModified, m_nPromptAction, selectedIsApplied);
+        DecidePromptAnswer(own, answer, m_session.Modified(), m_nPromptAction, selectedIsApplied);
     if (!own || answer == kAnswerClosed) {
         HidePromptMessage();
         return;
@@ -1111,24 +1108,17 @@ void CTapforgeDlg::RunPromptAction(int action) {
 void CTapforgeDlg::OnProfileApplied(uint32_t number) {
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::WindowProc";
     LogMessage(L"WM_PROFILEMODIFY_MESSAGE,wParam 0, profile applied !!, lParam is", kPlace, false, number);
-    auto& list = m_store.m_vtProfileList;
-    const int position = PositionOfProfileNumber(list, number);
-    if (position < 0 || position == m_store.m_nApplyIndex) return;
-
-    const int old = m_store.m_nApplyIndex;
-    if (old >= 0 && old < static_cast<int>(list.size())) list[old].bApply = false;
+    const int old = m_session.Applied();
+    const int position = m_session.MoveAppliedMark(number);
+    if (position < 0) return;
     const int oldTab = TabOfPosition(old, m_nViewListBegin, m_nShownTabs);
     if (oldTab >= 0) SetTabApplied(static_cast<unsigned>(oldTab), false);
-
-    m_store.m_nApplyIndex = position;
-    list[position].bApply = true;
-    if (SelectedPosition() == position) m_ProfileBak.bApply = true;
     LogMessage(L"WM_PROFILEMODIFY_MESSAGE,wParam 0, profile applied !!, m_nApplyIndex is", kPlace, false,
                static_cast<uint32_t>(position));
     const int newTab = TabOfPosition(position, m_nViewListBegin, m_nShownTabs);
     m_uiTabApply = newTab >= 0 ? static_cast<unsigned>(newTab) : kProfileTabCount;  // off the strip: no tab
     if (newTab >= 0) SetTabApplied(static_cast<unsigned>(newTab), true);
-    if (m_bProfileModified) SetTabLabel(m_uiTabSelected, true);
+    if (m_session.Modified()) SetTabLabel(m_uiTabSelected, true);
     OfferCommands();
 }
 
@@ -1263,11 +1253,9 @@ void CTapforgeDlg::CancelProgram() {
     m_FadeEffect.StartFadeOut(m_hWnd);
 
     // Tell the service whose INI folder to mirror, then wake it.
-    std::wstring globalIniDir = SystemIniFolders().global;
-    platform::CreateFolderChain(globalIniDir);
-    WriteUserIniPath(globalIniDir, m_store.m_tszIniDir, L"CancelProgram");
+    m_session.RecordUserFolder(L"CancelProgram");
     LogMessage(g_tszUserPathIni, L"g_tszUserPathIni @ CancelProgram", true);
-    LogMessage(m_store.m_tszIniDir, L"m_tszIniDir @ CancelProgram", true);
+    LogMessage(m_session.IniDir(), L"m_tszIniDir @ CancelProgram", true);
     if (g_hCopyIniEvent.IsOpen()) {
         g_hCopyIniEvent.Signal();
         LogMessage(L"g_hCopyIniEvent done !!", L"CancelProgram", true);
@@ -1324,39 +1312,28 @@ void CTapforgeDlg::OnLButtonDown(LPARAM lParam) {
 // Apply, Save and Restore
 
 bool CTapforgeDlg::OnBnClickedSave() {
-    constexpr const wchar_t* kPlace = L"OnBnClickedSave";
-    if (!m_bProfileModified) {
-        LogMessage(L"!m_bProfileModified -> Not Save!", kPlace, true);
-        return true;
-    }
-    LogMessage(L"m_bProfileModified! Save!", kPlace, true);
+    if (!m_session.Modified()) return m_session.Save();  // nothing to write
     CopyModifiedSubWndData();
-    CopyBak2SelectedProfile();
-    if (!SelectedIsValid()) {
-        LogMessage(L"last selected < vector size", kPlace, true);
+    if (!m_session.Save()) {
+        // The edits stay in the working copy, still marked as unsaved. A selection outside the list has
+        // nothing to tell.
+        if (m_session.SelectedIsValid()) {
+            ShowUserMessage(
+                L"IDS_SAVE_FAIL",
+                L"The profile could not be saved. Check that its folder can be written to, then try again.");
+        }
         return false;
     }
-    const PROFILE_RECORD record = m_store.m_vtProfileList[SelectedPosition()];
-    if (!m_store.SaveProfileIni(record)) {
-        // The edits stay in the working copy and the list, still marked as unsaved.
-        ShowUserMessage(L"IDS_SAVE_FAIL",
-                        L"The profile could not be saved. Check that its folder can be written to, then try again.");
-        return false;
-    }
-    const std::wstring indexPath = m_store.m_tszIniDir + L"\\Profile.ini";
-    CIniFile::Modify(indexPath, [](CIniFile& index) { StampChange(index, L"Profile", ::GetTickCount()); });
-    WriteUserIniPath(SystemIniFolders().global, m_store.m_tszIniDir, kPlace);
-    m_bProfileModified = false;
     SetTabLabel(m_uiTabSelected, false);
     OfferCommands();
     return true;
 }
 
 void CTapforgeDlg::OnBnClickedRestore() {
+    m_session.Restore();
     m_bRestore = true;
     LoadProfileInfo2UI(m_uiTabSelected);
     ArrangeMTabOrder(m_uiMTabSelected);
-    m_bProfileModified = false;
     SetTabLabel(m_uiTabSelected, false);
     m_bRestore = false;
 }
@@ -1387,7 +1364,7 @@ void CTapforgeDlg::OnBnClickedApply() {
     m_ProgressWnd.SetPercentageSource(&m_applyRunner.Percentage());
     m_bProgressShown = m_ProgressWnd.Create(m_hWnd, m_veilDC.Dc(), m_nWidth, m_nHeight) != FALSE;
     if (!m_bProgressShown) LogMessage(L"progress display not created", kPlace, false);
-    if (!StartApplyWorker(m_store.m_vtProfileList[SelectedPosition()], false)) {
+    if (!StartApplyWorker(m_session.Profiles()[SelectedPosition()], false)) {
         // Nothing was sent: the display closes at once and says so (no result: not opened).
         m_applyRunner.Percentage().store(kProgressDone);
     }
@@ -1409,8 +1386,8 @@ bool CTapforgeDlg::StartApplyWorker(const PROFILE_RECORD& profile, bool startup)
 // The start-up apply: the profile recorded as applied, after the list is loaded. It shows nothing; Apply
 // waits for it.
 void CTapforgeDlg::StartStartupApply() {
-    const auto& list = m_store.m_vtProfileList;
-    const int position = m_store.m_nApplyIndex;
+    const auto& list = m_session.Profiles();
+    const int position = m_session.Applied();
     if (position < 0 || position >= static_cast<int>(list.size()) || !list[position].bApply) {
         LogMessage(L"no applied profile to restore", L"OnInitDialog", true);
         return;
@@ -1518,29 +1495,18 @@ void CTapforgeDlg::ApplyCompletionSteps() {
         m_bShowFailure = true;
         return;
     }
-    auto& list = m_store.m_vtProfileList;
-    LogMessage(L"last m_nApplyIndex", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
-    if (m_store.m_nApplyIndex >= 0 && m_store.m_nApplyIndex < static_cast<int>(list.size())) {
-        list[m_store.m_nApplyIndex].bApply = false;
-    } else {
-        LogMessage(L"last m_nApplyIndex wrong", kPlace, true);
-    }
+    // The mark moves to the selected profile and Profile.ini records it (the broadcast and the listener
+    // follow); then the tabs show it.
+    m_session.MarkSelectedApplied(result->needListen);
     if (m_uiTabApply >= kProfileTabCount) {
         LogMessage(L"last m_uiTabApply wrong", kPlace, true);
     } else {
         SetTabApplied(m_uiTabApply, false);
     }
     if (!SelectedIsValid()) return;
-    m_store.m_nApplyIndex = SelectedPosition();
-    list[m_store.m_nApplyIndex].bApply = true;
-    m_ProfileBak.bApply = true;
-    LogMessage(L"new m_nApplyIndex", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
     m_uiTabApply = m_uiTabSelected;
     SetTabApplied(m_uiTabApply, true);
     SetCommandEnabled(m_btnSave, false);
-    LogMessage(L"++++++++++ m_nApplyIndex ++++++++", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
-    RecordAppliedProfile(m_store.m_tszIniDir, list[m_store.m_nApplyIndex].dwIndex, result->needListen, ::GetTickCount(),
-                         {platform::SystemWindowMessages(), platform::SystemProcessStarter()});
 }
 
 // Tells a failure in the skinned box over the blurred backdrop, as the questions are asked; the

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "app/KeyEditorSlot.h"
+#include "app/ProfileSession.h"
 #include "app/TapforgeDlgAnimations.h"
 #include "app/TapforgeDlgSwitchAnimations.h"
 #include "core/device/ApplyRunner.h"
-#include "core/profile/ProfileStore.h"
 #include "ui/main/MainDialogRules.h"
 #include "ui/main/win32/Overlays.h"
 #include "ui/main/win32/PromptMessage.h"
@@ -44,8 +44,6 @@ public:
     // Operations other windows of the program use.
     void LoadProfileInfo2UI(unsigned tab);
     void CopyModifiedSubWndData();
-    void CopySelectedProfile2Bak();
-    void CopyBak2SelectedProfile();
     void SetTabLabel(unsigned tab, bool marked);
     bool ShowBlurBackdrop(float rate, HDC veilDC);
     bool ShowPromptMessage(HWND owner, int number);
@@ -83,17 +81,18 @@ private:
     void ArrangeMTabOrder(unsigned k);
     void SwitchSubWnd(unsigned k);
     // The editor of a key type, created on first need (null for another type, or when it cannot be made).
-    IKeyEditor* EnsureEditor(int type);
+    IKeyEditor* EnsureEditor(KeyType type);
     // The editor's window when the editor exists (never creates it).
-    HWND EditorWindow(int type) const;
-    void LoadKeyInfo2SubWnd(int type, unsigned k);
-    void ShowEditorOnTop(int type);
+    HWND EditorWindow(KeyType type) const;
+    void LoadKeyInfo2SubWnd(KeyType type, unsigned k);
+    void ShowEditorOnTop(KeyType type);
     void ShowKeyTypeMenu(unsigned k);
     bool OwnsKeyboard(HWND window);
     void UpdateKeyTabLabels();
-    void SetKeyTabType(unsigned k, int type);
+    void SetKeyTabType(unsigned k, KeyType type);
     void ActionMenuChange(int value);
     void SetProfileModified();
+    void ShowProfileModified();
     void SetCommandEnabled(CTransparentButton& button, bool enable);
     void OfferCommands();
     void OnBnClickedDownArrow();
@@ -202,9 +201,9 @@ private:
     int m_nDeferredWaits = 0;         // its next step put off (an animation played, the user was busy)
     UINT m_uiProfileModifyMessage = 0;
 
-    CProfileStore m_store;  // m_vtProfileList, m_nApplyIndex, m_tszIniDir
-    PROFILE_RECORD m_ProfileBak;
-    bool m_bProfileModified = false;
+    // The profiles, the working copy of the selected one, its modification and the applied mark; every
+    // profile file the dialog changes is written through it.
+    CProfileSession m_session;
     unsigned m_uiMTabSelectedCopy = 0;
     int m_nPromptTabIndex = 0;
     int m_nPromptAction = kPromptNone;
@@ -217,7 +216,7 @@ private:
     unsigned m_uiTabApply = 2;
     unsigned m_uiMTabSelected = 0;
     int m_nKeyCount = kKeyTabMax;
-    int m_nKeyType[kKeyTabMax] = {};
+    KeyType m_nKeyType[kKeyTabMax] = {};
     int m_nShownTabs = 0;
     // The start-up set from the window's first frame until it is played: while it is here the window is being
     // built behind that frame and nothing of it is shown.

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/TapforgeDlg.h"
-#include "app/UnattendedHandlers.h"
 #include "core/log/Log.h"
+#include "core/profile/ProfileBroadcasts.h"
 #include "core/profile/ProfileCommit.h"
 #include "platform/WindowMessages.h"
 #include "text/WideText.h"
@@ -28,7 +28,7 @@ CProfileWnd* CTapforgeDlg::EnsureProfileWnd() {
     m_bProfileWndTried = true;
     const DWORD started = ::GetTickCount();
     auto window = std::unique_ptr<CProfileWnd, ProfileWndDeleter>(new CProfileWnd());
-    if (!window->Create(m_hWnd, m_bgDC.Dc(), m_nWidth, m_nHeight, &m_store)) {
+    if (!window->Create(m_hWnd, m_bgDC.Dc(), m_nWidth, m_nHeight, &m_session.Store())) {
         LogMessage(L"profile management window not created", L"EnsureProfileWnd", false);
         return nullptr;
     }
@@ -46,7 +46,7 @@ void CTapforgeDlg::OpenProfileManagement() {
     CProfileWnd* made = EnsureProfileWnd();
     if (!made) return;
     CProfileWnd& window = *made;
-    window.SetItems(MakeProfileItems(m_store.m_vtProfileList), SelectedIsValid() ? SelectedPosition() : 0);
+    window.SetItems(MakeProfileItems(m_session.Profiles()), SelectedIsValid() ? SelectedPosition() : 0);
     window.SetDefaultApplication(DefaultApplicationForNewProfiles());
     m_btnDownArrow.SuppressPresent(true);
     PlayProfileWndStartup(m_hWnd, m_bgDC.Dc(), m_btnDownArrow, window);
@@ -76,22 +76,22 @@ void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
     ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & ~WS_EX_LAYERED);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     // Files imported in the window and not kept (all of them without a commit) are removed.
-    DiscardProfileItems(m_store, window.RemovedImports());
+    m_session.DiscardProfileItems(window.RemovedImports());
     if (!commit) {
-        DiscardProfileItems(m_store, window.m_vtProfileItemList);
+        m_session.DiscardProfileItems(window.m_vtProfileItemList);
         LogMessage(L"closed without changes", L"ActionCloseProfileManagement", true);
         ExitAfterProfileManagement(exit);
         return;
     }
-    const ProfileCommitResult result = CommitProfileItems(m_store, window.m_vtProfileItemList, window.m_nSelected,
-                                                          DefaultApplicationForNewProfiles(), ::GetTickCount());
+    const ProfileCommitResult result =
+        m_session.CommitProfileList(window.m_vtProfileItemList, window.m_nSelected, DefaultApplicationForNewProfiles());
     if (!result.indexWritten) {
         // The old list stays, matching the old index; the user makes the changes again once it can be written.
         ShowUserMessage(L"IDS_SAVE_LIST_FAIL",
                         L"The changes to the profile list could not be saved, so the list stays as it was. Check "
                         L"that the profile folder can be written to, then make the changes again.");
     }
-    const int count = static_cast<int>(m_store.m_vtProfileList.size());
+    const int count = static_cast<int>(m_session.Profiles().size());
     const int selected = std::clamp(result.nSelected, 0, std::max(count - 1, 0));
     m_nViewListBegin = selected > kTabsBeforeSelected ? selected - kTabsBeforeSelected : 0;
     UpdateProfile2(static_cast<unsigned>(std::min(selected, kTabsBeforeSelected)));

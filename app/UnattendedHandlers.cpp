@@ -7,6 +7,7 @@
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
+#include "core/profile/ProfileIndex.h"
 #include "text/WideText.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -110,12 +111,12 @@ int InstallHandler(const UnattendedSeams& seams) {
 
     KEY_ASSIGNMENT assignment = DefaultKeyAssignment(seams, kPlace);
 
-    const std::wstring indexPath = installDir + L"\\Profile.ini";
+    const std::wstring indexPath = ProfileIndexPath(installDir);
     CIniFile index;
     index.Load(indexPath);
-    index.DeleteSection(L"Profile");
-    index.SetString(L"Profile", L"Count", std::to_wstring(kProfileCountAtInstall));
-    index.SetString(L"Profile", L"Apply", L"1");
+    index.DeleteSection(kProfileIndexSection);
+    index.SetString(kProfileIndexSection, kProfileIndexCountKey, std::to_wstring(kProfileCountAtInstall));
+    index.SetString(kProfileIndexSection, kProfileIndexApplyKey, L"1");
     for (int n = 1; n <= kProfileCountAtInstall; ++n) {
         PROFILE_RECORD profile = ProfileOfDefaults(assignment);
         profile.tszName = text::Format(L"Profile %d", n);
@@ -123,15 +124,15 @@ int InstallHandler(const UnattendedSeams& seams) {
         profile.dwIndex = static_cast<uint32_t>(n);
         profile.bApply = n == 1;
         store.SaveProfileIni(profile);
-        index.SetString(L"Profile", text::Format(L"%d_Name", n), profile.tszIni);
-        index.SetString(L"Profile", text::Format(L"%d_Display", n), profile.tszName);
+        index.SetString(kProfileIndexSection, ProfileIndexNameKey(n), profile.tszIni);
+        index.SetString(kProfileIndexSection, ProfileIndexDisplayKey(n), profile.tszName);
     }
     const std::wstring stamp = FormatChangeStamp(seams.tickCount());
-    index.SetString(L"Profile", L"Timestamp", stamp);
-    index.SetString(L"Profile", L"ApplyNeedListen", L"1");
+    index.SetString(kProfileIndexSection, kIndexTimestampKey, stamp);
+    index.SetString(kProfileIndexSection, kProfileIndexApplyNeedListenKey, L"1");
     SaveIndex(index, indexPath, L"Profile.ini @ InstallHandler");
     const std::wstring faviconPath = installDir + L"\\favicon.ini";
-    if (!CIniFile::Modify(faviconPath, [&](CIniFile& ini) { ini.SetString(L"Website", L"Timestamp", stamp); })) {
+    if (!CIniFile::Modify(faviconPath, [&](CIniFile& ini) { ini.SetString(L"Website", kIndexTimestampKey, stamp); })) {
         LogMessage(faviconPath, L"favicon.ini @ InstallHandler", false);
     }
 
@@ -145,7 +146,7 @@ int InstallHandler(const UnattendedSeams& seams) {
     for (const std::wstring& target : {seams.folders.global, seams.folders.user}) {
         RemoveFiles(target, L"*.*", false);
         platform::CreateFolderChain(target);
-        ReplaceFileSet(installDir, target, L"profile*.*", L"Profile.ini", IniSetCopyRules(), kPlace);
+        ReplaceFileSet(installDir, target, L"profile*.*", kProfileIndexFile, IniSetCopyRules(), kPlace);
         ReplaceFileSet(installDir, target, L"favicon*.*", L"favicon.ini", IniSetCopyRules(), kPlace);
     }
 
@@ -212,15 +213,15 @@ int ApplyHandler(uint32_t applyNumber, const UnattendedSeams& seams) {
         return 1;
     }
 
-    const std::wstring indexPath = store.m_tszIniDir + L"\\Profile.ini";
+    const std::wstring indexPath = ProfileIndexPath(store.m_tszIniDir);
     LogMessage(indexPath, L"after apply profile to ec, tszGlobal @ ApplyHandler", true);
     const uint32_t tick = seams.tickCount();
     LogMessage(FormatChangeStamp(tick), L"after apply profile to ec, tszValue @ ApplyHandler", true);
     const bool needListen = seams.applyNeedsListener && seams.applyNeedsListener();
     bool recorded = CIniFile::Modify(indexPath, [&](CIniFile& index) {
-        StampChange(index, L"Profile", tick);
-        index.SetString(L"Profile", L"ApplyNeedListen", needListen ? L"1" : L"0");
-        index.SetString(L"Profile", L"Apply", std::to_wstring(applyNumber));
+        StampChange(index, kProfileIndexSection, tick);
+        index.SetString(kProfileIndexSection, kProfileIndexApplyNeedListenKey, needListen ? L"1" : L"0");
+        index.SetString(kProfileIndexSection, kProfileIndexApplyKey, std::to_wstring(applyNumber));
     });
     if (!recorded) LogMessage(indexPath, L"Profile.ini @ ApplyHandler", false);
 

@@ -10,18 +10,12 @@
 
 #include "core/device/ApplyProtocol.h"
 #include "core/profile/IniSync.h"
+#include "core/profile/ProfileBroadcasts.h"
 #include "core/profile/ProfileStore.h"
 #include "platform/Process.h"
 #include "platform/TaskScheduler.h"
 #include "app/StartupSwitches.h"
 #include "platform/WindowMessages.h"
-
-inline constexpr wchar_t WM_PROFILEMODIFY_MESSAGE_NAME[] = L"Halvern Tavik Tapforge Profile Modify Message";
-inline constexpr uint32_t WM_ACTION_UNINSTALL = 0x0400 + 633;  // WM_USER + 633
-// wParam of WM_PROFILEMODIFY_MESSAGE.
-inline constexpr uintptr_t kProfileApplied = 0;
-inline constexpr uintptr_t kProfileListChanged = 1;
-inline constexpr uintptr_t kProgramUninstalled = 2;
 
 struct UnattendedSeams {
     IniFolders folders;

@@ -18,6 +18,7 @@
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/KeyRecord.h"
+#include "core/profile/ProfileIndex.h"
 #include "core/profile/ProfileStore.h"
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
@@ -33,24 +34,17 @@ std::wstring ReadString(const std::wstring& path, const std::wstring& section, c
     return std::wstring(buffer, length);
 }
 
-int32_t KeyTypeOf(const std::wstring& typeText) {
-    if (text::EqualsIgnoreCase(typeText, L"Tapforge")) return KEYTYPE_MACRO;
-    if (text::EqualsIgnoreCase(typeText, L"LaunchAPP")) return KEYTYPE_LAUNCHAPP;
-    if (text::EqualsIgnoreCase(typeText, L"LaunchWebSite")) return KEYTYPE_LAUNCHWEBSITE;
-    return KEYTYPE_UNKNOWN;
-}
-
 PROFILE_RECORD PlatformLoadProfile(const std::wstring& path, uint32_t number, int32_t applyNumber,
                                    const std::wstring& iniName) {
     LogMessage(path, L"profile path @ LoadProfileFromIni", true);
     PROFILE_RECORD record;
     record.tszIni = iniName;
-    record.tszName = ReadString(path, L"Profile", L"Name");
+    record.tszName = ReadString(path, kProfileFileSection, kProfileFileNameKey);
     record.dwIndex = number;
     record.bApply = static_cast<int32_t>(number) == applyNumber;
     for (int k = 1; k <= static_cast<int>(MACRO_KEY_COUNT); ++k) {
         KEY_ASSIGNMENT& key = record.stKey[static_cast<size_t>(k - 1)];
-        key.nKeyType = KeyTypeOf(ReadString(path, text::Format(L"m%d", k), L"Apply"));
+        key.nKeyType = KeyTypeFromText(ReadString(path, text::Format(L"m%d", k), L"Apply"));
         const std::wstring macro = text::Format(L"m%d_Macro", k);
         const int32_t count = static_cast<int32_t>(text::ParseCLong32(ReadString(path, macro, L"Count"), 10));
         if (count > 0 && count <= static_cast<int32_t>(MAX_KEY_COUNT)) {
@@ -68,20 +62,20 @@ PROFILE_RECORD PlatformLoadProfile(const std::wstring& path, uint32_t number, in
 }
 
 std::vector<PROFILE_RECORD> PlatformLoadProfileList(const std::wstring& folder) {
-    const std::wstring index = folder + L"\\Profile.ini";
+    const std::wstring index = ProfileIndexPath(folder);
     LogMessage(folder, L"m_tszIniDir @ LoadProfileListFromIni", true);
     LogMessage(L"g_bApply, skip checkandcopy ini step", L"LoadProfileListFromIni", true);
-    const std::wstring countText = ReadString(index, L"Profile", L"Count");
+    const std::wstring countText = ReadString(index, kProfileIndexSection, kProfileIndexCountKey);
     LogMessage(countText, L"profile count @ LoadProfileListFromIni", true);
-    const std::wstring applyText = ReadString(index, L"Profile", L"Apply");
+    const std::wstring applyText = ReadString(index, kProfileIndexSection, kProfileIndexApplyKey);
     LogMessage(applyText, L"profile Apply @ LoadProfileListFromIni", true);
     const int32_t count = static_cast<int32_t>(text::ParseCLong32(countText, 10));
     const int32_t applyNumber = static_cast<int32_t>(text::ParseCLong32(applyText, 10));
     std::vector<PROFILE_RECORD> list;
     for (int32_t n = 1; n <= count; ++n) {
-        const std::wstring tag = text::Format(L"%d_Name", n);
+        const std::wstring tag = ProfileIndexNameKey(n);
         LogMessage(tag, L"profile tag @ LoadProfileListFromIni", true);
-        const std::wstring iniName = ReadString(index, L"Profile", tag);
+        const std::wstring iniName = ReadString(index, kProfileIndexSection, tag);
         LogMessage(iniName, L"profile ini @ LoadProfileListFromIni", true);
         const std::wstring path = folder + L"\\" + iniName + L".ini";
         if (platform::PathExists(path)) {
@@ -97,7 +91,7 @@ size_t PlatformReadAll(const std::wstring& folder) {
     size_t read = 0;
     for (int n = 1; n <= kProfiles; ++n) {
         const std::wstring path = folder + L"\\" + BenchProfileIniName(n) + L".ini";
-        read += ReadString(path, L"Profile", L"Name").size();
+        read += ReadString(path, kProfileFileSection, kProfileFileNameKey).size();
         for (int k = 1; k <= static_cast<int>(MACRO_KEY_COUNT); ++k) {
             read += ReadString(path, text::Format(L"m%d", k), L"Apply").size();
             const std::wstring macro = text::Format(L"m%d_Macro", k);
@@ -121,7 +115,7 @@ size_t OursReadAll(const std::wstring& folder) {
     for (int n = 1; n <= kProfiles; ++n) {
         CIniFile ini;
         ini.Load(folder + L"\\" + BenchProfileIniName(n) + L".ini");
-        read += ini.GetString(L"Profile", L"Name").size();
+        read += ini.GetString(kProfileFileSection, kProfileFileNameKey).size();
         for (int k = 1; k <= static_cast<int>(MACRO_KEY_COUNT); ++k) {
             read += ini.GetString(text::Format(L"m%d", k), L"Apply").size();
             const std::wstring macro = text::Format(L"m%d_Macro", k);

@@ -9,6 +9,7 @@
 #include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
+#include "core/profile/ProfileIndex.h"
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -188,13 +189,14 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
 // reboot must not lose to them. The website store is marked only when it exists.
 void ResetGlobalStoreStamps() {
     if (!platform::IsFolder(g_globalIniDir)) return;
-    const std::wstring profileIni = g_globalIniDir + L"\\Profile.ini";
-    if (!CIniFile::Modify(profileIni, [](CIniFile& ini) { ini.SetString(L"Profile", L"Timestamp", L"1"); })) {
+    const std::wstring profileIni = ProfileIndexPath(g_globalIniDir);
+    if (!CIniFile::Modify(profileIni,
+                          [](CIniFile& ini) { ini.SetString(kProfileIndexSection, kIndexTimestampKey, L"1"); })) {
         LogMessage(profileIni, L"Timestamp @ InitInstance", false);
     }
     const std::wstring faviconIni = g_globalIniDir + L"\\favicon.ini";
     if (!platform::PathExists(faviconIni)) return;
-    if (!CIniFile::Modify(faviconIni, [](CIniFile& ini) { ini.SetString(L"Website", L"Timestamp", L"1"); })) {
+    if (!CIniFile::Modify(faviconIni, [](CIniFile& ini) { ini.SetString(L"Website", kIndexTimestampKey, L"1"); })) {
         LogMessage(faviconIni, L"Timestamp @ InitInstance", false);
     }
 }

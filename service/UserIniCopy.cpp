@@ -8,6 +8,7 @@
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/IniSync.h"
+#include "core/profile/ProfileIndex.h"
 #include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -29,7 +30,7 @@ struct Store {
 };
 
 constexpr Store kProfileStore = {
-    {L"Profile.ini", L"Profile", L"profile*.*"},
+    {kProfileIndexFile, kProfileIndexSection, L"profile*.*"},
     {
         L"local/global both not exist !!",
         L"Global not exist, local exist, copy!",

@@ -3,6 +3,7 @@
 #include "core/fileutil/FileUtil.h"
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
+#include "core/profile/ProfileIndex.h"
 #include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -24,7 +25,7 @@ struct SyncedSet {
 };
 
 constexpr SyncedSet kProfiles = {
-    {L"Profile.ini", L"Profile", L"profile*.*"},
+    {kProfileIndexFile, kProfileIndexSection, L"profile*.*"},
     false,
     {
         L"local/global both not exist !!",
@@ -104,7 +105,7 @@ uint64_t ReadChangeStamp(const std::wstring& iniPath, const std::wstring& sectio
 }
 
 uint64_t ReadChangeStamp(const CIniFile& index, const std::wstring& section) {
-    return text::ParseDecimal64(index.GetString(section, L"Timestamp"));
+    return text::ParseDecimal64(index.GetString(section, kIndexTimestampKey));
 }
 
 std::wstring FormatChangeStamp(uint64_t stamp) { return text::Format(L"%llu", static_cast<unsigned long long>(stamp)); }
@@ -115,7 +116,8 @@ uint64_t NextChangeStamp(uint64_t current, uint32_t tick) {
 }
 
 void StampChange(CIniFile& index, const std::wstring& section, uint32_t tick) {
-    index.SetString(section, L"Timestamp", FormatChangeStamp(NextChangeStamp(ReadChangeStamp(index, section), tick)));
+    index.SetString(section, kIndexTimestampKey,
+                    FormatChangeStamp(NextChangeStamp(ReadChangeStamp(index, section), tick)));
 }
 
 std::wstring ProtectedFolder::Sddl() const {

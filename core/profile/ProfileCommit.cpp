@@ -1,4 +1,5 @@
 #include "core/profile/ProfileCommit.h"
+#include "core/profile/ProfileIndex.h"
 
 #include <algorithm>
 
@@ -14,8 +15,6 @@ namespace {
 constexpr wchar_t kCommitPlace[] = L"ActionCloseProfileManagement";
 constexpr wchar_t kImportPlace[] = L"OnBnClickedImport";
 constexpr wchar_t kExportPlace[] = L"OnBnClickedTab";
-
-constexpr const wchar_t* kProfileKeyTypes[] = {L"Tapforge", L"LaunchAPP", L"LaunchWebSite"};
 
 // The path of a profile file in the store's folder; empty (logged) when tszIni is not a profile file name,
 // so that nothing is read, written, renamed or deleted through a name that points elsewhere.
@@ -42,7 +41,7 @@ PROFILE_RECORD NewProfile(const std::wstring& name, const std::wstring& defaultA
 // Writes a changed display name into the profile's own file, so a restart shows the same name.
 void StoreProfileName(const std::wstring& path, const std::wstring& name) {
     if (path.empty()) return;
-    if (!CIniFile::Modify(path, [&](CIniFile& ini) { ini.SetString(L"Profile", L"Name", name); }))
+    if (!CIniFile::Modify(path, [&](CIniFile& ini) { ini.SetString(kProfileFileSection, kProfileFileNameKey, name); }))
         LogMessage(path, L"writing the new name failed @ ActionCloseProfileManagement", false);
 }
 
@@ -134,11 +133,12 @@ std::wstring DefaultApplicationForNewProfiles() {
 namespace {
 
 bool HasProfileFormat(const CIniFile& ini) {
-    if (ini.GetString(L"Profile", L"Name").empty()) return false;
+    if (ini.GetString(kProfileFileSection, kProfileFileNameKey).empty()) return false;
     for (int key = 1; key <= static_cast<int>(MACRO_KEY_COUNT); ++key) {
         const std::wstring type = ini.GetString(text::Format(L"m%d", key), L"Apply");
-        const bool known = std::any_of(std::begin(kProfileKeyTypes), std::end(kProfileKeyTypes),
-                                       [&](const wchar_t* name) { return type == name; });
+        // Written exactly as this program writes it (the case too).
+        const wchar_t* stored = TextOfKeyType(KeyTypeFromText(type));
+        const bool known = stored && type == stored;
         if (!known || ini.GetString(text::Format(L"m%d_Macro", key), L"Count").empty()) return false;
     }
     return true;
@@ -180,7 +180,7 @@ ImportRefusal CheckImportFile(const std::wstring& path, std::wstring* name, CIni
             return ImportRefusal::Damaged;
         }
     }
-    if (name) *name = ini.GetString(L"Profile", L"Name");
+    if (name) *name = ini.GetString(kProfileFileSection, kProfileFileNameKey);
     if (checked) *checked = std::move(ini);
     return ImportRefusal::None;
 }
@@ -241,7 +241,7 @@ ProfileCommitResult CommitProfileItems(CProfileStore& store, const std::vector<P
     LogMessage(std::to_wstring(store.m_vtProfileList.size()), L"nOriSize @ ActionCloseProfileManagement", true);
 
     const std::vector<PROFILE_RECORD> oldList = store.m_vtProfileList;
-    const std::wstring indexPath = store.m_tszIniDir + L"\\Profile.ini";
+    const std::wstring indexPath = ProfileIndexPath(store.m_tszIniDir);
     CIniFile oldIndex;
     oldIndex.Load(indexPath);
 
@@ -278,7 +278,7 @@ ProfileCommitResult CommitProfileItems(CProfileStore& store, const std::vector<P
     std::wstring applyNeedListen;
     const auto oldApplied = std::find_if(oldList.begin(), oldList.end(), [](const auto& p) { return p.bApply; });
     if (oldApplied != oldList.end() && oldApplied->tszIni == appliedIni)
-        applyNeedListen = oldIndex.GetString(L"Profile", L"ApplyNeedListen");
+        applyNeedListen = oldIndex.GetString(kProfileIndexSection, kProfileIndexApplyNeedListenKey);
 
     std::vector<ProfileIndexEntry> entries;
     for (const PROFILE_RECORD& record : newList) entries.push_back({record.tszIni, record.tszName});

@@ -5,6 +5,7 @@
 #include "core/ini/IniFile.h"
 #include "core/log/Log.h"
 #include "core/profile/KeyRecord.h"
+#include "core/profile/ProfileIndex.h"
 #include "text/WideText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -12,7 +13,7 @@
 namespace {
 
 struct KeyTypeText {
-    int32_t type;
+    KeyType type;
     const wchar_t* text;
 };
 constexpr KeyTypeText kKeyTypeTexts[] = {
@@ -21,25 +22,25 @@ constexpr KeyTypeText kKeyTypeTexts[] = {
     {KEYTYPE_LAUNCHWEBSITE, L"LaunchWebSite"},
 };
 
-int32_t KeyTypeFromText(const std::wstring& typeText) {
+int32_t ReadDecimal(const CIniFile& ini, const std::wstring& section, const std::wstring& key) {
+    return static_cast<int32_t>(text::ParseCLong32(ini.GetString(section, key), 10));
+}
+
+}  // namespace
+
+KeyType KeyTypeFromText(const std::wstring& typeText) {
     for (const KeyTypeText& entry : kKeyTypeTexts) {
         if (text::EqualsIgnoreCase(typeText, entry.text)) return entry.type;
     }
     return KEYTYPE_UNKNOWN;
 }
 
-const wchar_t* TextOfKeyType(int32_t type) {
+const wchar_t* TextOfKeyType(KeyType type) {
     for (const KeyTypeText& entry : kKeyTypeTexts) {
         if (entry.type == type) return entry.text;
     }
     return nullptr;
 }
-
-int32_t ReadDecimal(const CIniFile& ini, const std::wstring& section, const std::wstring& key) {
-    return static_cast<int32_t>(text::ParseCLong32(ini.GetString(section, key), 10));
-}
-
-}  // namespace
 
 std::optional<std::vector<KEY_RECORD>> ReadStoredMacro(const CIniFile& ini, const std::wstring& section) {
     const int32_t count = ReadDecimal(ini, section, L"Count");
@@ -61,8 +62,8 @@ std::optional<std::vector<KEY_RECORD>> ReadStoredMacro(const CIniFile& ini, cons
 
 int32_t HighestNamedProfile(const CIniFile& index) {
     const std::vector<int32_t> numbers =
-        NumberedEntries(LeadingKeys(index, L"Profile", kMaxProfileIndexKeys, L"LoadProfileListFromIni"), L"Profile",
-                        L"_Name", INT32_MAX, kMaxProfileEntries);
+        NumberedEntries(LeadingKeys(index, kProfileIndexSection, kMaxProfileIndexKeys, L"LoadProfileListFromIni"),
+                        kProfileIndexSection, kProfileIndexNameSuffix, INT32_MAX, kMaxProfileEntries);
     return numbers.empty() ? 0 : numbers.back();
 }
 
@@ -71,10 +72,11 @@ std::vector<NamedProfile> ReadNamedProfiles(const CIniFile& index, int32_t count
     if (count > kMaxProfileEntries) {
         LogMessage(text::Format(L"Count %d, entries read up to %d", count, kMaxProfileEntries), place, true);
     }
-    const CIniFile section = LeadingKeys(index, L"Profile", kMaxProfileIndexKeys, place);
-    for (int32_t n : NumberedEntries(section, L"Profile", L"_Name", count, kMaxProfileEntries)) {
-        const std::wstring tag = text::Format(L"%d_Name", n);
-        NamedProfile entry{n, section.GetString(L"Profile", tag)};
+    const CIniFile section = LeadingKeys(index, kProfileIndexSection, kMaxProfileIndexKeys, place);
+    for (int32_t n :
+         NumberedEntries(section, kProfileIndexSection, kProfileIndexNameSuffix, count, kMaxProfileEntries)) {
+        const std::wstring tag = ProfileIndexNameKey(n);
+        NamedProfile entry{n, section.GetString(kProfileIndexSection, tag)};
         if (!IsStoredFileName(entry.tszIni, StoredFile::Profile)) {
             LogMessage(tag + L"=" + entry.tszIni, L"not a profile file name, entry skipped @ " + place, true);
             continue;
@@ -105,10 +107,10 @@ void CProfileStore::LoadProfileListFromIni(bool bApplyMode) {
     m_vtProfileList.clear();
     m_notReadWhole.clear();
 
-    const std::wstring indexPath = m_tszIniDir + L"\\Profile.ini";
+    const std::wstring indexPath = ProfileIndexPath(m_tszIniDir);
     CIniFile index;
     index.Load(indexPath);  // a missing Profile.ini reads as an empty list
-    std::wstring countText = index.GetString(L"Profile", L"Count");
+    std::wstring countText = index.GetString(kProfileIndexSection, kProfileIndexCountKey);
     LogMessage(countText, L"profile count @ LoadProfileListFromIni", true);
     int32_t count = static_cast<int32_t>(text::ParseCLong32(countText, 10));
     if (count == 0) {
@@ -116,18 +118,18 @@ void CProfileStore::LoadProfileListFromIni(bool bApplyMode) {
         CopyIniFiles(m_tszIniDir, m_folders);
         index = CIniFile();
         index.Load(indexPath);
-        countText = index.GetString(L"Profile", L"Count");
+        countText = index.GetString(kProfileIndexSection, kProfileIndexCountKey);
         LogMessage(countText, L"profile count @ LoadProfileListFromIni", true);
         count = static_cast<int32_t>(text::ParseCLong32(countText, 10));
     }
-    const std::wstring applyText = index.GetString(L"Profile", L"Apply");
+    const std::wstring applyText = index.GetString(kProfileIndexSection, kProfileIndexApplyKey);
     LogMessage(applyText, L"profile Apply @ LoadProfileListFromIni", true);
     const int32_t applyNumber = static_cast<int32_t>(text::ParseCLong32(applyText, 10));
 
     // Only the entries the file holds are visited: a damaged Count of two billion costs nothing.
     int32_t loaded = 0;
     for (const NamedProfile& entry : ReadNamedProfiles(index, count, kPlace)) {
-        LogMessage(text::Format(L"%d_Name", entry.number), L"profile tag @ LoadProfileListFromIni", true);
+        LogMessage(ProfileIndexNameKey(entry.number), L"profile tag @ LoadProfileListFromIni", true);
         LogMessage(entry.tszIni, L"profile ini @ LoadProfileListFromIni", true);
         const std::wstring path = m_tszIniDir + L"\\" + entry.tszIni + L".ini";
         if (platform::PathExists(path) && !platform::IsFolder(path)) {
@@ -153,7 +155,7 @@ void CProfileStore::LoadProfileFromIni(const std::wstring& path, uint32_t dwInde
 
     PROFILE_RECORD record;
     record.tszIni = tszIni;
-    record.tszName = ini.GetString(L"Profile", L"Name");
+    record.tszName = ini.GetString(kProfileFileSection, kProfileFileNameKey);
     record.dwIndex = dwIndex;
     record.bApply = static_cast<int64_t>(dwIndex) == nApplyNumber;
     for (size_t k = 0; k < MACRO_KEY_COUNT; ++k) {
@@ -205,7 +207,7 @@ bool SaveProfileIniTo(const PROFILE_RECORD& record, const std::wstring& path) {
     LogMessage(path, L"tszPath @ SaveProfileIni", true);
 
     CIniFile ini;
-    ini.SetString(L"Profile", L"Name", record.tszName);
+    ini.SetString(kProfileFileSection, kProfileFileNameKey, record.tszName);
     for (size_t k = 0; k < MACRO_KEY_COUNT; ++k) {
         const int key = static_cast<int>(k + 1);
         const KEY_ASSIGNMENT& assignment = record.stKey[k];
@@ -214,7 +216,8 @@ bool SaveProfileIniTo(const PROFILE_RECORD& record, const std::wstring& path) {
         const wchar_t* typeText = TextOfKeyType(assignment.nKeyType);
         if (!typeText) {
             typeText = L"Unknown";
-            LogMessage(section, L"unknown type @ SaveProfileIni", false, static_cast<uint32_t>(assignment.nKeyType));
+            LogMessage(section, L"unknown type @ SaveProfileIni", false,
+                       static_cast<uint32_t>(ValueOfKeyType(assignment.nKeyType)));
         }
         ini.SetString(section, L"Apply", typeText);
 
@@ -248,18 +251,22 @@ bool SaveProfileIniTo(const PROFILE_RECORD& record, const std::wstring& path) {
 
 bool RewriteProfileIndex(const std::wstring& iniDir, const std::vector<ProfileIndexEntry>& entries,
                          int32_t nApplyNumber, uint32_t dwStamp, const std::wstring& applyNeedListen) {
-    return CIniFile::Modify(iniDir + L"\\Profile.ini", [&](CIniFile& ini) {
-        const uint64_t previousStamp = ReadChangeStamp(ini, L"Profile");
-        ini.DeleteSection(L"Profile");
-        ini.SetString(L"Profile", L"Count", text::Format(L"%d", static_cast<int>(entries.size())));
-        if (nApplyNumber > 0) ini.SetString(L"Profile", L"Apply", text::Format(L"%d", nApplyNumber));
-        if (!applyNeedListen.empty()) ini.SetString(L"Profile", L"ApplyNeedListen", applyNeedListen);
+    return CIniFile::Modify(ProfileIndexPath(iniDir), [&](CIniFile& ini) {
+        const uint64_t previousStamp = ReadChangeStamp(ini, kProfileIndexSection);
+        ini.DeleteSection(kProfileIndexSection);
+        ini.SetString(kProfileIndexSection, kProfileIndexCountKey,
+                      text::Format(L"%d", static_cast<int>(entries.size())));
+        if (nApplyNumber > 0)
+            ini.SetString(kProfileIndexSection, kProfileIndexApplyKey, text::Format(L"%d", nApplyNumber));
+        if (!applyNeedListen.empty())
+            ini.SetString(kProfileIndexSection, kProfileIndexApplyNeedListenKey, applyNeedListen);
         for (size_t i = 0; i < entries.size(); ++i) {
-            const int n = static_cast<int>(i + 1);
-            ini.SetString(L"Profile", text::Format(L"%d_Name", n), entries[i].tszIni);
-            ini.SetString(L"Profile", text::Format(L"%d_Display", n), entries[i].tszName);
+            const int32_t n = static_cast<int32_t>(i + 1);
+            ini.SetString(kProfileIndexSection, ProfileIndexNameKey(n), entries[i].tszIni);
+            ini.SetString(kProfileIndexSection, ProfileIndexDisplayKey(n), entries[i].tszName);
         }
-        ini.SetString(L"Profile", L"Timestamp", FormatChangeStamp(NextChangeStamp(previousStamp, dwStamp)));
+        ini.SetString(kProfileIndexSection, kIndexTimestampKey,
+                      FormatChangeStamp(NextChangeStamp(previousStamp, dwStamp)));
     });
 }
 

@@ -65,6 +65,12 @@ private:
 // Writes a profile as SaveProfileIni does, to any path.
 bool SaveProfileIniTo(const PROFILE_RECORD& record, const std::wstring& path);
 
+// The key type a profile file's "m%d" section names in its "Apply" value ("Tapforge", "LaunchAPP",
+// "LaunchWebSite", compared without regard to case); KEYTYPE_UNKNOWN for any other text.
+KeyType KeyTypeFromText(const std::wstring& typeText);
+// The text stored for a key type; null for KEYTYPE_UNKNOWN.
+const wchar_t* TextOfKeyType(KeyType type);
+
 class CIniFile;
 // The records stored in one key's macro section ("m%d_Macro"); nothing (logged) when they cannot be
 // trusted: a "Count" outside 0..MAX_KEY_COUNT, or an "Info" of the wrong length or checksum.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,17 +33,33 @@ struct KEY_RECORD {
     friend bool operator==(const KEY_RECORD&, const KEY_RECORD&) = default;
 };
 
-enum KeyType : int32_t {
+// What a macro key does. The values are the ones the key-type menu and the editors' slots number the types
+// by; a number from elsewhere becomes a KeyType only through KeyTypeFromValue.
+enum class KeyType : int32_t {
     KEYTYPE_MACRO = 0,
     KEYTYPE_LAUNCHAPP = 1,
     KEYTYPE_LAUNCHWEBSITE = 2,
     KEYTYPE_UNKNOWN = 3,
 };
+// The enumerators by their own names (KEYTYPE_MACRO ...): the type stays scoped, with no conversion to or
+// from an integer.
+using enum KeyType;
+
+// The number of a key type, and the key type of a number (nothing when it names none).
+constexpr int32_t ValueOfKeyType(KeyType type) { return static_cast<int32_t>(type); }
+constexpr std::optional<KeyType> KeyTypeFromValue(int32_t value) {
+    if (value < ValueOfKeyType(KEYTYPE_MACRO) || value > ValueOfKeyType(KEYTYPE_UNKNOWN)) return std::nullopt;
+    return static_cast<KeyType>(value);
+}
+// The three types a key can be given (the editors'); KEYTYPE_UNKNOWN stands for a type read that is none of them.
+constexpr bool IsEditableKeyType(KeyType type) {
+    return type == KEYTYPE_MACRO || type == KEYTYPE_LAUNCHAPP || type == KEYTYPE_LAUNCHWEBSITE;
+}
 
 // The action of one macro key. All texts and the records are kept whatever the type, so switching the
 // type loses nothing.
 struct KEY_ASSIGNMENT {
-    int32_t nKeyType = KEYTYPE_MACRO;
+    KeyType nKeyType = KEYTYPE_MACRO;
     std::vector<KEY_RECORD> vtKeyRecord;
     std::wstring tszURL;   // website address (KEYTYPE_LAUNCHWEBSITE)
     std::wstring tszPath;  // application path or command (KEYTYPE_LAUNCHAPP)

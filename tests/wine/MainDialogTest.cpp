@@ -573,11 +573,11 @@ protected:
     }
     void ClickKeyTab(int k) const { Click(63 + 100, 173 + 62 * k + 40); }
     // Opens key k's type menu and chooses a type (0 macro, 1 application, 2 website).
-    void ChooseKeyType(int k, int type) const {
+    void ChooseKeyType(int k, KeyType type) const {
         Click(63 + 190, 173 + 62 * k + 57);
         ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") != nullptr; }, 10000));
         ::Sleep(200);  // the menu's opening swipe
-        Click(267 + 80, 173 + 62 * k + 15 + 27 * type + 12);
+        Click(267 + 80, 173 + 62 * k + 15 + 27 * ValueOfKeyType(type) + 12);
         ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") == nullptr; }, 10000));
         Settle();
     }

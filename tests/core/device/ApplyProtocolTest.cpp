@@ -140,12 +140,12 @@ TEST_F(ApplyProtocolTest, RecordsBeyondWhatAKeyHoldsAreNotSent) {
 
 TEST_F(ApplyProtocolTest, ListenerIsNeededOnlyWhenAKeyIsNotAMacro) {
     struct Case {
-        int32_t type;
+        KeyType type;
         bool needListen;
     };
-    for (const Case& c :
-         {Case{KEYTYPE_MACRO, false}, Case{KEYTYPE_LAUNCHWEBSITE, true}, Case{KEYTYPE_UNKNOWN, true}, Case{42, true}}) {
-        SCOPED_TRACE(c.type);
+    for (const Case& c : {Case{KEYTYPE_MACRO, false}, Case{KEYTYPE_LAUNCHWEBSITE, true}, Case{KEYTYPE_UNKNOWN, true},
+                          Case{static_cast<KeyType>(42), true}}) {
+        SCOPED_TRACE(ValueOfKeyType(c.type));
         Configure("");
         keyboardDevice->g_bApplyNeedListen = !c.needListen;  // a transfer clears the earlier value
         PROFILE_RECORD profile = AllEmptyMacros();

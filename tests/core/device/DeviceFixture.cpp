@@ -23,7 +23,7 @@ KEY_ASSIGNMENT PressesOfA(size_t n) {
     return assignment;
 }
 
-KEY_ASSIGNMENT Launch(int32_t type) {
+KEY_ASSIGNMENT Launch(KeyType type) {
     KEY_ASSIGNMENT assignment;
     assignment.nKeyType = type;
     assignment.tszPath = L"C:\\Windows\\notepad.exe";

@@ -82,7 +82,7 @@ public:
 KEY_RECORD Record(int32_t usage, bool press, int32_t delay);
 // A macro of n presses of key A (usage 0x04) without delay: every entry is 04 00 00 00.
 KEY_ASSIGNMENT PressesOfA(size_t n);
-KEY_ASSIGNMENT Launch(int32_t type);
+KEY_ASSIGNMENT Launch(KeyType type);
 
 // A report log line: tag, the given bytes, then zeros up to length ("SET 5A F1 00 00 ...").
 std::string Line(const char* tag, const std::vector<uint8_t>& bytes, size_t length);
