@@ -87,20 +87,24 @@ void CProfileSession::Restore() {
     if (SelectedIsValid()) m_working.stKey = m_store.m_vtProfileList[static_cast<size_t>(m_selected)].stKey;
 }
 
-bool CProfileSession::MarkSelectedApplied(bool needListen) {
+bool CProfileSession::MarkApplied(uint32_t number, bool needListen) {
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnTimer";
     auto& list = m_store.m_vtProfileList;
     LogMessage(L"last m_nApplyIndex", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
+    const int position = PositionOfProfileNumber(list, number);
+    if (position < 0) {
+        LogMessage(L"the applied profile is no longer listed, nothing recorded", kPlace, false, number);
+        return false;
+    }
     if (IsInList(m_store.m_nApplyIndex)) {
         list[static_cast<size_t>(m_store.m_nApplyIndex)].bApply = false;
     } else {
         LogMessage(L"last m_nApplyIndex wrong", kPlace, true);
     }
-    if (!SelectedIsValid()) return false;
-    m_store.m_nApplyIndex = m_selected;
-    PROFILE_RECORD& applied = list[static_cast<size_t>(m_selected)];
+    m_store.m_nApplyIndex = position;
+    PROFILE_RECORD& applied = list[static_cast<size_t>(position)];
     applied.bApply = true;
-    m_working.bApply = true;
+    m_working.bApply = m_selected == position;
     LogMessage(L"new m_nApplyIndex", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
     LogMessage(L"++++++++++ m_nApplyIndex ++++++++", kPlace, false, static_cast<uint32_t>(m_store.m_nApplyIndex));
     return RecordAppliedProfile(m_store.m_tszIniDir, applied.dwIndex, needListen, m_seams.tickCount(),

@@ -73,11 +73,12 @@ public:
     // The working copy back to the selected profile's saved keys; no longer modified.
     void Restore();
 
-    // The selected profile reached the keyboard: the applied mark moves to it and its number is recorded in
-    // Profile.ini (RecordAppliedProfile: the broadcast and the listener follow). False when the selection is
-    // outside the list (nothing changes) or Profile.ini could not be written (the mark moved all the same:
-    // the keyboard holds the profile).
-    bool MarkSelectedApplied(bool needListen);
+    // The profile with Profile.ini number number reached the keyboard (the one selected when Apply was
+    // pressed; the selection may have moved since): the applied mark moves to it and its number is recorded
+    // in Profile.ini (RecordAppliedProfile: the broadcast and the listener follow). False when no loaded
+    // profile carries the number (nothing changes) or Profile.ini could not be written (the mark moved all
+    // the same: the keyboard holds the profile).
+    bool MarkApplied(uint32_t number, bool needListen);
     // Another program applied the profile with Profile.ini number number: the mark moves to it, nothing is
     // written. Its position, or -1 when no loaded profile carries the number or it is applied already.
     int MoveAppliedMark(uint32_t number);

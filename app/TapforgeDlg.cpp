@@ -1364,6 +1364,8 @@ void CTapforgeDlg::OnBnClickedApply() {
     m_ProgressWnd.SetPercentageSource(&m_applyRunner.Percentage());
     m_bProgressShown = m_ProgressWnd.Create(m_hWnd, m_veilDC.Dc(), m_nWidth, m_nHeight) != FALSE;
     if (!m_bProgressShown) LogMessage(L"progress display not created", kPlace, false);
+    m_applyingNumber = m_session.Profiles()[SelectedPosition()].dwIndex;
+    m_bLateApplyResult = false;
     if (!StartApplyWorker(m_session.Profiles()[SelectedPosition()], false)) {
         // Nothing was sent: the display closes at once and says so (no result: not opened).
         m_applyRunner.Percentage().store(kProgressDone);
@@ -1406,6 +1408,14 @@ void CTapforgeDlg::OnApplyWorkerEnded() {
                    static_cast<uint32_t>(result ? result->outcome : ApplyOutcome::NoProfile));
     }
     if (m_bProgressActive) return;
+    if (m_bLateApplyResult) {
+        m_bLateApplyResult = false;
+        const std::optional<ApplyResult> result = m_applyRunner.Result();
+        const ApplyOutcome outcome = result ? result->outcome : ApplyOutcome::NotOpened;
+        LogMessage(L"the apply that timed out has ended", L"CTapforgeDlg::OnTimer", false,
+                   static_cast<uint32_t>(outcome));
+        if (outcome == ApplyOutcome::Applied) RecordUserApply(*result);
+    }
     OfferCommands();
     if (m_bExitAfterApply) {
         m_bExitAfterApply = false;
@@ -1431,6 +1441,7 @@ void CTapforgeDlg::OnProgressTimer() {
     if (tick.timeout) {
         LogMessage(L"!!!!!!++++++ ApplyProfile Timeout !!!!!", kPlace, false, ::GetTickCount() - m_dwApplyStartTick);
         m_nActionAfterApply = kPromptNone;  // nothing was recorded: the pending action is dropped
+        m_bLateApplyResult = true;          // recorded when the apply ends after all
         // The box runs its own loop; this timer keeps firing and closes the display behind it.
         ::MessageBoxW(m_hWnd, L"Apply profile timeout !!", kAppWindowTitle, MB_OK);
         return;
@@ -1479,6 +1490,7 @@ void CTapforgeDlg::CloseProgressDisplay() {
 
 void CTapforgeDlg::ApplyCompletionSteps() {
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::OnTimer";
+    m_bLateApplyResult = false;  // the outcome is taken here
     const std::optional<ApplyResult> result = m_applyRunner.Result();
     const ApplyOutcome outcome = result ? result->outcome : ApplyOutcome::NotOpened;
     if (outcome == ApplyOutcome::Stopped) {
@@ -1495,18 +1507,19 @@ void CTapforgeDlg::ApplyCompletionSteps() {
         m_bShowFailure = true;
         return;
     }
-    // The mark moves to the selected profile and Profile.ini records it (the broadcast and the listener
-    // follow); then the tabs show it.
-    m_session.MarkSelectedApplied(result->needListen);
-    if (m_uiTabApply >= kProfileTabCount) {
-        LogMessage(L"last m_uiTabApply wrong", kPlace, true);
-    } else {
-        SetTabApplied(m_uiTabApply, false);
+    RecordUserApply(*result);
+}
+
+void CTapforgeDlg::RecordUserApply(const ApplyResult& result) {
+    m_bLateApplyResult = false;
+    m_session.MarkApplied(m_applyingNumber, result.needListen);
+    for (int tab = 0; tab < m_nShownTabs; ++tab) {
+        const bool applied = m_nViewListBegin + tab == m_session.Applied();
+        if (applied) m_uiTabApply = static_cast<unsigned>(tab);
+        SetTabApplied(static_cast<unsigned>(tab), applied);
     }
-    if (!SelectedIsValid()) return;
-    m_uiTabApply = m_uiTabSelected;
-    SetTabApplied(m_uiTabApply, true);
-    SetCommandEnabled(m_btnSave, false);
+    if (TabOfPosition(m_session.Applied(), m_nViewListBegin, m_nShownTabs) < 0) m_uiTabApply = kProfileTabCount;
+    if (m_session.Applied() == SelectedPosition()) SetCommandEnabled(m_btnSave, false);
 }
 
 // Tells a failure in the skinned box over the blurred backdrop, as the questions are asked; the

@@ -135,6 +135,8 @@ private:
     void OnProgressTimer();
     void CloseProgressDisplay();
     void ApplyCompletionSteps();
+    // The user's apply reached the keyboard: the mark and Profile.ini follow it, then the tabs show it.
+    void RecordUserApply(const ApplyResult& result);
     void ShowUserMessage(const wchar_t* textKey, const wchar_t* fallback);
 
     // Drawing.
@@ -233,6 +235,10 @@ private:
     int m_nActionAfterApply = kPromptNone;              // a prompt's action waiting for the apply it started
     ExitAfterProfiles m_exitAfterProfiles = kExitNone;  // an exit waiting for the profile window's closing
     bool m_bExitAfterApply = false;                     // a close waiting for the apply it asked to stop
+    uint32_t m_applyingNumber = 0;                      // Profile.ini number of the profile the user's apply writes
+    // The progress display gave up on the user's apply (its time ran out) while it still runs: its outcome,
+    // when it comes, is recorded then, so that Profile.ini keeps saying what the keyboard holds.
+    bool m_bLateApplyResult = false;
 
     // Last, so that it goes first: its destructor stops a running apply and waits for it before anything
     // the apply uses is torn down.

@@ -128,10 +128,10 @@ TEST_F(ProfileSessionTest, KeyTypesTheEditorsDoNotShowLeaveTheCopyUnmodified) {
     EXPECT_FALSE(m_session.MarkModified());  // already modified
 }
 
-TEST_F(ProfileSessionTest, MarkAppliedRecordsTheSelectedProfilesNumber) {
+TEST_F(ProfileSessionTest, MarkAppliedRecordsTheAppliedProfilesNumber) {
     ASSERT_EQ(m_session.Applied(), 1);
     ASSERT_TRUE(m_session.Select(2));
-    ASSERT_TRUE(m_session.MarkSelectedApplied(true));
+    ASSERT_TRUE(m_session.MarkApplied(3, true));
     EXPECT_EQ(m_session.Applied(), 2);
     EXPECT_TRUE(m_session.Working().bApply);
     EXPECT_FALSE(m_session.Profiles()[1].bApply);
@@ -141,6 +141,21 @@ TEST_F(ProfileSessionTest, MarkAppliedRecordsTheSelectedProfilesNumber) {
     ASSERT_EQ(m_windows.broadcasts.size(), 1u);
     EXPECT_EQ(m_windows.broadcasts[0].lParam, 3);
     EXPECT_EQ(m_starter.started.size(), 1u);
+}
+
+// An apply that ends after its progress display gave up: the selection has moved on meanwhile, and the
+// profile that reached the keyboard is the one recorded.
+TEST_F(ProfileSessionTest, MarkAppliedFollowsTheNumberNotTheSelection) {
+    ASSERT_TRUE(m_session.Select(0));
+    ASSERT_TRUE(m_session.MarkApplied(3, false));
+    EXPECT_EQ(m_session.Applied(), 2);
+    EXPECT_FALSE(m_session.Working().bApply);
+    EXPECT_EQ(IndexValue(L"Apply"), L"3");
+
+    // A number no loaded profile carries changes nothing.
+    EXPECT_FALSE(m_session.MarkApplied(9, false));
+    EXPECT_EQ(m_session.Applied(), 2);
+    EXPECT_EQ(IndexValue(L"Apply"), L"3");
 }
 
 TEST_F(ProfileSessionTest, AnAppliedNumberFromElsewhereMovesTheMarkOnly) {
@@ -174,7 +189,6 @@ TEST_F(ProfileSessionTest, ASelectionOutsideTheListSavesNothing) {
     EXPECT_FALSE(m_session.SelectedIsValid());
     EditFirstKey(L"https://example.com/");
     EXPECT_FALSE(m_session.Save());
-    EXPECT_FALSE(m_session.MarkSelectedApplied(false));
     EXPECT_EQ(IndexValue(L"Apply"), L"2");
 }
 
