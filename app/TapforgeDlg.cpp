@@ -708,8 +708,7 @@ void CTapforgeDlg::OnBnClickedTab(unsigned n) {
     if (static_cast<int>(n) >= m_nShownTabs && !m_session.Profiles().empty()) return;
     if (m_session.Modified()) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedTab", true);
-        m_nPromptTabIndex = static_cast<int>(n);
-        AskToSaveFirst(kPromptSwitchTab);
+        AskToSaveFirst(kPromptSwitchTab, n);
         return;
     }
     LoadProfileInfo2UI(n);
@@ -994,7 +993,7 @@ void CTapforgeDlg::ShowProfileModified() {
 void CTapforgeDlg::OnBnClickedDownArrow() {
     if (m_session.Modified()) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedDownArrow", true);
-        m_nPromptAction = kPromptOpenProfiles;
+        m_pending = PendingAction::AskFirst(kPromptOpenProfiles);
         ShowBlurBackdrop(0.3f, m_veilDC.Dc());
         ShowPromptMessage(m_hWnd, PromptNumberFor(kPromptOpenProfiles));
         return;
@@ -1014,8 +1013,8 @@ void CTapforgeDlg::OnBnClickedClose() {
 
 // Asks whether to save the changes before the action; the answer arrives as WM_ACTION_CLOSEMESSAGE. When the
 // skinned box cannot be made the system's box asks instead, so that no change is dropped unasked.
-void CTapforgeDlg::AskToSaveFirst(int action) {
-    m_nPromptAction = action;
+void CTapforgeDlg::AskToSaveFirst(int action, unsigned tab) {
+    m_pending = PendingAction::AskFirst(action, tab);
     ShowBlurBackdrop(0.3f, m_veilDC.Dc());
     const int number = PromptNumberFor(action);
     if (ShowPromptMessage(m_hWnd, number) || m_PromptHost.IsOpen()) return;  // asked, or a box is open already
@@ -1048,7 +1047,7 @@ void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
     const bool own = asker == m_hWnd;
     if (own) {
         LogMessage(L"uiResult is", kPlace, false, static_cast<uint32_t>(answer));
-        LogMessage(L"m_nPromptTabIndex is", kPlace, false, static_cast<uint32_t>(m_nPromptTabIndex));
+        LogMessage(L"m_nPromptTabIndex is", kPlace, false, m_pending.tab);
         LogMessage(L"m_uiTabApply is", kPlace, false, m_uiTabApply);
         LogMessage(L"m_uiTabSelected is", kPlace, false, m_uiTabSelected);
     }
@@ -1059,11 +1058,14 @@ void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
     }
     const bool selectedIsApplied = m_uiTabSelected == m_uiTabApply && SelectedIsValid();
     const PromptDecision decision =
-        DecidePromptAnswer(own, answer, m_session.Modified(), m_nPromptAction, selectedIsApplied);
+        DecidePromptAnswer(own, answer, m_session.Modified(), m_pending.action, selectedIsApplied);
     if (!own || answer == kAnswerClosed) {
+        if (own) m_pending.Take(PendingAction::Until::Answer);  // dismissed: nothing follows
         HidePromptMessage();
         return;
     }
+    PendingAction next = m_pending.Take(PendingAction::Until::Answer);
+    next.action = decision.action;
     if (decision.save) {
         // The question goes first, so that a save that fails tells why in the same box.
         HidePromptMessage();
@@ -1072,7 +1074,7 @@ void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
         if (decision.applyThenAct) {
             // The applied profile's changes go to the keyboard through the worker and the progress display,
             // like Apply; the pending action runs when the display has closed.
-            m_nActionAfterApply = decision.action;
+            m_pending = PendingAction::AfterApply(next.action, next.tab);
             OnBnClickedApply();
             return;
         }
@@ -1083,17 +1085,17 @@ void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
     } else {
         HidePromptMessage();
     }
-    LogMessage(L"m_nPromptAction is", kPlace, false, static_cast<uint32_t>(m_nPromptAction));
+    LogMessage(L"m_nPromptAction is", kPlace, false, static_cast<uint32_t>(next.action));
     if (decision.unknownAction) {
         LogMessage(L"Unknown m_nPromptAction", kPlace, true);
         return;
     }
-    RunPromptAction(decision.action);
+    RunPromptAction(next);
 }
 
-void CTapforgeDlg::RunPromptAction(int action) {
-    switch (action) {
-        case kPromptSwitchTab: LoadProfileInfo2UI(static_cast<unsigned>(m_nPromptTabIndex)); break;
+void CTapforgeDlg::RunPromptAction(const PendingAction& pending) {
+    switch (pending.action) {
+        case kPromptSwitchTab: LoadProfileInfo2UI(pending.tab); break;
         case kPromptOpenProfiles: ::SetTimer(m_hWnd, kDownArrowTimer, 10, nullptr); break;
         case kPromptExit:
             HidePromptMessage();
@@ -1239,7 +1241,7 @@ void CTapforgeDlg::CancelProgram() {
     // nothing it uses (the ACPI device above all) is closed under it.
     if (m_applyRunner.Busy()) {
         LogMessage(L"an apply is running, stopping it before closing", L"CancelProgram", true);
-        m_bExitAfterApply = true;
+        m_pending = PendingAction::ExitWhenApplyStopped();
         m_applyRunner.RequestStop();
         return;
     }
@@ -1340,20 +1342,20 @@ void CTapforgeDlg::OnBnClickedRestore() {
 
 void CTapforgeDlg::OnBnClickedApply() {
     constexpr const wchar_t* kPlace = L"OnBnClickedApply";
-    if (m_applyRunner.Busy() || m_bProgressActive || m_bExitAfterApply) {
+    if (m_applyRunner.Busy() || m_bProgressActive || m_pending.Waits(PendingAction::Until::ApplyStopped)) {
         // One apply at a time: the previous worker still talks to the keyboard.
         LogMessage(L"an apply is still running", kPlace, true);
-        m_nActionAfterApply = kPromptNone;
+        m_pending.Take(PendingAction::Until::ApplyEnd);  // nothing was applied: what would follow is dropped
         return;
     }
     if (!SelectedIsValid()) {
         LogMessage(L"last selected < vector size", kPlace, true);
-        m_nActionAfterApply = kPromptNone;
+        m_pending.Take(PendingAction::Until::ApplyEnd);  // nothing was applied: what would follow is dropped
         return;
     }
     LogMessage(L"+++++++ m_uiTabSelected is (be4 save)", kPlace, false, m_uiTabSelected);
     if (!OnBnClickedSave()) {
-        m_nActionAfterApply = kPromptNone;
+        m_pending.Take(PendingAction::Until::ApplyEnd);  // nothing was applied: what would follow is dropped
         return;
     }
     LogMessage(L"+++++++ m_uiTabSelected is 2 (aft save)", kPlace, false, m_uiTabSelected);
@@ -1417,10 +1419,7 @@ void CTapforgeDlg::OnApplyWorkerEnded() {
         if (outcome == ApplyOutcome::Applied) RecordUserApply(*result);
     }
     OfferCommands();
-    if (m_bExitAfterApply) {
-        m_bExitAfterApply = false;
-        CancelProgram();
-    }
+    if (m_pending.Take(PendingAction::Until::ApplyStopped).action == kPromptExit) CancelProgram();
 }
 
 void CTapforgeDlg::OnProgressTimer() {
@@ -1440,8 +1439,8 @@ void CTapforgeDlg::OnProgressTimer() {
     if (!percentage.compare_exchange_strong(value, tick.next)) return;
     if (tick.timeout) {
         LogMessage(L"!!!!!!++++++ ApplyProfile Timeout !!!!!", kPlace, false, ::GetTickCount() - m_dwApplyStartTick);
-        m_nActionAfterApply = kPromptNone;  // nothing was recorded: the pending action is dropped
-        m_bLateApplyResult = true;          // recorded when the apply ends after all
+        m_pending.Take(PendingAction::Until::ApplyEnd);  // nothing was recorded: the pending action is dropped
+        m_bLateApplyResult = true;                       // recorded when the apply ends after all
         // The box runs its own loop; this timer keeps firing and closes the display behind it.
         ::MessageBoxW(m_hWnd, L"Apply profile timeout !!", kAppWindowTitle, MB_OK);
         return;
@@ -1465,27 +1464,25 @@ void CTapforgeDlg::CloseProgressDisplay() {
     // An apply that timed out keeps running: Apply waits for it.
     OfferCommands();
     if (m_bTornDown) return;
-    if (m_bExitAfterApply) {
-        // The close that stopped the apply: no failure to tell, no pending action.
+    if (m_pending.Waits(PendingAction::Until::ApplyStopped)) {
+        // The close that stopped the apply: no failure to tell; it closes once the apply has ended.
         m_bShowFailure = false;
-        m_nActionAfterApply = kPromptNone;
         if (!m_applyRunner.Busy()) {
-            m_bExitAfterApply = false;
+            m_pending = PendingAction();
             CancelProgram();
         }  // else the runner's end closes
         return;
     }
     if (m_bShowFailure) {
         m_bShowFailure = false;
-        m_nActionAfterApply = kPromptNone;  // the user decides again after reading why
+        m_pending.Take(PendingAction::Until::ApplyEnd);  // the user decides again after reading why
         ShowUserMessage(ApplyFailureTextKey(m_lastFailure),
                         L"The profile could not be applied to the keyboard. Check that the macro keys are on, then "
                         L"try again.");
         return;
     }
-    const int action = m_nActionAfterApply;
-    m_nActionAfterApply = kPromptNone;
-    if (action != kPromptNone) RunPromptAction(action);
+    const PendingAction next = m_pending.Take(PendingAction::Until::ApplyEnd);
+    if (next.action != kPromptNone) RunPromptAction(next);
 }
 
 void CTapforgeDlg::ApplyCompletionSteps() {

@@ -110,12 +110,12 @@ private:
     // Esc). False when no profile management window is open.
     enum ExitAfterProfiles { kExitNone, kExitAltF4, kExitClose };
     bool CloseProfileManagementFirst(ExitAfterProfiles exit);
-    void ExitAfterProfileManagement(ExitAfterProfiles exit);
+    void ExitAfterProfileManagement(const PendingAction& exit);
     void UpdateProfile2(unsigned n);
     void OnBnClickedClose();
-    void AskToSaveFirst(int action);
+    void AskToSaveFirst(int action, unsigned tab = 0);
     void ActionCloseMessage(HWND asker, int answer);
-    void RunPromptAction(int action);
+    void RunPromptAction(const PendingAction& pending);
     void OnProfileApplied(uint32_t number);
     void OnRecordStateChange(bool started);
 
@@ -207,8 +207,6 @@ private:
     // profile file the dialog changes is written through it.
     CProfileSession m_session;
     unsigned m_uiMTabSelectedCopy = 0;
-    int m_nPromptTabIndex = 0;
-    int m_nPromptAction = kPromptNone;
     bool m_bRestore = false;
     bool m_bTornDown = false;
     bool m_bFirstSwitch = true;
@@ -232,10 +230,9 @@ private:
     bool m_bProgressShown = false;   // its display exists
     ApplyOutcome m_lastFailure = ApplyOutcome::Applied;
     bool m_bShowFailure = false;
-    int m_nActionAfterApply = kPromptNone;              // a prompt's action waiting for the apply it started
-    ExitAfterProfiles m_exitAfterProfiles = kExitNone;  // an exit waiting for the profile window's closing
-    bool m_bExitAfterApply = false;                     // a close waiting for the apply it asked to stop
-    uint32_t m_applyingNumber = 0;                      // Profile.ini number of the profile the user's apply writes
+    // What follows the question, the apply, the profile window's closing or the stop that is waited for.
+    PendingAction m_pending;
+    uint32_t m_applyingNumber = 0;  // Profile.ini number of the profile the user's apply writes
     // The progress display gave up on the user's apply (its time ran out) while it still runs: its outcome,
     // when it comes, is recorded then, so that Profile.ini keeps saying what the keyboard holds.
     bool m_bLateApplyResult = false;

@@ -61,12 +61,14 @@ bool CTapforgeDlg::CloseProfileManagementFirst(ExitAfterProfiles exit) {
     if (!ProfileManagementWindow()) return false;
     // While the window cannot close (its own question or a rename box is open, an animation plays) the key
     // does nothing: the user finishes there first.
-    if (m_pProfileWnd->RequestClose() && exit != kExitNone) m_exitAfterProfiles = exit;
+    if (m_pProfileWnd->RequestClose() && exit != kExitNone) {
+        m_pending = PendingAction::ExitAfterProfileWindow(exit == kExitAltF4);
+    }
     return true;
 }
 
 void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
-    const ExitAfterProfiles exit = std::exchange(m_exitAfterProfiles, kExitNone);
+    const PendingAction exit = m_pending.Take(PendingAction::Until::ProfileWindowClosed);
     if (!m_pProfileWnd) return;
     CProfileWnd& window = *m_pProfileWnd;
     // Hidden in one step: the dialog composes off screen meanwhile.
@@ -103,10 +105,11 @@ void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
 }
 
 // The exit asked for while the window was open, now that it has closed.
-void CTapforgeDlg::ExitAfterProfileManagement(ExitAfterProfiles exit) {
-    if (exit == kExitAltF4) {
+void CTapforgeDlg::ExitAfterProfileManagement(const PendingAction& exit) {
+    if (exit.action != kPromptExit) return;
+    if (exit.asAltF4) {
         CancelProgram();
-    } else if (exit == kExitClose) {
+    } else {
         OnBnClickedClose();
     }
 }

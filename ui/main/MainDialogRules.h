@@ -48,7 +48,7 @@ struct CommandOffer {
 };
 CommandOffer CommandsWhenModified(bool modified, unsigned selectedTab, unsigned appliedTab);
 
-// The prompt raised before a pending action (m_nPromptAction) and what an answer does.
+// The prompt raised before a pending action and what an answer does.
 enum PromptAction : int { kPromptNone = 0, kPromptSwitchTab = 1, kPromptOpenProfiles = 2, kPromptExit = 3 };
 // The answers are the message box's: kAnswerNo, kAnswerYes and kAnswerClosed (ui/main/OverlayRules.h).
 // The message box number for an action (2 for switching or opening profile management, 3 for exit) and the
@@ -66,6 +66,37 @@ struct PromptDecision {
 // own: the box was the dialog's; modified: m_bProfileModified; selectedIsApplied: the selected tab shows the
 // applied profile and the selected position is in the list.
 PromptDecision DecidePromptAnswer(bool own, int answer, bool modified, int promptAction, bool selectedIsApplied);
+
+// What the main window does once the thing it waits for has ended: a question's answer, the apply that a
+// "yes" started, the profile window's closing, or the stop of an apply that a close asked for. One value:
+// a later wait replaces an earlier one, so a close during an apply that a question started exits rather
+// than carry out the question's action.
+struct PendingAction {
+    enum class Until { Nothing, Answer, ApplyEnd, ProfileWindowClosed, ApplyStopped };
+    Until until = Until::Nothing;
+    int action = kPromptNone;  // what follows: a PromptAction (kPromptExit for every exit)
+    unsigned tab = 0;          // for kPromptSwitchTab: the tab to show
+    bool asAltF4 = false;      // an exit after the profile window: as Alt+F4 (no question), else as Close
+
+    // The question before action (and, to switch, the tab to show) waits for its answer.
+    static PendingAction AskFirst(int action, unsigned tab = 0) { return {Until::Answer, action, tab, false}; }
+    // The answer said yes for the applied profile: action follows the apply.
+    static PendingAction AfterApply(int action, unsigned tab) { return {Until::ApplyEnd, action, tab, false}; }
+    static PendingAction ExitAfterProfileWindow(bool altF4) {
+        return {Until::ProfileWindowClosed, kPromptExit, 0, altF4};
+    }
+    static PendingAction ExitWhenApplyStopped() { return {Until::ApplyStopped, kPromptExit, 0, false}; }
+
+    bool Waits(Until what) const { return until == what; }
+    // The wait for what has ended: the action it held, and nothing pending any more. When the value waits
+    // for something else, an empty action and the value stays.
+    PendingAction Take(Until what) {
+        if (until != what) return PendingAction();
+        PendingAction taken = *this;
+        *this = PendingAction();
+        return taken;
+    }
+};
 
 // The apply progress: 0..98 in steps of 2 per 20 ms tick, held at 98..99 while the worker runs, 100 when the
 // worker has ended, closing from 102 and closed at 110. A hold longer than 60 s after the worker started is

@@ -194,4 +194,27 @@ TEST(MainDialogRulesTest, EveryFailedOutcomeHasAMessage) {
     EXPECT_STRNE(ApplyFailureTextKey(ApplyOutcome::NoKeyboard), ApplyFailureTextKey(ApplyOutcome::NotAcknowledged));
 }
 
+// One pending action: it is taken only by the end of what it waits for, and a later wait replaces it.
+TEST(MainDialogRules, APendingActionIsTakenByTheEndItWaitsFor) {
+    using Until = PendingAction::Until;
+    PendingAction pending = PendingAction::AskFirst(kPromptSwitchTab, 3);
+    EXPECT_EQ(pending.Take(Until::ApplyEnd).action, kPromptNone);  // not what it waits for: it stays
+    ASSERT_TRUE(pending.Waits(Until::Answer));
+    const PendingAction answered = pending.Take(Until::Answer);
+    EXPECT_EQ(answered.action, kPromptSwitchTab);
+    EXPECT_EQ(answered.tab, 3u);
+    EXPECT_TRUE(pending.Waits(Until::Nothing));
+
+    // A close during the apply a "yes" started: the exit replaces the switch.
+    pending = PendingAction::AfterApply(kPromptSwitchTab, 1);
+    pending = PendingAction::ExitWhenApplyStopped();
+    EXPECT_EQ(pending.Take(Until::ApplyEnd).action, kPromptNone);
+    EXPECT_EQ(pending.Take(Until::ApplyStopped).action, kPromptExit);
+
+    pending = PendingAction::ExitAfterProfileWindow(true);
+    const PendingAction exit = pending.Take(Until::ProfileWindowClosed);
+    EXPECT_EQ(exit.action, kPromptExit);
+    EXPECT_TRUE(exit.asAltF4);
+}
+
 }  // namespace
