@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/KeyEditors.h"
 #include "app/ProgramKeyboard.h"
 #include "app/StartupState.h"
 #include "app/TapforgeDlgAnimations.h"
@@ -99,9 +98,6 @@ void SetKeyTypeLabel(CTransparentButton& tab, KeyType type) {
     tab.SetLabel(KeyTypeName(type), ScaleLayout(72), ScaleLayout(45), ScaleLayout(119), ScaleLayout(24), 5,
                  kKeyTypeStyles, true);
 }
-
-// The editors' slot of a key type (its value), or -1 for a type no editor shows.
-int EditorSlot(KeyType type) { return IsEditableKeyType(type) ? ValueOfKeyType(type) : -1; }
 
 constexpr KeyType kEditorTypes[] = {KEYTYPE_MACRO, KEYTYPE_LAUNCHAPP, KEYTYPE_LAUNCHWEBSITE};
 
@@ -217,7 +213,7 @@ INT_PTR CTapforgeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTION_CLOSEPROFILEMANAGEMENT: ActionCloseProfileManagement(lParam != 0); return TRUE;
         case WM_ACTION_SHOWMESSAGE: {
             const HWND asker = reinterpret_cast<HWND>(wParam);
-            if (asker && asker == EditorWindow(KEYTYPE_MACRO) && lParam == kShowMessageRecordFailed) {
+            if (asker && asker == m_editors.Window(KEYTYPE_MACRO) && lParam == kShowMessageRecordFailed) {
                 // Nothing to answer: the editor only tells why it does not record.
                 ShowUserMessage(L"IDS_RECORD_FAIL",
                                 L"Recording could not start: the keyboard cannot be watched. Close programs that "
@@ -257,7 +253,7 @@ void CTapforgeDlg::OnTimer(UINT_PTR id) {
         OnProgressTimer();
     } else if (id == kSwitchPicturesTimer) {
         ::KillTimer(m_hWnd, kSwitchPicturesTimer);
-        PrepareEditorSwitchPictures(m_switchPictures, m_rcEditor);
+        PrepareEditorSwitchPictures(m_editors.SwitchPictures(), m_editors.Place());
     } else if (id == kDownArrowTimer) {
         ::KillTimer(m_hWnd, kDownArrowTimer);
         OnBnClickedDownArrow();
@@ -304,10 +300,7 @@ BOOL CTapforgeDlg::OnInitDialog() {
     m_bTornDown = false;
     // Outside /apply this refreshes the user's folder from the machine-wide copy first.
     m_session.Load();
-    m_bIniFolderKnown = true;
-    for (auto& editor : m_editors) {
-        if (editor) editor->SetIniFolder(m_session.IniDir());
-    }
+    m_editors.SetIniFolder(m_session.IniDir());
 
     const int applyIndex = m_session.Applied();
     m_nViewListBegin = FirstShownProfile(applyIndex);
@@ -397,7 +390,7 @@ void CTapforgeDlg::PlayStartupAnimation() {
     for (int k = 0; k < m_nKeyCount; ++k) view.keyTabs.push_back(&m_tabKey[k]);
     view.onEnd = [this] {
         ArrangeMTabOrder(m_uiMTabSelected);
-        ShowEditorOnTop(m_session.Working().stKey[m_uiMTabSelected].nKeyType);
+        m_editors.ShowOnTop(m_session.Working().stKey[m_uiMTabSelected].nKeyType);
         ::SetForegroundWindow(m_hWnd);
         // The first editor switch's pictures, made when nothing else waits (a timer's turn comes last).
         ::SetTimer(m_hWnd, kSwitchPicturesTimer, 0, nullptr);
@@ -437,8 +430,8 @@ void CTapforgeDlg::CreateNextDeferredChild() {
     m_nDeferredWaits = 0;
     bool made = false;
     for (KeyType type : kEditorTypes) {
-        if (made || m_editorTried[EditorSlot(type)]) continue;
-        EnsureEditor(type);
+        if (made || m_editors.Tried(CKeyEditorHost::SlotOf(type))) continue;
+        m_editors.Ensure(type);
         made = true;
     }
     if (!made && !m_bProfileWndTried) {
@@ -486,11 +479,13 @@ bool CTapforgeDlg::InitialImageDeviceContext() {
 void CTapforgeDlg::InitialControlComponents() {
     // The editors are made at their first need: the selected key's by the start-up's first switch, the others
     // after the start-up (CreateNextDeferredChild).
-    m_rcEditor = RECT{ScaleLayout(352), ScaleLayout(173), ScaleLayout(352) + ScaleLayout(701),
-                      ScaleLayout(173) + ScaleLayout(348)};
     // The recording veil covers what lies above the editors.
     if (!m_MaskWnd.Create(m_hWnd, 0, 0, m_nWidth, ScaleLayout(173), g_fDpiRateX))
         LogMessage(L"no recording mask", L"InitialControlComponents", false);
+    m_editors.Attach(m_hWnd, m_bgDC.Dc(),
+                     RECT{ScaleLayout(352), ScaleLayout(173), ScaleLayout(352) + ScaleLayout(701),
+                          ScaleLayout(173) + ScaleLayout(348)},
+                     m_MaskWnd.GetSafeHwnd());
     if (!m_MenuWnd.Create(m_hWnd, ScaleLayout(180), ScaleLayout(99)))
         LogMessage(L"no key-type menu", L"InitialControlComponents", false);
     m_PromptHost.Attach(m_hWnd);
@@ -746,9 +741,7 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
         m_session.Select(SelectedPosition());
     }
     UpdateKeyTabLabels();
-    for (auto& editor : m_editors) {
-        if (editor) editor->ClearModified();
-    }
+    m_editors.ClearModified();
     // Select key M1, dropping what the editors held for the old profile.
     for (int k = 0; k < m_nKeyCount; ++k) {
         m_tabKey[k].SetFocused(k == 0);
@@ -856,89 +849,33 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
         m_bRestore = false;
     }
     if (atOnce) {
-        LoadKeyInfo2SubWnd(type, k);
-        if (!m_pStartup) ShowEditorOnTop(type);  // at start-up the end of its animation shows it
+        m_editors.Load(type, m_session.Working().stKey[k]);
+        if (!m_pStartup) m_editors.ShowOnTop(type);  // at start-up the end of its animation shows it
         return;
     }
     EditorSwitchView view;
     view.dialog = m_hWnd;
     view.background = m_bgDC.Dc();
-    view.editorRect = m_rcEditor;
-    EnsureEditor(type);
-    for (int t = 0; t < 3; ++t) view.editors[t] = m_editors[t].get();
+    view.editorRect = m_editors.Place();
+    m_editors.Ensure(type);
+    for (int t = 0; t < CKeyEditorHost::kSlots; ++t) view.editors[t] = m_editors.Editor(t);
     view.type = ValueOfKeyType(type);
     view.arrangeKeyTabs = [this] {
         if (m_uiMTabSelected != kKeyTabMax - 1) ArrangeMTabOrder(m_uiMTabSelected);
     };
-    view.loadKey = [this, type, k] { LoadKeyInfo2SubWnd(type, k); };
-    view.showAtOnce = [this, type] { ShowEditorOnTop(type); };
-    view.pictures = &m_switchPictures;
+    view.loadKey = [this, type, k] { m_editors.Load(type, m_session.Working().stKey[k]); };
+    view.showAtOnce = [this, type] { m_editors.ShowOnTop(type); };
+    view.pictures = &m_editors.SwitchPictures();
     PlayTapforgeDlgWndSwitch(std::move(view));
-}
-
-IKeyEditor* CTapforgeDlg::EnsureEditor(KeyType type) {
-    const int slot = EditorSlot(type);
-    if (slot < 0) return nullptr;
-    if (m_editors[slot] || m_editorTried[slot] || !m_hWnd || m_bTornDown) return m_editors[slot].get();
-    m_editorTried[slot] = true;
-    const DWORD started = ::GetTickCount();
-    std::unique_ptr<IKeyEditor> editor = type == KEYTYPE_MACRO       ? MakeMacroEditor()
-                                         : type == KEYTYPE_LAUNCHAPP ? MakeLaunchappEditor()
-                                                                     : MakeWebsiteEditor();
-    if (!editor->Create(m_hWnd, m_bgDC.Dc(), m_rcEditor)) {
-        LogMessage(L"an editor could not be created", L"EnsureEditor", false, static_cast<uint32_t>(slot));
-        return nullptr;
-    }
-    // Hidden (the editor's window shows itself), and just above the recording veil: the editors' place in the
-    // z-order, as if made before the veil. It has drawn nothing yet, so nothing under it needs drawing again.
-    HWND window = editor->Window();
-    HWND veil = m_MaskWnd.GetSafeHwnd();
-    HWND above = veil ? ::GetWindow(veil, GW_HWNDPREV) : nullptr;
-    UINT flags = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW;
-    if (!veil || above == window) flags |= SWP_NOZORDER;
-    ::SetWindowPos(window, above ? above : HWND_TOP, 0, 0, 0, 0, flags);
-    if (m_bIniFolderKnown) editor->SetIniFolder(m_session.IniDir());
-    m_editors[slot] = std::move(editor);
-    LogMessage(text::Format(L" !!!!!! the editor of key type %d takes %lu ms", slot,
-                            static_cast<unsigned long>(::GetTickCount() - started)),
-               L"EnsureEditor", true);
-    return m_editors[slot].get();
-}
-
-HWND CTapforgeDlg::EditorWindow(KeyType type) const {
-    const int slot = EditorSlot(type);
-    return slot >= 0 && m_editors[slot] ? m_editors[slot]->Window() : nullptr;
-}
-
-void CTapforgeDlg::LoadKeyInfo2SubWnd(KeyType type, unsigned k) {
-    if (EditorSlot(type) < 0 || k >= kKeyTabMax) return;
-    if (IKeyEditor* editor = EnsureEditor(type)) editor->Load(m_session.Working().stKey[k]);
-}
-
-void CTapforgeDlg::ShowEditorOnTop(KeyType type) {
-    EnsureEditor(type);
-    const int slot = EditorSlot(type);
-    for (int t = 0; t < 3; ++t) {
-        if (!m_editors[t] || t == slot) continue;
-        ::ShowWindow(m_editors[t]->Window(), SW_HIDE);
-    }
-    if (slot >= 0 && m_editors[slot]) {
-        // At its size and enabled, whatever an interrupted animation left.
-        HWND editor = m_editors[slot]->Window();
-        ::SetWindowPos(editor, HWND_TOP, 0, 0, m_rcEditor.right - m_rcEditor.left, m_rcEditor.bottom - m_rcEditor.top,
-                       SWP_NOMOVE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-        ::EnableWindow(editor, TRUE);
-    }
 }
 
 void CTapforgeDlg::CopyModifiedSubWndData() {
     const unsigned k = m_uiMTabSelected;
     if (k >= kKeyTabMax) return;
     const KeyType type = m_session.Working().stKey[k].nKeyType;
-    const int slot = EditorSlot(type);
-    if (slot < 0 || !m_editors[slot] || !m_editors[slot]->IsModified()) return;
-    m_editors[slot]->StoreInto(m_session.EditKey(k));
-    m_editors[slot]->ClearModified();
+    const int slot = CKeyEditorHost::SlotOf(type);
+    if (slot < 0 || !m_editors.Editor(slot) || !m_editors.Editor(slot)->IsModified()) return;
+    m_editors.TakeChanges(type, m_session.EditKey(k));
     static const wchar_t* const kLines[3] = {L"set m_bProfileModified true (macro)!",
                                              L"set m_bProfileModified true! (app)",
                                              L"set m_bProfileModified true! (web site)"};
@@ -1200,9 +1137,9 @@ HWND CTapforgeDlg::FinddFirstPostMessageWindow() const {
         return nullptr;
     }
     if (HWND profiles = ProfileManagementWindow()) return profiles;
-    HWND macro = EditorWindow(KEYTYPE_MACRO);
-    HWND app = EditorWindow(KEYTYPE_LAUNCHAPP);
-    HWND web = EditorWindow(KEYTYPE_LAUNCHWEBSITE);
+    HWND macro = m_editors.Window(KEYTYPE_MACRO);
+    HWND app = m_editors.Window(KEYTYPE_LAUNCHAPP);
+    HWND web = m_editors.Window(KEYTYPE_LAUNCHWEBSITE);
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(child)) continue;  // only the editor on screen takes the keys
         if (child == web && web) return nullptr;  // keyboard scrolling never goes to the website editor
@@ -1280,9 +1217,7 @@ void CTapforgeDlg::Teardown() {
     m_MenuWnd.Hide();
     m_MaskWnd.Hide();
     m_pProfileWnd.reset();
-    for (auto& editor : m_editors) {
-        if (editor) editor->Release();
-    }
+    m_editors.Release();
     for (auto& tab : m_tabProfile) tab.ReleaseButton();
     for (auto& tab : m_tabKey) tab.ReleaseButton();
     for (CTransparentButton* button :

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/KeyEditorSlot.h"
+#include "app/KeyEditorHost.h"
 #include "app/ProfileSession.h"
 #include "app/TapforgeDlgAnimations.h"
 #include "app/TapforgeDlgSwitchAnimations.h"
@@ -80,12 +80,7 @@ private:
     void ChangeMTab(unsigned k, bool force);
     void ArrangeMTabOrder(unsigned k);
     void SwitchSubWnd(unsigned k);
-    // The editor of a key type, created on first need (null for another type, or when it cannot be made).
-    IKeyEditor* EnsureEditor(KeyType type);
-    // The editor's window when the editor exists (never creates it).
-    HWND EditorWindow(KeyType type) const;
-    void LoadKeyInfo2SubWnd(KeyType type, unsigned k);
-    void ShowEditorOnTop(KeyType type);
+
     void ShowKeyTypeMenu(unsigned k);
     bool OwnsKeyboard(HWND window);
     void UpdateKeyTabLabels();
@@ -186,13 +181,7 @@ private:
     CTransparentButton m_btnMinimize, m_btnClose, m_btnDownArrow, m_btnApply, m_btnSave, m_btnRestore;
     CTransparentButton m_tabProfile[kProfileTabCount];
     CTransparentButton m_tabKey[kKeyTabMax];
-    // The editors by key type (0 macro, 1 application, 2 website), made by EnsureEditor alone; an empty slot
-    // shows nothing. Tried: its creation was attempted (a failed one is not tried again).
-    std::unique_ptr<IKeyEditor> m_editors[3];
-    bool m_editorTried[3] = {};
-    bool m_bIniFolderKnown = false;  // the profile list is loaded: an editor made now takes the folder at once
-    RECT m_rcEditor{};
-    EditorSwitchPictures m_switchPictures;  // the editor switch's pictures, kept from switch to switch
+    CKeyEditorHost m_editors;  // the key editors, made at their first need
     CMaskWnd m_MaskWnd;
     CMenuWnd m_MenuWnd;
     CPromptHost m_PromptHost;  // the message box over the blurred backdrop
