@@ -28,10 +28,13 @@
 #include "ui/toolkit/ToolkitMessages.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/macro/win32/MacroWnd.h"
+#include "ui/main/MainDialogLayout.h"
 #include "ui/main/win32/DialogStartup.h"
 #include "ui/main/win32/MenuWndSwipeAnimation.h"
 #include "ui/main/win32/ProfileWnd.h"
 #include "ui/toolkit/win32/UIAnimationTimer.h"
+
+using namespace main_dialog;
 
 namespace {
 
@@ -53,8 +56,6 @@ constexpr UINT WM_APPLY_WORKER_ENDED = WM_APP + 17;
 
 const int kTabStyles[button::kStateCount] = {31, 31, 32, 32, 32, 32, 31};
 const int kAppliedTabStyles[button::kStateCount] = {33, 33, 32, 32, 32, 32, 33};
-const int kKeyLabelStyles[button::kStateCount] = {34, 34, 35, 35, 35, 35, 34};
-const int kKeyTypeStyles[button::kStateCount] = {36, 36, 37, 37, 37, 37, 36};
 const int kCommandStyles[button::kStateCount] = {38, 38, 38, 38, 38, 38, 39};
 // The check mark: the normal tab's picture in the three unfocused states, the focused tab's otherwise.
 const int kHookIndex[button::kStateCount] = {0, 0, 0, 1, 1, 1, 0};
@@ -81,22 +82,6 @@ std::wstring LanguageText(const wchar_t* key, const wchar_t* fallback) {
     std::wstring text;
     if (!ReadLanguageText(key, &text, kLanguageTextUnits) || text.empty()) text = fallback;
     return text;
-}
-
-const wchar_t* KeyTypeName(KeyType type) {
-    switch (type) {
-        case KEYTYPE_MACRO: return g_tszMacroText.c_str();
-        case KEYTYPE_LAUNCHAPP: return g_tszAppText.c_str();
-        case KEYTYPE_LAUNCHWEBSITE: return g_tszWebText.c_str();
-        default: return L"Unknown";
-    }
-}
-
-// The type under a key tab's name, right of the name ("m1", up to x 72) and left of the menu arrow: one
-// line, drawn smaller or cut when too wide, so that a long type never runs under the name.
-void SetKeyTypeLabel(CTransparentButton& tab, KeyType type) {
-    tab.SetLabel(KeyTypeName(type), ScaleLayout(72), ScaleLayout(45), ScaleLayout(119), ScaleLayout(24), 5,
-                 kKeyTypeStyles, true);
 }
 
 constexpr KeyType kEditorTypes[] = {KEYTYPE_MACRO, KEYTYPE_LAUNCHAPP, KEYTYPE_LAUNCHWEBSITE};
@@ -288,7 +273,6 @@ BOOL CTapforgeDlg::OnInitDialog() {
     // The keyboard's interface and its number of macro keys.
     ClearHidDeviceState(ProgramKeyboard());
     GetHidDeviceHandle(ProgramKeyboard());
-    m_nKeyCount = KeyTabCount(ProgramKeyboard().g_nKeyCount);
 
     const DWORD started = ::GetTickCount();
     InitialImageDeviceContext();
@@ -345,8 +329,8 @@ void CTapforgeDlg::ShowFirstFrame() {
         m_nWidth = m_bgDC.Width();
         m_nHeight = m_bgDC.Height();
         if (m_nWidth <= 0 || m_nHeight <= 0) {
-            m_nWidth = ScaleLayout(1100);
-            m_nHeight = ScaleLayout(619);
+            m_nWidth = ScaleLayout(main_dialog::kWidth);
+            m_nHeight = ScaleLayout(main_dialog::kHeight);
         }
         // Placed again from the start, out of sight: the set gives the window its whole shape back.
         if (m_pStartup) ::ShowWindow(m_hWnd, SW_HIDE);
@@ -387,10 +371,10 @@ void CTapforgeDlg::PlayStartupAnimation() {
     view.downArrow = &m_btnDownArrow;
     view.commands = {&m_btnApply, &m_btnSave, &m_btnRestore};
     for (int i = 0; i < m_nShownTabs; ++i) view.profileTabs.push_back(&m_tabProfile[i]);
-    for (int k = 0; k < m_nKeyCount; ++k) view.keyTabs.push_back(&m_tabKey[k]);
+    for (int k = 0; k < m_keyTabs.Count(); ++k) view.keyTabs.push_back(&m_keyTabs.Tab(static_cast<unsigned>(k)));
     view.onEnd = [this] {
-        ArrangeMTabOrder(m_uiMTabSelected);
-        m_editors.ShowOnTop(m_session.Working().stKey[m_uiMTabSelected].nKeyType);
+        m_keyTabs.Arrange(m_keyTabs.Selected());
+        m_editors.ShowOnTop(m_session.Working().stKey[m_keyTabs.Selected()].nKeyType);
         ::SetForegroundWindow(m_hWnd);
         // The first editor switch's pictures, made when nothing else waits (a timer's turn comes last).
         ::SetTimer(m_hWnd, kSwitchPicturesTimer, 0, nullptr);
@@ -470,8 +454,8 @@ bool CTapforgeDlg::InitialImageDeviceContext() {
     }
     if (!complete) LogMessage(L"a skin picture is missing", L"InitialImageDeviceContext", false);
     if (m_nWidth <= 0 || m_nHeight <= 0) {
-        m_nWidth = ScaleLayout(1100);
-        m_nHeight = ScaleLayout(619);
+        m_nWidth = ScaleLayout(main_dialog::kWidth);
+        m_nHeight = ScaleLayout(main_dialog::kHeight);
     }
     return complete;
 }
@@ -480,19 +464,19 @@ void CTapforgeDlg::InitialControlComponents() {
     // The editors are made at their first need: the selected key's by the start-up's first switch, the others
     // after the start-up (CreateNextDeferredChild).
     // The recording veil covers what lies above the editors.
-    if (!m_MaskWnd.Create(m_hWnd, 0, 0, m_nWidth, ScaleLayout(173), g_fDpiRateX))
+    if (!m_MaskWnd.Create(m_hWnd, 0, 0, m_nWidth, ScaleLayout(kEditorY), g_fDpiRateX))
         LogMessage(L"no recording mask", L"InitialControlComponents", false);
-    m_editors.Attach(m_hWnd, m_bgDC.Dc(),
-                     RECT{ScaleLayout(352), ScaleLayout(173), ScaleLayout(352) + ScaleLayout(701),
-                          ScaleLayout(173) + ScaleLayout(348)},
-                     m_MaskWnd.GetSafeHwnd());
-    if (!m_MenuWnd.Create(m_hWnd, ScaleLayout(180), ScaleLayout(99)))
+    m_editors.Attach(
+        m_hWnd, m_bgDC.Dc(),
+        RECT{ScaleLayout(kEditorX), ScaleLayout(kEditorY), ScaleLayout(kEditorX) + ScaleLayout(kEditorWidth),
+             ScaleLayout(kEditorY) + ScaleLayout(kEditorHeight)},
+        m_MaskWnd.GetSafeHwnd());
+    if (!m_MenuWnd.Create(m_hWnd, ScaleLayout(kKeyMenuWidth), ScaleLayout(kKeyMenuHeight)))
         LogMessage(L"no key-type menu", L"InitialControlComponents", false);
     m_PromptHost.Attach(m_hWnd);
 
     for (int i = 0; i < kProfileTabCount; ++i) CreateProfileTab(i);
-    for (int k = 0; k < m_nKeyCount; ++k) CreateKeyTab(k);
-    if (m_uiMTabSelected != 0) ArrangeMTabOrder(m_uiMTabSelected);
+    CreateKeyTabs(KeyTabCount(ProgramKeyboard().g_nKeyCount));
 
     struct Small {
         CTransparentButton& button;
@@ -503,24 +487,24 @@ void CTapforgeDlg::InitialControlComponents() {
         {m_btnMinimize,
          [this](int) { ::ShowWindow(m_hWnd, SW_MINIMIZE); },
          {L"MINI_NORMAL", L"MINI_HOVER", L"MINI_CLICK", nullptr, nullptr, nullptr},
-         1015,
-         11,
-         25,
-         25},
+         kMinimizeX,
+         kCaptionButtonY,
+         kCaptionButtonSize,
+         kCaptionButtonSize},
         {m_btnClose,
          [this](int) { OnBnClickedClose(); },
          {L"CLOSE_NORMAL", L"CLOSE_HOVER", L"CLOSE_CLICK", nullptr, nullptr, nullptr},
-         1056,
-         11,
-         25,
-         25},
+         kCloseX,
+         kCaptionButtonY,
+         kCaptionButtonSize,
+         kCaptionButtonSize},
         {m_btnDownArrow,
          [this](int) { OnBnClickedDownArrow(); },
          {L"DOWN_ARROW_NORMAL", L"DOWN_ARROW_HOVER", L"DOWN_ARROW_CLICK", nullptr, nullptr, nullptr},
-         1027,
-         107,
-         23,
-         19},
+         kDownArrowX,
+         kDownArrowY,
+         kDownArrowWidth,
+         kDownArrowHeight},
     };
     for (Small& s : smalls) {
         ButtonCreation creation;
@@ -570,57 +554,35 @@ void CTapforgeDlg::CreateProfileTab(int i) {
     creation.parent = m_hWnd;
     creation.background = m_bgDC.Dc();
     std::copy(std::begin(pictures), std::end(pictures), creation.statePictures);
-    creation.x = ScaleLayout(65 + 158 * i);
-    creation.y = ScaleLayout(95);
-    creation.width = ScaleLayout(180);
-    creation.height = ScaleLayout(50);
+    creation.x = ScaleLayout(ProfileTabX(i));
+    creation.y = ScaleLayout(kProfileTabY);
+    creation.width = ScaleLayout(kProfileTabWidth);
+    creation.height = ScaleLayout(kProfileTabHeight);
     creation.hidden = true;  // the start-up fades it in
-    creation.fadeHeight = ScaleLayout(42);
+    creation.fadeHeight = ScaleLayout(kProfileTabFadeHeight);
     creation.onClick = [this, i](int) { OnBnClickedTab(static_cast<unsigned>(i)); };
     tab.Create(creation);
     Gdiplus::Image* const hooks[3] = {m_marks[kHookNormal].get(), m_marks[kHookFocus].get(), nullptr};
     tab.SetOverlay(hooks, kHookIndex,
-                   Gdiplus::Rect(ScaleLayout(136), ScaleLayout(12), ScaleLayout(22), ScaleLayout(18)));
+                   Gdiplus::Rect(ScaleLayout(kCheckMarkX), ScaleLayout(kCheckMarkY), ScaleLayout(kCheckMarkWidth),
+                                 ScaleLayout(kCheckMarkHeight)));
     tab.SetFocused(static_cast<unsigned>(i) == m_uiTabSelected);
-    tab.SetLabel(kPlaceholderNames[i], ScaleLayout(29), ScaleLayout(9), ScaleLayout(107), ScaleLayout(28), 0,
-                 kTabStyles);
+    tab.SetLabel(kPlaceholderNames[i], ScaleLayout(kProfileNameX), ScaleLayout(kProfileNameY),
+                 ScaleLayout(kProfileNameWidth), ScaleLayout(kProfileNameHeight), 0, kTabStyles);
     SetTabApplied(static_cast<unsigned>(i), static_cast<unsigned>(i) == m_uiTabApply);
 }
 
-void CTapforgeDlg::CreateKeyTab(int k) {
-    CTransparentButton& tab = m_tabKey[k];
-    HDC pictures[button::kStateCount];
-    FillTabPictures(kMTabNormal, pictures);
-    ButtonCreation creation;
-    creation.parent = m_hWnd;
-    creation.background = m_bgDC.Dc();
-    std::copy(std::begin(pictures), std::end(pictures), creation.statePictures);
-    creation.x = ScaleLayout(63);
-    creation.y = ScaleLayout(173 + 62 * k);
-    creation.width = ScaleLayout(226);
-    creation.height = ScaleLayout(81);
-    creation.hidden = true;  // the start-up fades it in
-    creation.fadeHeight = ScaleLayout(71);
-    creation.focused = static_cast<unsigned>(k) == m_uiMTabSelected;
-    creation.onClick = [this, k](int hitArea) { OnBnClickedMTab(static_cast<unsigned>(k), hitArea); };
-    tab.Create(creation);
-    // The menu arrow is sub-button 0 (hit area 0); the tab's body is the last hit area (1).
-    Gdiplus::Image* arrows[button::kSubPictureCount] = {m_marks[kArrowNormalNormal].get(),
-                                                        m_marks[kArrowHoverNormal].get(),
-                                                        m_marks[kArrowClick].get(),
-                                                        m_marks[kArrowNormalFocus].get(),
-                                                        m_marks[kArrowHoverFocus].get(),
-                                                        m_marks[kArrowClick].get(),
-                                                        nullptr,
-                                                        nullptr};
-    // The dialog owns the arrow pictures: the tabs only borrow them.
-    tab.SetSubButton(FALSE, 0, arrows, ScaleLayout(170), ScaleLayout(49), ScaleLayout(40), ScaleLayout(16),
-                     SubPictures::Lent);
-    tab.SetCaption(text::Format(L"m%d", k + 1).c_str(), ScaleLayout(20), ScaleLayout(14), ScaleLayout(64),
-                   ScaleLayout(32), 3, kKeyLabelStyles);
-    SetKeyTypeLabel(tab, m_nKeyType[k]);
-    tab.SetAccessibleName(text::Format(L"M%d", k + 1));
-    tab.UpdateButton(FALSE, 0);
+// The key tabs share the dialog's tab pictures and menu arrows; a click on a tab's arrow opens its menu.
+void CTapforgeDlg::CreateKeyTabs(int count) {
+    CKeyTabStrip::Pictures pictures;
+    FillTabPictures(kMTabNormal, pictures.states);
+    const int arrows[button::kSubPictureCount] = {kArrowNormalNormal, kArrowHoverNormal, kArrowClick, kArrowNormalFocus,
+                                                  kArrowHoverFocus,   kArrowClick,       -1,          -1};
+    for (int i = 0; i < button::kSubPictureCount; ++i) {
+        pictures.arrows[i] = arrows[i] >= 0 ? m_marks[arrows[i]].get() : nullptr;
+    }
+    m_keyTabs.Create(m_hWnd, m_bgDC.Dc(), count, pictures, 0,
+                     [this](unsigned k, int hitArea) { OnBnClickedMTab(k, hitArea); });
 }
 
 void CTapforgeDlg::CreateCommandButton(CTransparentButton& button, ButtonClickHandler onClick, const wchar_t* textKey,
@@ -633,18 +595,18 @@ void CTapforgeDlg::CreateCommandButton(CTransparentButton& button, ButtonClickHa
     creation.parent = m_hWnd;
     creation.background = m_bgDC.Dc();
     std::copy(std::begin(pictures), std::end(pictures), creation.statePictures);
-    creation.x = ScaleLayout(553 + 162 * j);
-    creation.y = ScaleLayout(546);
-    creation.width = ScaleLayout(180);
-    creation.height = ScaleLayout(50);
+    creation.x = ScaleLayout(CommandX(j));
+    creation.y = ScaleLayout(kCommandY);
+    creation.width = ScaleLayout(kCommandWidth);
+    creation.height = ScaleLayout(kCommandHeight);
     creation.hidden = true;  // the start-up fades it in
-    creation.fadeHeight = ScaleLayout(42);
+    creation.fadeHeight = ScaleLayout(kCommandFadeHeight);
     creation.onClick = std::move(onClick);
     button.Create(creation);
     std::wstring label;
     ReadLanguageText(textKey, &label);
-    button.SetLabel(label.c_str(), ScaleLayout(19), ScaleLayout(1), ScaleLayout(141), ScaleLayout(40), 4,
-                    kCommandStyles);
+    button.SetLabel(label.c_str(), ScaleLayout(kCommandLabelX), ScaleLayout(kCommandLabelY),
+                    ScaleLayout(kCommandLabelWidth), ScaleLayout(kCommandLabelHeight), 4, kCommandStyles);
     button.SetAccessibleName(label);
     button.UpdateButton(FALSE, 0);
 }
@@ -672,8 +634,8 @@ void CTapforgeDlg::UpdateProfileTabName() {
         CTransparentButton& tab = m_tabProfile[i];
         if (i < m_nShownTabs) {
             const int position = m_nViewListBegin + i;
-            tab.SetLabel(list[position].tszName.c_str(), ScaleLayout(29), ScaleLayout(9), ScaleLayout(107),
-                         ScaleLayout(28), 0, kTabStyles);
+            tab.SetLabel(list[position].tszName.c_str(), ScaleLayout(kProfileNameX), ScaleLayout(kProfileNameY),
+                         ScaleLayout(kProfileNameWidth), ScaleLayout(kProfileNameHeight), 0, kTabStyles);
             tab.SetAccessibleName(list[position].tszName);
             if (!m_pStartup) ::ShowWindow(tab.GetSafeHwnd(), SW_SHOWNA);  // at start-up its fade-in shows it
             tab.SetFocused(false);
@@ -692,8 +654,9 @@ void CTapforgeDlg::SetTabLabel(unsigned tab, bool marked) {
     const std::wstring& name = m_session.Profiles()[SelectedPosition()].tszName;
     const std::wstring label = marked ? L"* " + name : name;
     const int* styles = m_tabProfile[tab].IsOverlayShown() ? kAppliedTabStyles : kTabStyles;
-    m_tabProfile[tab].SetLabel(label.c_str(), ScaleLayout(29), ScaleLayout(9), ScaleLayout(107),
-                               ScaleLayout(marked ? 20 : 28), 0, styles);
+    m_tabProfile[tab].SetLabel(label.c_str(), ScaleLayout(kProfileNameX), ScaleLayout(kProfileNameY),
+                               ScaleLayout(kProfileNameWidth),
+                               ScaleLayout(marked ? kMarkedNameHeight : kProfileNameHeight), 0, styles);
     m_tabProfile[tab].SetAccessibleName(label);
     m_tabProfile[tab].UpdateButton(FALSE, 0);
 }
@@ -729,10 +692,10 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
     }
     // What each key tab shows now: only those whose type or selection changes are drawn again.
     KeyType shownTypes[kKeyTabMax] = {};
-    BOOL shownFocus[kKeyTabMax] = {};
-    for (int k = 0; k < m_nKeyCount; ++k) {
-        shownTypes[k] = m_nKeyType[k];
-        shownFocus[k] = m_tabKey[k].IsFocused();
+    bool shownFocus[kKeyTabMax] = {};
+    for (int k = 0; k < m_keyTabs.Count(); ++k) {
+        shownTypes[k] = m_keyTabs.Type(static_cast<unsigned>(k));
+        shownFocus[k] = m_keyTabs.Tab(static_cast<unsigned>(k)).IsFocused();
     }
     // The profile is shown afresh: changes not saved by now were dropped by the caller's decision (the
     // questions come before), and the session refuses a selection while any remain.
@@ -740,18 +703,11 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
         m_session.Restore();
         m_session.Select(SelectedPosition());
     }
-    UpdateKeyTabLabels();
+    m_keyTabs.ShowTypes(m_session.Working());
     m_editors.ClearModified();
     // Select key M1, dropping what the editors held for the old profile.
-    for (int k = 0; k < m_nKeyCount; ++k) {
-        m_tabKey[k].SetFocused(k == 0);
-        if (m_nKeyType[k] != shownTypes[k] || m_tabKey[k].IsFocused() != shownFocus[k]) {
-            m_tabKey[k].UpdateButton(FALSE, 0);
-        }
-    }
-    m_uiMTabSelected = 0;
-    m_uiMTabSelectedCopy = 0;
-    ArrangeMTabOrder(0);
+    m_keyTabs.Reselect(0, shownTypes, shownFocus);
+    m_keyTabs.Arrange(0);
     SwitchSubWnd(0);
     SetCommandEnabled(m_btnSave, false);
     SetCommandEnabled(m_btnRestore, false);
@@ -759,21 +715,8 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
 
 // Key tabs and editors
 
-void CTapforgeDlg::UpdateKeyTabLabels() {
-    for (int k = 0; k < m_nKeyCount; ++k) {
-        m_nKeyType[k] = m_session.Working().stKey[k].nKeyType;
-        m_tabKey[k].SetFocused(false);
-        SetKeyTypeLabel(m_tabKey[k], m_nKeyType[k]);
-    }
-}
-
-void CTapforgeDlg::SetKeyTabType(unsigned k, KeyType type) {
-    SetKeyTypeLabel(m_tabKey[k], type);
-    m_tabKey[k].UpdateButton(FALSE, 0);
-}
-
 void CTapforgeDlg::OnBnClickedMTab(unsigned k, int region) {
-    if (static_cast<int>(k) >= m_nKeyCount) return;
+    if (!m_keyTabs.IsTab(k)) return;
     if (region == 0) {
         ShowKeyTypeMenu(k);
         return;
@@ -784,8 +727,8 @@ void CTapforgeDlg::OnBnClickedMTab(unsigned k, int region) {
 // The key-type menu beside key tab k, revealed from the left; its choice comes as WM_ACTION_MENUCHANGE.
 void CTapforgeDlg::ShowKeyTypeMenu(unsigned k) {
     if (!m_MenuWnd.IsCreated() || m_MenuWnd.IsShown()) return;
-    m_MenuWnd.Show(ScaleLayout(267), ScaleLayout(173 + 62 * static_cast<int>(k)), static_cast<int>(k),
-                   ValueOfKeyType(m_nKeyType[k]));
+    m_MenuWnd.Show(ScaleLayout(kKeyMenuX), ScaleLayout(KeyTabY(static_cast<int>(k))), static_cast<int>(k),
+                   ValueOfKeyType(m_keyTabs.Type(k)));
     auto swipe = std::make_unique<CMenuWndSwipeAnimation>(m_MenuWnd);
     if (FAILED(CTapforgeAnimationPlayer::Play(swipe))) {
         LogMessage(L"CMenuWndSwipeAnimation not started", L"OnBnClickedMTab", false);
@@ -796,45 +739,16 @@ void CTapforgeDlg::ShowKeyTypeMenu(unsigned k) {
 
 void CTapforgeDlg::ChangeMTab(unsigned k, bool force) {
     constexpr const wchar_t* kPlace = L"ChangeMTab";
-    if (k >= kKeyTabMax || static_cast<int>(k) >= m_nKeyCount) {
+    if (!m_keyTabs.IsTab(k)) {
         LogMessage(L"nIndex out of bound !", kPlace, false, k);
         return;
     }
-    if (m_uiMTabSelected >= kKeyTabMax) {
-        LogMessage(L"m_uiMTabSelected out of bound !", kPlace, false, m_uiMTabSelected);
-        return;
-    }
-    if (k != m_uiMTabSelected) {
+    if (k != m_keyTabs.Selected()) {
         CopyModifiedSubWndData();
-        m_tabKey[m_uiMTabSelected].SetFocused(false);
-        m_tabKey[m_uiMTabSelected].UpdateButton(TRUE, 0);
-        m_tabKey[k].SetFocused(true);
-        m_tabKey[k].UpdateButton(TRUE, 0);
-        ArrangeMTabOrder(k);
-        m_uiMTabSelected = k;
-        m_uiMTabSelectedCopy = k;
+        m_keyTabs.Select(k, true);
         SwitchSubWnd(k);
     } else if (force) {
         SwitchSubWnd(k);
-    }
-}
-
-// The key tabs overlap like cards: the selected one above its neighbours, those above it stacked downwards
-// and those below it upwards. Only the z-order changes.
-void CTapforgeDlg::ArrangeMTabOrder(unsigned k) {
-    if (static_cast<int>(k) >= m_nKeyCount) return;
-    HWND above = HWND_TOP;
-    auto place = [&](int index) {
-        HWND window = m_tabKey[index].GetSafeHwnd();
-        if (!window) return;
-        ::SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        above = window;
-    };
-    place(static_cast<int>(k));
-    // Nearer neighbours above farther ones, alternating so each side keeps its own stacking.
-    for (int distance = 1; distance < m_nKeyCount; ++distance) {
-        if (static_cast<int>(k) - distance >= 0) place(static_cast<int>(k) - distance);
-        if (static_cast<int>(k) + distance < m_nKeyCount) place(static_cast<int>(k) + distance);
     }
 }
 
@@ -861,7 +775,7 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
     for (int t = 0; t < CKeyEditorHost::kSlots; ++t) view.editors[t] = m_editors.Editor(t);
     view.type = ValueOfKeyType(type);
     view.arrangeKeyTabs = [this] {
-        if (m_uiMTabSelected != kKeyTabMax - 1) ArrangeMTabOrder(m_uiMTabSelected);
+        if (m_keyTabs.Selected() != kKeyTabMax - 1) m_keyTabs.Arrange(m_keyTabs.Selected());
     };
     view.loadKey = [this, type, k] { m_editors.Load(type, m_session.Working().stKey[k]); };
     view.showAtOnce = [this, type] { m_editors.ShowOnTop(type); };
@@ -870,7 +784,7 @@ void CTapforgeDlg::SwitchSubWnd(unsigned k) {
 }
 
 void CTapforgeDlg::CopyModifiedSubWndData() {
-    const unsigned k = m_uiMTabSelected;
+    const unsigned k = m_keyTabs.Selected();
     if (k >= kKeyTabMax) return;
     const KeyType type = m_session.Working().stKey[k].nKeyType;
     const int slot = CKeyEditorHost::SlotOf(type);
@@ -886,18 +800,17 @@ void CTapforgeDlg::ActionMenuChange(int value) {
     const int k = value / 10;
     // The menu's value names the type by its number: one that names none is ignored.
     const std::optional<KeyType> chosen = KeyTypeFromValue(value % 10);
-    if (!chosen || k < 0 || k >= m_nKeyCount) {
+    if (!chosen || k < 0 || !m_keyTabs.IsTab(static_cast<unsigned>(k))) {
         LogMessage(L"not a key tab and type, ignored", L"ActionMenuChange", false, static_cast<uint32_t>(value));
         return;
     }
     const KeyType t = *chosen;
-    if (t != m_nKeyType[k]) {
+    if (t != m_keyTabs.Type(static_cast<unsigned>(k))) {
         LogMessage(L"Memu item changed, call CopyModifiedSubWndData", L"ActionMenuChange", true);
         CopyModifiedSubWndData();
         const bool wasModified = m_session.Modified();
-        m_nKeyType[k] = t;
         m_session.SetKeyType(static_cast<size_t>(k), t);
-        SetKeyTabType(static_cast<unsigned>(k), t);
+        m_keyTabs.SetType(static_cast<unsigned>(k), t);
         if (!wasModified && m_session.Modified()) ShowProfileModified();
     }
     ChangeMTab(static_cast<unsigned>(k), true);
@@ -1219,7 +1132,7 @@ void CTapforgeDlg::Teardown() {
     m_pProfileWnd.reset();
     m_editors.Release();
     for (auto& tab : m_tabProfile) tab.ReleaseButton();
-    for (auto& tab : m_tabKey) tab.ReleaseButton();
+    m_keyTabs.Release();
     for (CTransparentButton* button :
          {&m_btnMinimize, &m_btnClose, &m_btnDownArrow, &m_btnApply, &m_btnSave, &m_btnRestore}) {
         button->ReleaseButton();
@@ -1239,7 +1152,7 @@ void CTapforgeDlg::OnEraseBackground(HDC dc) {
 
 void CTapforgeDlg::OnLButtonDown(LPARAM lParam) {
     const int y = static_cast<short>(HIWORD(lParam));
-    if (y >= 0 && y < ScaleLayout(95)) {
+    if (y >= 0 && y < ScaleLayout(main_dialog::kDragBandHeight)) {
         // The band along the top moves the window as a caption would.
         ::ReleaseCapture();
         ::PostMessageW(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
@@ -1270,7 +1183,7 @@ void CTapforgeDlg::OnBnClickedRestore() {
     m_session.Restore();
     m_bRestore = true;
     LoadProfileInfo2UI(m_uiTabSelected);
-    ArrangeMTabOrder(m_uiMTabSelected);
+    m_keyTabs.Arrange(m_keyTabs.Selected());
     SetTabLabel(m_uiTabSelected, false);
     m_bRestore = false;
 }

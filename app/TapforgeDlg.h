@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/KeyEditorHost.h"
+#include "app/KeyTabStrip.h"
 #include "app/ProfileSession.h"
 #include "app/TapforgeDlgAnimations.h"
 #include "app/TapforgeDlgSwitchAnimations.h"
@@ -63,7 +64,7 @@ private:
     void InitialControlComponents();
     void FillTabPictures(int first, HDC (&pictures)[button::kStateCount]) const;
     void CreateProfileTab(int i);
-    void CreateKeyTab(int k);
+    void CreateKeyTabs(int count);
     void CreateCommandButton(CTransparentButton& button, ButtonClickHandler onClick, const wchar_t* textKey, int j);
     void StartStartupApply();
     void ShowFirstFrame();
@@ -78,13 +79,10 @@ private:
     void OnBnClickedTab(unsigned n);
     void OnBnClickedMTab(unsigned k, int region);
     void ChangeMTab(unsigned k, bool force);
-    void ArrangeMTabOrder(unsigned k);
     void SwitchSubWnd(unsigned k);
 
     void ShowKeyTypeMenu(unsigned k);
     bool OwnsKeyboard(HWND window);
-    void UpdateKeyTabLabels();
-    void SetKeyTabType(unsigned k, KeyType type);
     void ActionMenuChange(int value);
     void SetProfileModified();
     void ShowProfileModified();
@@ -180,7 +178,7 @@ private:
 
     CTransparentButton m_btnMinimize, m_btnClose, m_btnDownArrow, m_btnApply, m_btnSave, m_btnRestore;
     CTransparentButton m_tabProfile[kProfileTabCount];
-    CTransparentButton m_tabKey[kKeyTabMax];
+    CKeyTabStrip m_keyTabs;
     CKeyEditorHost m_editors;  // the key editors, made at their first need
     CMaskWnd m_MaskWnd;
     CMenuWnd m_MenuWnd;
@@ -195,7 +193,6 @@ private:
     // The profiles, the working copy of the selected one, its modification and the applied mark; every
     // profile file the dialog changes is written through it.
     CProfileSession m_session;
-    unsigned m_uiMTabSelectedCopy = 0;
     bool m_bRestore = false;
     bool m_bTornDown = false;
     bool m_bFirstSwitch = true;
@@ -203,9 +200,6 @@ private:
     int m_nViewListBegin = 0;
     unsigned m_uiTabSelected = 0;
     unsigned m_uiTabApply = 2;
-    unsigned m_uiMTabSelected = 0;
-    int m_nKeyCount = kKeyTabMax;
-    KeyType m_nKeyType[kKeyTabMax] = {};
     int m_nShownTabs = 0;
     // The start-up set from the window's first frame until it is played: while it is here the window is being
     // built behind that frame and nothing of it is shown.

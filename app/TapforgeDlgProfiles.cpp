@@ -97,7 +97,7 @@ void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
     const int selected = std::clamp(result.nSelected, 0, std::max(count - 1, 0));
     m_nViewListBegin = selected > kTabsBeforeSelected ? selected - kTabsBeforeSelected : 0;
     UpdateProfile2(static_cast<unsigned>(std::min(selected, kTabsBeforeSelected)));
-    if (m_uiMTabSelected != 4) ArrangeMTabOrder(m_uiMTabSelected);
+    if (m_keyTabs.Selected() != kKeyTabMax - 1) m_keyTabs.Arrange(m_keyTabs.Selected());
     platform::SystemWindowMessages().BroadcastRegistered(WM_PROFILEMODIFY_MESSAGE_NAME, kProfileListChanged, 0);
     LogMessage(L"profile list committed", L"ActionCloseProfileManagement", true);
     // After a failed save the program stays open: the user was told and may try again.

@@ -20,11 +20,13 @@
 #include "text/WideText.h"
 #include "platform/FileSystem.h"
 #include "sim/SelectedDevice.h"
+#include "ui/main/MainDialogLayout.h"
 #include "ui/main/ProfileWndRules.h"
 #include "ui/toolkit/win32/SkinImages.h"
 
 namespace {
 
+using namespace main_dialog;
 using wine_support::CloseEditors;
 using wine_support::StartTapforge;
 using wine_support::WaitUntil;
@@ -120,7 +122,7 @@ protected:
     std::vector<std::wstring> ProfileTabNames() const {
         std::vector<std::wstring> names;
         for (int i = 0; i < 5; ++i) {
-            if (HWND tab = ChildAt(65 + 158 * i, 95)) {
+            if (HWND tab = ChildAt(ProfileTabX(i), kProfileTabY)) {
                 wchar_t name[64] = {};
                 ::GetWindowTextW(tab, name, 64);
                 names.push_back(name);
@@ -130,7 +132,7 @@ protected:
     }
     int KeyTabs() const {
         int count = 0;
-        for (int k = 0; k < 5; ++k) count += ChildAt(63, 173 + 62 * k) != nullptr;
+        for (int k = 0; k < 5; ++k) count += ChildAt(kKeyTabX, KeyTabY(k)) != nullptr;
         return count;
     }
 
@@ -144,7 +146,9 @@ protected:
         return pixels;
     }
     // The check-mark box of profile tab i.
-    std::vector<uint32_t> MarkBox(int i) const { return Pixels(65 + 158 * i + 136, 95 + 12, 22, 18); }
+    std::vector<uint32_t> MarkBox(int i) const {
+        return Pixels(ProfileTabX(i) + kCheckMarkX, kProfileTabY + kCheckMarkY, kCheckMarkWidth, kCheckMarkHeight);
+    }
     // The pixels stay the same while the window's thread answers in between (a thread busy making a window
     // draws nothing either, and the input it has not taken yet may still change what it shows).
     bool WaitForStillPixels() const {
@@ -203,8 +207,8 @@ protected:
         INPUT input = wine_support::AbsoluteMouseInput(point, MOUSEEVENTF_MOVE);
         ::SendInput(1, &input, sizeof(INPUT));
     }
-    void ClickProfileTab(int i) const { Click(65 + 158 * i + 70, 95 + 25); }
-    void ClickApply() const { Click(553 + 90, 546 + 25); }
+    void ClickProfileTab(int i) const { Click(ProfileTabX(i) + 70, kProfileTabY + 25); }
+    void ClickApply() const { Click(CommandX(0) + 90, kCommandY + 25); }
     // Keys pressed together and released in reverse order.
     void PressKeys(std::initializer_list<WORD> keys) const {
         ::SetForegroundWindow(m_window);
@@ -558,7 +562,7 @@ protected:
             ::GetClassNameW(child, name, 64);
             const std::wstring type = name;
             if (::IsWindowVisible(child) && type.rfind(L"Tapforge ", 0) == 0 && type != L"Tapforge Message" &&
-                ChildAt(352, 173) == child) {
+                ChildAt(kEditorX, kEditorY) == child) {
                 return type;
             }
         }
@@ -571,13 +575,13 @@ protected:
         MoveMouseAway();
         ASSERT_TRUE(WaitForStillPixels());
     }
-    void ClickKeyTab(int k) const { Click(63 + 100, 173 + 62 * k + 40); }
+    void ClickKeyTab(int k) const { Click(kKeyTabX + 100, KeyTabY(k) + 40); }
     // Opens key k's type menu and chooses a type (0 macro, 1 application, 2 website).
     void ChooseKeyType(int k, KeyType type) const {
-        Click(63 + 190, 173 + 62 * k + 57);
+        Click(kKeyTabX + kKeyArrowX + 20, KeyTabY(k) + kKeyArrowY + 8);
         ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") != nullptr; }, 10000));
         ::Sleep(200);  // the menu's opening swipe
-        Click(267 + 80, 173 + 62 * k + 15 + 27 * ValueOfKeyType(type) + 12);
+        Click(kKeyMenuX + 80, KeyTabY(k) + 15 + 27 * ValueOfKeyType(type) + 12);
         ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") == nullptr; }, 10000));
         Settle();
     }
@@ -599,7 +603,7 @@ protected:
     bool QuestionGone() const {
         return WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Message") == nullptr; }, 10000);
     }
-    std::vector<uint32_t> TabPixels(int i) const { return Pixels(65 + 158 * i, 95, 150, 45); }
+    std::vector<uint32_t> TabPixels(int i) const { return Pixels(ProfileTabX(i), kProfileTabY, 150, 45); }
     // Selects profile tab i (without changes to ask about): its picture turns to the focused one.
     void SelectProfileTab(int i) const {
         MoveMouseAway();
@@ -632,7 +636,7 @@ TEST_F(MainDialogEditorsTest, EachKeyShowsTheEditorOfItsTypeAndTheMenuChangesThe
     EXPECT_TRUE(EditorShown(L"Tapforge Website Window"));
     EXPECT_EQ(TabName(1), L"* Profile B");
     EXPECT_EQ(StoredProfile(2).stKey[3].nKeyType, KEYTYPE_MACRO);
-    Click(553 + 162 + 90, 546 + 25);  // Save
+    Click(CommandX(1) + 90, kCommandY + 25);  // Save
     ASSERT_TRUE(WaitUntil([] { return StoredProfile(2).stKey[3].nKeyType == KEYTYPE_LAUNCHWEBSITE; }, 10000));
     Settle();
     EXPECT_EQ(TabName(1), L"Profile B");
@@ -646,14 +650,14 @@ TEST_F(MainDialogEditorsTest, EachKeyShowsTheEditorOfItsTypeAndTheMenuChangesThe
     ChooseKeyType(1, KEYTYPE_MACRO);
     EXPECT_TRUE(EditorShown(L"Tapforge Macro Editor"));
     EXPECT_EQ(TabName(1), L"* Profile B");
-    Click(553 + 2 * 162 + 90, 546 + 25);  // Restore
+    Click(CommandX(2) + 90, kCommandY + 25);  // Restore
     Settle();
     EXPECT_EQ(TabName(1), L"Profile B");
     EXPECT_TRUE(EditorShown(L"Tapforge Macro Editor"));
     EXPECT_TRUE(StoredProfile(2).stKey == before.stKey);
-    for (int x : {553 + 162, 553 + 2 * 162}) {  // Save and Restore wait for the next change
-        ASSERT_NE(ChildAt(x, 546), nullptr);
-        EXPECT_FALSE(::IsWindowEnabled(ChildAt(x, 546))) << x;
+    for (int x : {CommandX(1), CommandX(2)}) {  // Save and Restore wait for the next change
+        ASSERT_NE(ChildAt(x, kCommandY), nullptr);
+        EXPECT_FALSE(::IsWindowEnabled(ChildAt(x, kCommandY))) << x;
     }
     const struct {
         int key;
@@ -729,7 +733,7 @@ TEST_F(MainDialogEditorsTest, TheMacroEditorHoldsTheKeysRecordsAndDeleteAllAsksF
     ASSERT_TRUE(StartEditor());
     SelectProfileTab(1);
     ASSERT_TRUE(EditorShown(L"Tapforge Macro Editor"));
-    const int deleteAllX = 352 + 563 + 60, deleteAllY = 173 + 20;
+    const int deleteAllX = kEditorX + 563 + 60, deleteAllY = kEditorY + 20;
     // No: the records stay and nothing is marked.
     Click(deleteAllX, deleteAllY);
     ASSERT_TRUE(WaitForQuestion()) << "M1 of profile B has two records: Delete all asks";
@@ -745,7 +749,7 @@ TEST_F(MainDialogEditorsTest, TheMacroEditorHoldsTheKeysRecordsAndDeleteAllAsksF
     Settle();
     EXPECT_EQ(TabName(1), L"* Profile B");
     ASSERT_EQ(StoredProfile(2).stKey[0].vtKeyRecord.size(), 2u);
-    Click(553 + 162 + 90, 546 + 25);  // Save
+    Click(CommandX(1) + 90, kCommandY + 25);  // Save
     ASSERT_TRUE(WaitUntil([] { return StoredProfile(2).stKey[0].vtKeyRecord.empty(); }, 10000));
     // M5 has no records: Delete all does not ask.
     ClickKeyTab(4);
@@ -872,18 +876,18 @@ TEST_F(MainDialogEditorsTest, RecordingCoversTheWindowAboveTheEditorAndTheRecord
     ClickKeyTab(4);  // M5: an empty macro
     Settle();
     ASSERT_TRUE(EditorShown(L"Tapforge Macro Editor"));
-    const int recordX = 352 + 500 + 100, recordY = 173 + 281 + 24;
+    const int recordX = kEditorX + 500 + 100, recordY = kEditorY + 281 + 24;
     Click(recordX, recordY);
     ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Mask") != nullptr; }, 10000));
     RECT mask{};
     ::GetClientRect(VisibleChildOfClass(L"Tapforge Mask"), &mask);
-    EXPECT_EQ(mask.bottom, Px(173)) << "the veil ends where the editors begin";
+    EXPECT_EQ(mask.bottom, Px(kEditorY)) << "the veil ends where the editors begin";
     PressKeys({'G'});
     Click(recordX, recordY);  // Stop
     ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Mask") == nullptr; }, 10000));
     Settle();
     EXPECT_EQ(TabName(1), L"* Profile B");
-    Click(553 + 162 + 90, 546 + 25);  // Save
+    Click(CommandX(1) + 90, kCommandY + 25);  // Save
     ASSERT_TRUE(WaitUntil([] { return !StoredProfile(2).stKey[4].vtKeyRecord.empty(); }, 10000));
     const std::vector<KEY_RECORD> recorded = StoredProfile(2).stKey[4].vtKeyRecord;
     ASSERT_EQ(recorded.size(), 2u);
@@ -899,7 +903,7 @@ TEST_F(MainDialogEditorsTest, TheKeyTypeMenuAndTheMessageBoxTakeTheKeysWhileOpen
     ASSERT_TRUE(StartEditor());
     SelectProfileTab(1);
     auto openMenu = [&] {
-        Click(63 + 190, 173 + 62 * 3 + 57);  // M4's menu arrow
+        Click(kKeyTabX + kKeyArrowX + 20, KeyTabY(3) + kKeyArrowY + 8);  // M4's menu arrow
         ASSERT_TRUE(WaitUntil([&] { return VisibleChildOfClass(L"Tapforge Menu") != nullptr; }, 10000));
     };
     // Esc closes only the menu.
@@ -952,8 +956,8 @@ TEST_F(MainDialogEditorsTest, AMacroKeyOfTwentyRecordsEndsItsSwitchAsTheEditorDr
     ASSERT_TRUE(EditorShown(L"Tapforge Macro Editor"));
     // Nothing of the switch is left over the list: the editor itself is there, and what the screen shows
     // is what the editor paints when asked to paint itself again.
-    const int listX = 352 + 3, listY = 173 + 44;
-    HWND editor = ChildAt(352, 173);
+    const int listX = kEditorX + 3, listY = kEditorY + 44;
+    HWND editor = ChildAt(kEditorX, kEditorY);
     POINT inList{Px(listX + 300), Px(listY + 200)};
     EXPECT_EQ(::ChildWindowFromPointEx(m_window, inList, CWP_SKIPINVISIBLE), editor);
     const std::vector<uint32_t> shown = Pixels(listX, listY, 674, 225);
@@ -1119,8 +1123,9 @@ TEST_F(MainDialogEditorsTest, FirstFrameIsThePictureAtFourFifthsAloneAndTheStart
     const struct {
         int x, y;
         const char* what;
-    } controls[] = {{1015, 11, "minimise"}, {1056, 11, "close"}, {1027, 107, "down arrow"},
-                    {553, 546, "Apply"},    {715, 546, "Save"},  {877, 546, "Restore"}};
+    } controls[] = {{kMinimizeX, kCaptionButtonY, "minimise"}, {kCloseX, kCaptionButtonY, "close"},
+                    {kDownArrowX, kDownArrowY, "down arrow"},  {CommandX(0), kCommandY, "Apply"},
+                    {CommandX(1), kCommandY, "Save"},          {CommandX(2), kCommandY, "Restore"}};
     for (const auto& control : controls) EXPECT_TRUE(ChildAt(control.x, control.y)) << control.what;
     EXPECT_EQ(ProfileTabNames(), (std::vector<std::wstring>{L"Profile A", L"Profile B", L"Profile C"}));
     EXPECT_EQ(KeyTabs(), 5);
