@@ -54,15 +54,7 @@ constexpr UINT_PTR kSwitchPicturesTimer = 5;  // once the start-up is over and t
 // Posted by the apply runner's thread when an apply has ended.
 constexpr UINT WM_APPLY_WORKER_ENDED = WM_APP + 17;
 
-const int kTabStyles[button::kStateCount] = {31, 31, 32, 32, 32, 32, 31};
-const int kAppliedTabStyles[button::kStateCount] = {33, 33, 32, 32, 32, 32, 33};
 const int kCommandStyles[button::kStateCount] = {38, 38, 38, 38, 38, 38, 39};
-// The check mark: the normal tab's picture in the three unfocused states, the focused tab's otherwise.
-const int kHookIndex[button::kStateCount] = {0, 0, 0, 1, 1, 1, 0};
-
-const wchar_t* const kPlaceholderNames[kProfileTabCount] = {L"Battle", L"Point Blank",
-                                                            L"Diablo Diablo Diablo Diablo Diablo", L"Temp1", L"Temp2"};
-
 HMODULE ProgramModule() { return ::GetModuleHandleW(nullptr); }
 
 // The large pictures the start-up loads, in the order it asks for them: a worker decodes them while the UI thread
@@ -287,10 +279,10 @@ BOOL CTapforgeDlg::OnInitDialog() {
     m_editors.SetIniFolder(m_session.IniDir());
 
     const int applyIndex = m_session.Applied();
-    m_nViewListBegin = FirstShownProfile(applyIndex);
-    UpdateProfileTabName();
-    const StartupTabChoice choice = StartupTabSelection(applyIndex, m_nViewListBegin);
-    m_uiTabSelected = choice.presetSelected;
+    m_profileTabs.SetViewBegin(FirstShownProfile(applyIndex));
+    m_profileTabs.ShowNames(m_session.Profiles(), m_session.Applied(), !m_pStartup);
+    const StartupTabChoice choice = StartupTabSelection(applyIndex, m_profileTabs.ViewBegin());
+    m_profileTabs.SetSelected(choice.presetSelected);
     OnBnClickedTab(choice.select);
 
     // The macro keys may be off in the BIOS: the worker switches them on, waits for the interface and
@@ -370,7 +362,8 @@ void CTapforgeDlg::PlayStartupAnimation() {
     view.close = &m_btnClose;
     view.downArrow = &m_btnDownArrow;
     view.commands = {&m_btnApply, &m_btnSave, &m_btnRestore};
-    for (int i = 0; i < m_nShownTabs; ++i) view.profileTabs.push_back(&m_tabProfile[i]);
+    for (int i = 0; i < m_profileTabs.Shown(); ++i)
+        view.profileTabs.push_back(&m_profileTabs.Tab(static_cast<unsigned>(i)));
     for (int k = 0; k < m_keyTabs.Count(); ++k) view.keyTabs.push_back(&m_keyTabs.Tab(static_cast<unsigned>(k)));
     view.onEnd = [this] {
         m_keyTabs.Arrange(m_keyTabs.Selected());
@@ -475,7 +468,7 @@ void CTapforgeDlg::InitialControlComponents() {
         LogMessage(L"no key-type menu", L"InitialControlComponents", false);
     m_PromptHost.Attach(m_hWnd);
 
-    for (int i = 0; i < kProfileTabCount; ++i) CreateProfileTab(i);
+    CreateProfileTabs();
     CreateKeyTabs(KeyTabCount(ProgramKeyboard().g_nKeyCount));
 
     struct Small {
@@ -546,30 +539,12 @@ void CTapforgeDlg::FillTabPictures(int first, HDC (&pictures)[button::kStateCoun
     button::FillStateFallbacks(pictures);
 }
 
-void CTapforgeDlg::CreateProfileTab(int i) {
-    CTransparentButton& tab = m_tabProfile[i];
-    HDC pictures[button::kStateCount];
-    FillTabPictures(kTabNormal, pictures);
-    ButtonCreation creation;
-    creation.parent = m_hWnd;
-    creation.background = m_bgDC.Dc();
-    std::copy(std::begin(pictures), std::end(pictures), creation.statePictures);
-    creation.x = ScaleLayout(ProfileTabX(i));
-    creation.y = ScaleLayout(kProfileTabY);
-    creation.width = ScaleLayout(kProfileTabWidth);
-    creation.height = ScaleLayout(kProfileTabHeight);
-    creation.hidden = true;  // the start-up fades it in
-    creation.fadeHeight = ScaleLayout(kProfileTabFadeHeight);
-    creation.onClick = [this, i](int) { OnBnClickedTab(static_cast<unsigned>(i)); };
-    tab.Create(creation);
-    Gdiplus::Image* const hooks[3] = {m_marks[kHookNormal].get(), m_marks[kHookFocus].get(), nullptr};
-    tab.SetOverlay(hooks, kHookIndex,
-                   Gdiplus::Rect(ScaleLayout(kCheckMarkX), ScaleLayout(kCheckMarkY), ScaleLayout(kCheckMarkWidth),
-                                 ScaleLayout(kCheckMarkHeight)));
-    tab.SetFocused(static_cast<unsigned>(i) == m_uiTabSelected);
-    tab.SetLabel(kPlaceholderNames[i], ScaleLayout(kProfileNameX), ScaleLayout(kProfileNameY),
-                 ScaleLayout(kProfileNameWidth), ScaleLayout(kProfileNameHeight), 0, kTabStyles);
-    SetTabApplied(static_cast<unsigned>(i), static_cast<unsigned>(i) == m_uiTabApply);
+void CTapforgeDlg::CreateProfileTabs() {
+    CProfileTabStrip::Pictures pictures;
+    FillTabPictures(kTabNormal, pictures.states);
+    pictures.checkMarks[0] = m_marks[kHookNormal].get();
+    pictures.checkMarks[1] = m_marks[kHookFocus].get();
+    m_profileTabs.Create(m_hWnd, m_bgDC.Dc(), pictures, [this](unsigned tab) { OnBnClickedTab(tab); });
 }
 
 // The key tabs share the dialog's tab pictures and menu arrows; a click on a tab's arrow opens its menu.
@@ -618,52 +593,14 @@ bool CTapforgeDlg::SelectedIsValid() const {
     return position >= 0 && position < static_cast<int>(m_session.Profiles().size());
 }
 
-void CTapforgeDlg::SetTabApplied(unsigned tab, bool applied) {
-    if (tab >= kProfileTabCount) return;
-    CTransparentButton& button = m_tabProfile[tab];
-    button.ShowOverlay(applied);
-    button.SetLabelStyles(applied ? kAppliedTabStyles : kTabStyles);
-    button.UpdateButton(FALSE, 0);
-}
-
-void CTapforgeDlg::UpdateProfileTabName() {
-    const auto& list = m_session.Profiles();
-    m_nShownTabs = ShownProfileTabs(list.size(), m_nViewListBegin);
-    m_uiTabApply = kProfileTabCount;  // none, until the applied profile is found on a tab
-    for (int i = 0; i < kProfileTabCount; ++i) {
-        CTransparentButton& tab = m_tabProfile[i];
-        if (i < m_nShownTabs) {
-            const int position = m_nViewListBegin + i;
-            tab.SetLabel(list[position].tszName.c_str(), ScaleLayout(kProfileNameX), ScaleLayout(kProfileNameY),
-                         ScaleLayout(kProfileNameWidth), ScaleLayout(kProfileNameHeight), 0, kTabStyles);
-            tab.SetAccessibleName(list[position].tszName);
-            if (!m_pStartup) ::ShowWindow(tab.GetSafeHwnd(), SW_SHOWNA);  // at start-up its fade-in shows it
-            tab.SetFocused(false);
-            const bool applied = position == m_session.Applied();
-            if (applied) m_uiTabApply = static_cast<unsigned>(i);
-            SetTabApplied(static_cast<unsigned>(i), applied);
-        } else {
-            LogMessage(L"Hide window, i is", L"UpdateProfileTabName", false, static_cast<uint32_t>(i));
-            ::ShowWindow(tab.GetSafeHwnd(), SW_HIDE);
-        }
-    }
-}
-
 void CTapforgeDlg::SetTabLabel(unsigned tab, bool marked) {
-    if (tab >= kProfileTabCount || !SelectedIsValid()) return;
-    const std::wstring& name = m_session.Profiles()[SelectedPosition()].tszName;
-    const std::wstring label = marked ? L"* " + name : name;
-    const int* styles = m_tabProfile[tab].IsOverlayShown() ? kAppliedTabStyles : kTabStyles;
-    m_tabProfile[tab].SetLabel(label.c_str(), ScaleLayout(kProfileNameX), ScaleLayout(kProfileNameY),
-                               ScaleLayout(kProfileNameWidth),
-                               ScaleLayout(marked ? kMarkedNameHeight : kProfileNameHeight), 0, styles);
-    m_tabProfile[tab].SetAccessibleName(label);
-    m_tabProfile[tab].UpdateButton(FALSE, 0);
+    if (!SelectedIsValid()) return;
+    m_profileTabs.ShowName(tab, m_session.Profiles()[SelectedPosition()].tszName, marked);
 }
 
 void CTapforgeDlg::OnBnClickedTab(unsigned n) {
-    if (n == m_uiTabSelected) return;
-    if (static_cast<int>(n) >= m_nShownTabs && !m_session.Profiles().empty()) return;
+    if (n == m_profileTabs.Selected()) return;
+    if (static_cast<int>(n) >= m_profileTabs.Shown() && !m_session.Profiles().empty()) return;
     if (m_session.Modified()) {
         LogMessage(L"m_bProfileModified! MessageBox Save", L"OnBnClickedTab", true);
         AskToSaveFirst(kPromptSwitchTab, n);
@@ -678,17 +615,13 @@ void CTapforgeDlg::LoadProfileInfo2UI(unsigned n) {
         LogMessage(L"nIndex out of bound !", kPlace, false, n);
         return;
     }
-    if (m_uiTabSelected >= kProfileTabCount) {
-        LogMessage(L"m_uiTabSelected out of bound !", kPlace, false, m_uiTabSelected);
+    if (m_profileTabs.Selected() >= kProfileTabCount) {
+        LogMessage(L"m_uiTabSelected out of bound !", kPlace, false, m_profileTabs.Selected());
         return;
     }
-    if (n != m_uiTabSelected) {
+    if (n != m_profileTabs.Selected()) {
         LogMessage(L"!!!! switch !!!!", kPlace, true);
-        m_tabProfile[m_uiTabSelected].SetFocused(false);
-        m_tabProfile[m_uiTabSelected].UpdateButton(TRUE, 0);
-        m_tabProfile[n].SetFocused(true);
-        m_tabProfile[n].UpdateButton(TRUE, 0);
-        m_uiTabSelected = n;
+        m_profileTabs.Select(n);
     }
     // What each key tab shows now: only those whose type or selection changes are drawn again.
     KeyType shownTypes[kKeyTabMax] = {};
@@ -824,7 +757,8 @@ void CTapforgeDlg::SetCommandEnabled(CTransparentButton& button, bool enable) {
 
 // Save and Restore follow the modification; Apply waits for a running worker.
 void CTapforgeDlg::OfferCommands() {
-    const CommandOffer offer = CommandsWhenModified(m_session.Modified(), m_uiTabSelected, m_uiTabApply);
+    const CommandOffer offer =
+        CommandsWhenModified(m_session.Modified(), m_profileTabs.Selected(), m_profileTabs.AppliedTab());
     SetCommandEnabled(m_btnSave, offer.save);
     SetCommandEnabled(m_btnRestore, offer.restore);
     SetCommandEnabled(m_btnApply, !m_applyRunner.Busy());
@@ -836,7 +770,7 @@ void CTapforgeDlg::SetProfileModified() {
 
 // The "* " on the selected tab and the commands a modified profile offers.
 void CTapforgeDlg::ShowProfileModified() {
-    SetTabLabel(m_uiTabSelected, true);
+    SetTabLabel(m_profileTabs.Selected(), true);
     OfferCommands();
 }
 
@@ -898,15 +832,15 @@ void CTapforgeDlg::ActionCloseMessage(HWND asker, int answer) {
     if (own) {
         LogMessage(L"uiResult is", kPlace, false, static_cast<uint32_t>(answer));
         LogMessage(L"m_nPromptTabIndex is", kPlace, false, m_pending.tab);
-        LogMessage(L"m_uiTabApply is", kPlace, false, m_uiTabApply);
-        LogMessage(L"m_uiTabSelected is", kPlace, false, m_uiTabSelected);
+        LogMessage(L"m_uiTabApply is", kPlace, false, m_profileTabs.AppliedTab());
+        LogMessage(L"m_uiTabSelected is", kPlace, false, m_profileTabs.Selected());
     }
     if (answer == kAnswerAcknowledged) {
         // A failure the dialog told: nothing to decide.
         HidePromptMessage();
         return;
     }
-    const bool selectedIsApplied = m_uiTabSelected == m_uiTabApply && SelectedIsValid();
+    const bool selectedIsApplied = m_profileTabs.Selected() == m_profileTabs.AppliedTab() && SelectedIsValid();
     const PromptDecision decision =
         DecidePromptAnswer(own, answer, m_session.Modified(), m_pending.action, selectedIsApplied);
     if (!own || answer == kAnswerClosed) {
@@ -960,17 +894,12 @@ void CTapforgeDlg::RunPromptAction(const PendingAction& pending) {
 void CTapforgeDlg::OnProfileApplied(uint32_t number) {
     constexpr const wchar_t* kPlace = L"CTapforgeDlg::WindowProc";
     LogMessage(L"WM_PROFILEMODIFY_MESSAGE,wParam 0, profile applied !!, lParam is", kPlace, false, number);
-    const int old = m_session.Applied();
     const int position = m_session.MoveAppliedMark(number);
     if (position < 0) return;
-    const int oldTab = TabOfPosition(old, m_nViewListBegin, m_nShownTabs);
-    if (oldTab >= 0) SetTabApplied(static_cast<unsigned>(oldTab), false);
     LogMessage(L"WM_PROFILEMODIFY_MESSAGE,wParam 0, profile applied !!, m_nApplyIndex is", kPlace, false,
                static_cast<uint32_t>(position));
-    const int newTab = TabOfPosition(position, m_nViewListBegin, m_nShownTabs);
-    m_uiTabApply = newTab >= 0 ? static_cast<unsigned>(newTab) : kProfileTabCount;  // off the strip: no tab
-    if (newTab >= 0) SetTabApplied(static_cast<unsigned>(newTab), true);
-    if (m_session.Modified()) SetTabLabel(m_uiTabSelected, true);
+    m_profileTabs.MarkApplied(position);
+    if (m_session.Modified()) SetTabLabel(m_profileTabs.Selected(), true);
     OfferCommands();
 }
 
@@ -1131,7 +1060,7 @@ void CTapforgeDlg::Teardown() {
     m_MaskWnd.Hide();
     m_pProfileWnd.reset();
     m_editors.Release();
-    for (auto& tab : m_tabProfile) tab.ReleaseButton();
+    m_profileTabs.Release();
     m_keyTabs.Release();
     for (CTransparentButton* button :
          {&m_btnMinimize, &m_btnClose, &m_btnDownArrow, &m_btnApply, &m_btnSave, &m_btnRestore}) {
@@ -1174,7 +1103,7 @@ bool CTapforgeDlg::OnBnClickedSave() {
         }
         return false;
     }
-    SetTabLabel(m_uiTabSelected, false);
+    SetTabLabel(m_profileTabs.Selected(), false);
     OfferCommands();
     return true;
 }
@@ -1182,9 +1111,9 @@ bool CTapforgeDlg::OnBnClickedSave() {
 void CTapforgeDlg::OnBnClickedRestore() {
     m_session.Restore();
     m_bRestore = true;
-    LoadProfileInfo2UI(m_uiTabSelected);
+    LoadProfileInfo2UI(m_profileTabs.Selected());
     m_keyTabs.Arrange(m_keyTabs.Selected());
-    SetTabLabel(m_uiTabSelected, false);
+    SetTabLabel(m_profileTabs.Selected(), false);
     m_bRestore = false;
 }
 
@@ -1201,12 +1130,12 @@ void CTapforgeDlg::OnBnClickedApply() {
         m_pending.Take(PendingAction::Until::ApplyEnd);  // nothing was applied: what would follow is dropped
         return;
     }
-    LogMessage(L"+++++++ m_uiTabSelected is (be4 save)", kPlace, false, m_uiTabSelected);
+    LogMessage(L"+++++++ m_uiTabSelected is (be4 save)", kPlace, false, m_profileTabs.Selected());
     if (!OnBnClickedSave()) {
         m_pending.Take(PendingAction::Until::ApplyEnd);  // nothing was applied: what would follow is dropped
         return;
     }
-    LogMessage(L"+++++++ m_uiTabSelected is 2 (aft save)", kPlace, false, m_uiTabSelected);
+    LogMessage(L"+++++++ m_uiTabSelected is 2 (aft save)", kPlace, false, m_profileTabs.Selected());
 
     m_bProgressActive = true;
     m_bShowFailure = false;
@@ -1358,12 +1287,7 @@ void CTapforgeDlg::ApplyCompletionSteps() {
 void CTapforgeDlg::RecordUserApply(const ApplyResult& result) {
     m_bLateApplyResult = false;
     m_session.MarkApplied(m_applyingNumber, result.needListen);
-    for (int tab = 0; tab < m_nShownTabs; ++tab) {
-        const bool applied = m_nViewListBegin + tab == m_session.Applied();
-        if (applied) m_uiTabApply = static_cast<unsigned>(tab);
-        SetTabApplied(static_cast<unsigned>(tab), applied);
-    }
-    if (TabOfPosition(m_session.Applied(), m_nViewListBegin, m_nShownTabs) < 0) m_uiTabApply = kProfileTabCount;
+    m_profileTabs.MarkApplied(m_session.Applied());
     if (m_session.Applied() == SelectedPosition()) SetCommandEnabled(m_btnSave, false);
 }
 

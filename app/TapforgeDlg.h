@@ -14,6 +14,7 @@
 
 #include "app/KeyEditorHost.h"
 #include "app/KeyTabStrip.h"
+#include "app/ProfileTabStrip.h"
 #include "app/ProfileSession.h"
 #include "app/TapforgeDlgAnimations.h"
 #include "app/TapforgeDlgSwitchAnimations.h"
@@ -63,7 +64,7 @@ private:
     bool InitialImageDeviceContext();
     void InitialControlComponents();
     void FillTabPictures(int first, HDC (&pictures)[button::kStateCount]) const;
-    void CreateProfileTab(int i);
+    void CreateProfileTabs();
     void CreateKeyTabs(int count);
     void CreateCommandButton(CTransparentButton& button, ButtonClickHandler onClick, const wchar_t* textKey, int j);
     void StartStartupApply();
@@ -72,10 +73,8 @@ private:
     void PlayStartupAnimation();
 
     // Profiles and keys.
-    int SelectedPosition() const { return m_nViewListBegin + static_cast<int>(m_uiTabSelected); }
+    int SelectedPosition() const { return m_profileTabs.SelectedPosition(); }
     bool SelectedIsValid() const;
-    void UpdateProfileTabName();
-    void SetTabApplied(unsigned tab, bool applied);
     void OnBnClickedTab(unsigned n);
     void OnBnClickedMTab(unsigned k, int region);
     void ChangeMTab(unsigned k, bool force);
@@ -177,7 +176,7 @@ private:
     int m_nWidth = 0, m_nHeight = 0;
 
     CTransparentButton m_btnMinimize, m_btnClose, m_btnDownArrow, m_btnApply, m_btnSave, m_btnRestore;
-    CTransparentButton m_tabProfile[kProfileTabCount];
+    CProfileTabStrip m_profileTabs;
     CKeyTabStrip m_keyTabs;
     CKeyEditorHost m_editors;  // the key editors, made at their first need
     CMaskWnd m_MaskWnd;
@@ -197,10 +196,6 @@ private:
     bool m_bTornDown = false;
     bool m_bFirstSwitch = true;
 
-    int m_nViewListBegin = 0;
-    unsigned m_uiTabSelected = 0;
-    unsigned m_uiTabApply = 2;
-    int m_nShownTabs = 0;
     // The start-up set from the window's first frame until it is played: while it is here the window is being
     // built behind that frame and nothing of it is shown.
     std::unique_ptr<CTapforgeDlgStartupAnimationSet> m_pStartup;

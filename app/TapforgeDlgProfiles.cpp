@@ -95,7 +95,7 @@ void CTapforgeDlg::ActionCloseProfileManagement(bool commit) {
     }
     const int count = static_cast<int>(m_session.Profiles().size());
     const int selected = std::clamp(result.nSelected, 0, std::max(count - 1, 0));
-    m_nViewListBegin = selected > kTabsBeforeSelected ? selected - kTabsBeforeSelected : 0;
+    m_profileTabs.SetViewBegin(selected > kTabsBeforeSelected ? selected - kTabsBeforeSelected : 0);
     UpdateProfile2(static_cast<unsigned>(std::min(selected, kTabsBeforeSelected)));
     if (m_keyTabs.Selected() != kKeyTabMax - 1) m_keyTabs.Arrange(m_keyTabs.Selected());
     platform::SystemWindowMessages().BroadcastRegistered(WM_PROFILEMODIFY_MESSAGE_NAME, kProfileListChanged, 0);
@@ -116,12 +116,9 @@ void CTapforgeDlg::ExitAfterProfileManagement(const PendingAction& exit) {
 
 // The tabs over the new list with tab n selected and its profile loaded.
 void CTapforgeDlg::UpdateProfile2(unsigned n) {
-    UpdateProfileTabName();  // clears every tab's focus
-    if (n == m_uiTabSelected) {
-        m_tabProfile[n].SetFocused(true);
-        m_tabProfile[n].UpdateButton(FALSE, 0);
-    }
+    m_profileTabs.ShowNames(m_session.Profiles(), m_session.Applied(), !m_pStartup);  // clears every focus
+    if (n == m_profileTabs.Selected()) m_profileTabs.Focus(n);
     LoadProfileInfo2UI(n);  // moves the focus from the tab selected before
-    SetTabLabel(m_uiTabSelected, false);
+    SetTabLabel(m_profileTabs.Selected(), false);
     OfferCommands();
 }
