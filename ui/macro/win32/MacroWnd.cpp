@@ -890,6 +890,13 @@ void CMacroWnd::OnBnClickedFixDelay() {
 
 // Messages
 
+// A click on a disabled control (the fixed-delay switch while recording) reaches this window, since a
+// disabled window takes no input; it is not one the user records.
+bool CMacroWnd::OnDisabledControl(int x, int y) const {
+    HWND child = ::ChildWindowFromPointEx(m_hWnd, POINT{x, y}, CWP_SKIPINVISIBLE);
+    return child && child != m_hWnd && !::IsWindowEnabled(child);
+}
+
 LRESULT CMacroWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
@@ -929,23 +936,23 @@ LRESULT CMacroWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: return 1;
         case WM_LBUTTONDOWN:
             if (m_bRecording) {
-                RecordMouse(false, true);
+                if (!OnDisabledControl(x, y)) RecordMouse(false, true);
             } else {
                 OnLButtonDown(x, y);
             }
             return 0;
         case WM_LBUTTONUP:
             if (m_bRecording) {
-                RecordMouse(false, false);
+                if (!OnDisabledControl(x, y)) RecordMouse(false, false);
             } else {
                 OnLButtonUp(x, y);
             }
             return 0;
         case WM_RBUTTONDOWN:
-            if (m_bRecording) RecordMouse(true, true);
+            if (m_bRecording && !OnDisabledControl(x, y)) RecordMouse(true, true);
             return 0;
         case WM_RBUTTONUP:
-            if (m_bRecording) RecordMouse(true, false);
+            if (m_bRecording && !OnDisabledControl(x, y)) RecordMouse(true, false);
             return 0;
         case WM_MOUSEMOVE: OnMouseMove(x, y); return 0;
         case WM_MOUSELEAVE:

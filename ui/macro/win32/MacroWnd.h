@@ -148,6 +148,7 @@ private:
     LRESULT OnKeyStroke(WPARAM wParam, LPARAM lParam);
     void AppendInsertKeyRecord(const KEY_RECORD& record);
     void RecordMouse(bool right, bool down);
+    bool OnDisabledControl(int x, int y) const;
     void ActionEditHide();
 
     void OnLButtonDown(int x, int y);
