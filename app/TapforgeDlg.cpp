@@ -78,12 +78,6 @@ const SkinPreloadItem kStartupPreload[] = {
     {L"PROFILE_MANAGEMENT_BG", false, 1},
 };
 
-std::wstring LanguageText(const wchar_t* key, const wchar_t* fallback) {
-    std::wstring text;
-    if (!ReadLanguageText(key, &text, kLanguageTextUnits) || text.empty()) text = fallback;
-    return text;
-}
-
 const wchar_t* KeyTypeName(KeyType type) {
     switch (type) {
         case KEYTYPE_MACRO: return g_tszMacroText.c_str();
