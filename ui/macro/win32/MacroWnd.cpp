@@ -141,7 +141,7 @@ BOOL CMacroWnd::Create(HWND parent, HDC parentBackDC, int x, int y, int width, i
     m_szStop = MacroText(L"IDS_STOP");
     m_szRec = MacroText(L"IDS_REC");
     KeyBoardMessageId();
-    m_wndDC = CWindowDC(m_hWnd);
+    m_hWndDC = CWindowDC(m_hWnd);
     LoadImages();
     if (!BuildSurfaces()) LogMessage(L"surfaces not built", kPlace, false);
     Present(0, 0, m_nWidth, m_nHeight);
@@ -332,7 +332,7 @@ void CMacroWnd::Destroy() {
     m_RecButton.ReleaseButton();
     m_DeleteAllButton.ReleaseButton();
     m_FixDelayButton.ReleaseButton();
-    m_wndDC.Reset();
+    m_hWndDC.Reset();
     DestroyChild();
     m_back.Reset();
     m_listBg.Reset();
@@ -350,7 +350,7 @@ void CMacroWnd::Destroy() {
 // Drawing
 
 void CMacroWnd::Present(int x, int y, int width, int height) {
-    if (m_wndDC.Get() && m_back) ::BitBlt(m_wndDC.Get(), x, y, width, height, m_back.Dc(), x, y, SRCCOPY);
+    if (m_hWndDC.Get() && m_back) ::BitBlt(m_hWndDC.Get(), x, y, width, height, m_back.Dc(), x, y, SRCCOPY);
 }
 
 void CMacroWnd::PresentList() {
