@@ -216,10 +216,12 @@ private:
                                      drawn.height};
             ComposeZoomFrame(target, PixelRows{}, picture, rect, entry->Alpha());
         }
-        if (HDC dc = ::GetDCEx(m_parent, nullptr, DCX_CACHE | DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS)) {
-            ::BitBlt(dc, area.left, area.top, width, height, buffer.Dc(), 0, 0, SRCCOPY);
-            ::ReleaseDC(m_parent, dc);
+        const CWindowDC dc(m_parent, ::GetDCEx(m_parent, nullptr, DCX_CACHE | DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS));
+        if (!dc) {
+            LogMessage(L"GetDCEx failed", L"CButtonStage", false, ::GetLastError());
+            return;
         }
+        ::BitBlt(dc.Get(), area.left, area.top, width, height, buffer.Dc(), 0, 0, SRCCOPY);
     }
 
     HWND m_parent;
@@ -447,9 +449,10 @@ protected:
         Compose(current);
         if (m_bTaken) {
             CutWindow();
-            if (HDC dc = ::GetDC(m_set.m_view.dialog)) {
-                PaintFrame(dc);
-                ::ReleaseDC(m_set.m_view.dialog, dc);
+            if (const CWindowDC dc(m_set.m_view.dialog); dc) {
+                PaintFrame(dc.Get());
+            } else {
+                LogMessage(L"GetDC failed", L"CTapforgeDlgScaleUpAnimation", false, ::GetLastError());
             }
         }
         if (CTapforgeDlgStartupAnimationSet::s_onZoomFrame) CTapforgeDlgStartupAnimationSet::s_onZoomFrame();
