@@ -249,10 +249,9 @@ void CMacroWnd::RenderTutorPage(int page, CBitmapDC& target) {
         r.Y -= m_rcTutor.top;
         return r;
     };
-    DrawTextTo(target.Dc(), MacroText(page == 0 ? L"IDS_TUTOR_1" : L"IDS_TUTOR_3"), at(32, 69, 610, 65), kTopLeft,
-               45);
-    DrawTextTo(target.Dc(), MacroText(page == 0 ? L"IDS_TUTOR_2" : L"IDS_TUTOR_4"),
-               at(72, 164, kDesignWidth - 136, 24), Align(kMiddleRight, true), 45);
+    DrawTextTo(target.Dc(), MacroText(page == 0 ? L"IDS_TUTOR_1" : L"IDS_TUTOR_3"), at(32, 69, 610, 65), kTopLeft, 45);
+    DrawTextTo(target.Dc(), MacroText(page == 0 ? L"IDS_TUTOR_2" : L"IDS_TUTOR_4"), at(72, 164, kDesignWidth - 136, 24),
+               Align(kMiddleRight, true), 45);
     const HMODULE module = SkinModule();
     if (page == 0) {
         CBitmapDC arrow;
@@ -308,9 +307,9 @@ void CMacroWnd::CreateControls() {
     m_DeleteAllButton.Create(creation);
     const int deleteStyles[button::kStateCount] = {41, 41, 41, 41, 41, 41, 42};
     // The caption holds one line right of the bin, drawn smaller or cut when too wide (every language's fits).
-    m_DeleteAllButton.SetCaption(MacroText(L"IDS_DEL").c_str(), m_layout.deleteAllCaptionX,
-                                 m_layout.deleteAllCaptionY, m_layout.deleteAllCaptionWidth,
-                                 m_layout.deleteAllCaptionHeight, Align(kMiddleRight, false), deleteStyles, true);
+    m_DeleteAllButton.SetCaption(MacroText(L"IDS_DEL").c_str(), m_layout.deleteAllCaptionX, m_layout.deleteAllCaptionY,
+                                 m_layout.deleteAllCaptionWidth, m_layout.deleteAllCaptionHeight,
+                                 Align(kMiddleRight, false), deleteStyles, true);
 
     FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, m_switchDisabled[0].Dc());
     std::copy(std::begin(states), std::end(states), creation.statePictures);
