@@ -118,7 +118,7 @@ TEST_F(LanguageTextTest, TextOrFallbackWithTheMissingOneLoggedUnderTheCallersPla
     EXPECT_FALSE(log.Contains(L"no text for"));
 
     EXPECT_EQ(LanguageText(L"IDS_MISSING", {}, L"CMacroWnd"), L"");
-    EXPECT_TRUE(log.Contains(L"[Tapforge]CMacroWnd - no text for IDS_MISSING"));
+    EXPECT_TRUE(log.Contains(L"[Tapforge]CMacroWnd -> no text for IDS_MISSING"));
 }
 
 TEST_F(LanguageTextTest, NothingWithoutDestinationPathFileOrLanguageSection) {
