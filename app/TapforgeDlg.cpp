@@ -70,12 +70,6 @@ const SkinPreloadItem kStartupPreload[] = {
     {L"PROFILE_MANAGEMENT_BG", false, 1},
 };
 
-std::wstring LanguageText(const wchar_t* key, const wchar_t* fallback) {
-    std::wstring text;
-    if (!ReadLanguageText(key, &text, kLanguageTextUnits) || text.empty()) text = fallback;
-    return text;
-}
-
 constexpr KeyType kEditorTypes[] = {KEYTYPE_MACRO, KEYTYPE_LAUNCHAPP, KEYTYPE_LAUNCHWEBSITE};
 
 }  // namespace

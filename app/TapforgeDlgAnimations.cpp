@@ -8,6 +8,7 @@
 #include "core/log/CallGuarded.h"
 #include "core/log/Log.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/OverlayFrame.h"
 #include "ui/toolkit/win32/WindowPictures.h"
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
 
@@ -20,18 +21,6 @@ constexpr UI_ANIMATION_SECONDS kCommandFadeSeconds = 0.2;
 constexpr UI_ANIMATION_SECONDS kTabSeconds = 0.2;
 constexpr UI_ANIMATION_SECONDS kTabStagger = 0.005;
 constexpr UI_ANIMATION_SECONDS kDownArrowSeconds = 0.1;
-
-// Presents a premultiplied picture of the window's size on a layered window with a constant alpha.
-void PresentLayered(HWND window, HDC picture, int width, int height, BYTE alpha) {
-    SIZE size{width, height};
-    POINT origin{0, 0};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(window, nullptr, nullptr, &size, picture, &origin, 0, &blend, ULW_ALPHA);
-}
-
-void ClearPicture(const CBitmapDC& picture) {
-    if (picture.Bits()) std::memset(picture.Bits(), 0, static_cast<size_t>(picture.Width()) * picture.Height() * 4);
-}
 
 void RestoreButton(CTransparentButton& button) {
     if (HWND window = button.GetSafeHwnd()) {
@@ -88,7 +77,7 @@ public:
                             std::max(height, buffer.Dc() ? buffer.Height() : 0), larger, TRUE)) {
             return;
         }
-        ClearPicture(larger);
+        ClearDibPixels(larger);
         buffer = std::move(larger);
     }
     // Frees the shared buffer (no animation drawing on a parent is left).
@@ -197,7 +186,7 @@ private:
         if (background) {
             ::BitBlt(buffer.Dc(), 0, 0, width, height, background, area.left, area.top, SRCCOPY);
         } else {
-            ClearPicture(buffer);
+            ClearDibPixels(buffer);
         }
         ::GdiFlush();
         const PixelRows target = DibRowsOf(buffer.Dc());
@@ -216,10 +205,12 @@ private:
                                      drawn.height};
             ComposeZoomFrame(target, PixelRows{}, picture, rect, entry->Alpha());
         }
-        if (HDC dc = ::GetDCEx(m_parent, nullptr, DCX_CACHE | DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS)) {
-            ::BitBlt(dc, area.left, area.top, width, height, buffer.Dc(), 0, 0, SRCCOPY);
-            ::ReleaseDC(m_parent, dc);
+        const CWindowDC dc(m_parent, ::GetDCEx(m_parent, nullptr, DCX_CACHE | DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS));
+        if (!dc) {
+            LogMessage(L"GetDCEx failed", L"CButtonStage", false, ::GetLastError());
+            return;
         }
+        ::BitBlt(dc.Get(), area.left, area.top, width, height, buffer.Dc(), 0, 0, SRCCOPY);
     }
 
     HWND m_parent;
@@ -288,7 +279,8 @@ CTransparentButtonAlphaAnimation::CTransparentButtonAlphaAnimation(CTransparentB
       m_nFinalAlpha(ToAlpha(configuration.m_dFinalValue)) {
     const BYTE first = ToAlpha(configuration.m_dInitialValue);
     if (IsLayered(m_button.GetSafeHwnd()) && first != 255 && m_picture.Dc()) {
-        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.Width(), m_button.Height(), first);
+        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.Width(), m_button.Height(), first,
+                       L"CTransparentButtonAlphaAnimation");
     }
 }
 
@@ -309,7 +301,8 @@ void CTransparentButtonAlphaAnimation::OnUnitEnd() { m_onParent.End(m_nFinalAlph
 void CTransparentButtonAlphaAnimation::OnAlphaChanged(uint8_t current, uint8_t, uint8_t) {
     if (!m_picture.Dc()) return;
     if (IsLayered(m_button.GetSafeHwnd())) {
-        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.Width(), m_button.Height(), current);
+        PresentLayered(m_button.GetSafeHwnd(), m_picture.Dc(), m_button.Width(), m_button.Height(), current,
+                       L"CTransparentButtonAlphaAnimation");
     } else {
         m_onParent.ShowFrame(current, AnimationRect{0, 0, m_button.Width(), m_button.Height()});
     }
@@ -326,8 +319,9 @@ CTransparentButtonAlphaAndRectScaleAnimationSet::CTransparentButtonAlphaAndRectS
       m_nFinalAlpha(CTapforgeAlphaAnimationBase::ToAlpha(alpha.m_dFinalValue)) {
     // A layered tab shows nothing until its first frame.
     if (IsLayered(m_button.GetSafeHwnd()) && CreateMemoryDC(button.Width(), button.Height(), m_frame, TRUE)) {
-        ClearPicture(m_frame);
-        PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.Width(), m_button.Height(), 0);
+        ClearDibPixels(m_frame);
+        PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.Width(), m_button.Height(), 0,
+                       L"CTransparentButtonAlphaAndRectScaleAnimationSet");
     }
 }
 
@@ -352,13 +346,13 @@ void CTransparentButtonAlphaAndRectScaleAnimationSet::OnAlphaAndRectChanged(uint
         return;
     }
     if (!m_frame.Dc()) return;
-    ClearPicture(m_frame);
-    if (rect.width > 0 && rect.height > 0 && alpha > 0) {
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-        ::AlphaBlend(m_frame.Dc(), rect.x, rect.y, rect.width, rect.height, m_picture.Dc(), 0, 0, m_button.Width(),
-                     m_button.Height(), blend);
+    ClearDibPixels(m_frame);
+    if (alpha > 0) {
+        BlendPicture(m_frame.Dc(), rect.x, rect.y, rect.width, rect.height, m_picture.Dc(), 0, 0, m_button.Width(),
+                     m_button.Height(), alpha);
     }
-    PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.Width(), m_button.Height(), 255);
+    PresentLayered(m_button.GetSafeHwnd(), m_frame.Dc(), m_button.Width(), m_button.Height(), 255,
+                   L"CTransparentButtonAlphaAndRectScaleAnimationSet");
 }
 
 // The start-up's children
@@ -447,9 +441,10 @@ protected:
         Compose(current);
         if (m_bTaken) {
             CutWindow();
-            if (HDC dc = ::GetDC(m_set.m_view.dialog)) {
-                PaintFrame(dc);
-                ::ReleaseDC(m_set.m_view.dialog, dc);
+            if (const CWindowDC dc(m_set.m_view.dialog); dc) {
+                PaintFrame(dc.Get());
+            } else {
+                LogMessage(L"GetDC failed", L"CTapforgeDlgScaleUpAnimation", false, ::GetLastError());
             }
         }
         if (CTapforgeDlgStartupAnimationSet::s_onZoomFrame) CTapforgeDlgStartupAnimationSet::s_onZoomFrame();

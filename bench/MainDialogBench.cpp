@@ -38,7 +38,7 @@
 #include "app/StartupSwitches.h"
 #include "app/TapforgeDlg.h"
 #include "app/TapforgeDlgAnimations.h"
-#include "app/UnattendedHandlers.h"
+#include "core/profile/ProfileBroadcasts.h"
 #include "ui/toolkit/SkinScaling.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/TransparentButton.h"

@@ -7,6 +7,7 @@
 
 namespace {
 
+using testing_support::LogCapture;
 using testing_support::ScratchFolder;
 
 TEST(Language, IndexTable) {
@@ -106,6 +107,18 @@ TEST_F(LanguageTextTest, TextsAreCutToTheirBuffers) {
     EXPECT_TRUE(found);
     EXPECT_EQ(Read(L"0x409", L"IDS_LONG", &found), std::wstring(259, L'x'));
     EXPECT_EQ(Read(L"0x409", L"IDS_YES", &found, 2), L"Y");
+}
+
+TEST_F(LanguageTextTest, TextOrFallbackWithTheMissingOneLoggedUnderTheCallersPlace) {
+    g_tszLangID = L"0x411";
+    LogCapture log;
+    EXPECT_EQ(LanguageText(L"IDS_YES", L"fallback", L"CMacroWnd"), L"\x306F\x3044");
+    EXPECT_EQ(LanguageText(L"IDS_LONG"), std::wstring(1023, L'x'));  // the longer of the two buffers
+    EXPECT_EQ(LanguageText(L"IDS_EMPTY", L"Profiles"), L"Profiles");
+    EXPECT_FALSE(log.Contains(L"no text for"));
+
+    EXPECT_EQ(LanguageText(L"IDS_MISSING", {}, L"CMacroWnd"), L"");
+    EXPECT_TRUE(log.Contains(L"[Tapforge]CMacroWnd -> no text for IDS_MISSING"));
 }
 
 TEST_F(LanguageTextTest, NothingWithoutDestinationPathFileOrLanguageSection) {

@@ -20,6 +20,7 @@
 #include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/MouseEventCtrl.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/OverlayFrame.h"
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
 #include "ui/toolkit/win32/Wnd.h"
 #include "ui/toolkit/win32/StyledText.h"
@@ -485,6 +486,78 @@ TEST_F(DrawingHelpersTest, MemoryDCPicturesAre32BitWithAlpha) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(cleared[i], 0u);
     EXPECT_FALSE(blank.CreateBlank(0, 2));
     EXPECT_FALSE(blank.m_bValid);
+}
+
+TEST_F(DrawingHelpersTest, PlainOverlayFrameIsThePictureOverWhatLiesUnderItMadeOpaque) {
+    CBitmapDC picture;  // one half transparent red pixel, premultiplied, stretched over the frame
+    ASSERT_TRUE(CreateMemoryDC(1, 1, picture, TRUE));
+    static_cast<uint32_t*>(picture.Bits())[0] = 0x80800000u;
+    CBitmapDC under;
+    ASSERT_TRUE(CreateMemoryDC(2, 1, under, TRUE));
+    static_cast<uint32_t*>(under.Bits())[0] = 0x000000FEu;  // blue, its alpha left 0 as a screen copy has it
+    static_cast<uint32_t*>(under.Bits())[1] = 0x0000FE00u;  // green
+    CBitmapDC frame;
+    ASSERT_TRUE(CreateMemoryDC(2, 1, frame, TRUE));
+
+    struct Case {
+        const CBitmapDC* under;
+        BYTE alpha;
+        uint32_t left, right;  // 0xAARRGGBB
+    };
+    const CBitmapDC none;
+    const Case cases[] = {
+        {&under, 255, 0xFF80007Fu, 0xFF807F00u},  // red over half of what lies under
+        {&none, 255, 0xFF800000u, 0xFF800000u},   // nothing under: black
+        {&under, 0, 0xFF0000FEu, 0xFF00FE00u},    // the fade's first frame shows what lies under
+    };
+    for (const Case& c : cases) {
+        ComposeOverUnder(frame, *c.under, picture.Dc(), 1, 1, c.alpha);
+        ::GdiFlush();
+        const auto* bits = static_cast<const uint32_t*>(frame.Bits());
+        for (int i = 0; i < 2; ++i) {
+            const uint32_t expected = i == 0 ? c.left : c.right;
+            const uint32_t got = bits[i];
+            EXPECT_EQ(got >> 24, 0xFFu) << "opaque " << i;
+            for (int shift : {0, 8, 16}) {  // AlphaBlend may round a channel either way
+                EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((expected >> shift) & 0xFF), 1)
+                    << std::hex << got << " " << expected << " alpha " << static_cast<int>(c.alpha);
+            }
+        }
+    }
+}
+
+TEST_F(DrawingHelpersTest, FrameTimerTicksUntilStoppedAndOutlivesItsWindow) {
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    constexpr UINT_PTR kId = 7;
+    CFrameTimer timer(kId, 10, L"FrameTimerTest");
+    EXPECT_FALSE(timer.Start(nullptr));
+    EXPECT_FALSE(timer.Running());
+    ASSERT_TRUE(timer.Start(window));
+    EXPECT_TRUE(timer.Running());
+    EXPECT_TRUE(timer.IsTick(kId));
+    EXPECT_FALSE(timer.IsTick(kId + 1));
+
+    // A tick arrives (bounded wait); once stopped, the timer's messages are gone from the queue.
+    const DWORD until = ::GetTickCount() + 5000;
+    bool ticked = false;
+    MSG message;
+    while (!ticked && static_cast<int>(until - ::GetTickCount()) > 0) {
+        if (::PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+            ticked = message.wParam == kId;
+        } else {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_TIMER);
+        }
+    }
+    EXPECT_TRUE(ticked);
+    timer.Stop();
+    EXPECT_FALSE(timer.Running());
+    EXPECT_FALSE(::KillTimer(window, kId)) << "the timer was already killed";
+
+    ASSERT_TRUE(timer.Start(window));
+    ::DestroyWindow(window);
+    timer.Stop();  // the window took its timer with it: nothing left to kill, nothing fails
+    EXPECT_FALSE(timer.Running());
 }
 
 TEST_F(DrawingHelpersTest, DoubleBufferKeepsTheTargetsCoordinates) {

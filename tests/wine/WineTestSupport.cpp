@@ -8,8 +8,8 @@
 
 #include "TestSupport.h"
 #include "app/StartupState.h"
-#include "app/UnattendedHandlers.h"
 #include "core/log/Log.h"
+#include "core/profile/ProfileBroadcasts.h"
 #include "text/WideText.h"
 #include "platform/Folders.h"
 #include "platform/win32/Win32Owners.h"

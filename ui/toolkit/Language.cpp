@@ -1,6 +1,7 @@
 #include "ui/toolkit/Language.h"
 
 #include "core/ini/IniFile.h"
+#include "core/log/Log.h"
 #include "text/WideText.h"
 #include "platform/Locale.h"
 #include "ui/toolkit/UiGlobals.h"
@@ -73,4 +74,11 @@ bool ReadLanguageText(std::wstring_view key, std::wstring* destination, size_t d
 
     *destination = text::CutToUtf16Units(value, destinationUnits - 1);
     return true;
+}
+
+std::wstring LanguageText(std::wstring_view key, std::wstring_view fallback, std::wstring_view place) {
+    std::wstring text;
+    if (ReadLanguageText(key, &text, kLanguageTextUnits) && !text.empty()) return text;
+    if (!place.empty()) LogMessage(L"no text for " + std::wstring(key), place, false);
+    return std::wstring(fallback);
 }

@@ -43,3 +43,8 @@ std::wstring ProgramIniPathFor(const std::wstring& executablePath);
 // to the one listed under "0x409"; a key missing from that section is read from "English". Returns false
 // and leaves destination unchanged when destination is null, no INI path is set, or no text is found.
 bool ReadLanguageText(std::wstring_view key, std::wstring* destination, size_t destinationUnits = kLabelUnits);
+
+// The text of key for the current language, read up to kLanguageTextUnits - 1 units. When there is none,
+// returns fallback and, when place is given, logs "no text for <key>" under place as a failure. The
+// windows whose texts have a built-in fallback pass no place: their missing text is not a fault.
+std::wstring LanguageText(std::wstring_view key, std::wstring_view fallback = {}, std::wstring_view place = {});

@@ -134,13 +134,11 @@ private:
     CTransparentButton m_BrowseBtn;
     CScrollWnd m_ScrollBar;
 
-    CWindowDC m_hWndDC;
     CBitmapDC m_hBackDC;    // what the window shows
     CBitmapDC m_hListBgDC;  // the back buffer before any tile is drawn
     CBitmapDC m_hStripDC;   // rendered tiles, 32-bit premultiplied
     CBitmapDC m_hFocusDC;
     CBitmapDC m_hHoverDC;
-    int m_nWidth = 0, m_nHeight = 0;
     RECT m_rcList{};  // the list area in client coordinates
     GridGeometry m_Geometry;
     CRowStrip m_Strip;  // which tile rows the strip holds and which of them are drawn

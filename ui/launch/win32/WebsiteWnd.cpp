@@ -18,6 +18,7 @@
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/ControlMessages.h"
 #include "ui/toolkit/WorkerThread.h"
+#include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/StyledText.h"
 
 namespace {
@@ -120,11 +121,7 @@ BOOL CWebsiteWnd::Create(HWND hParent, HDC hParentBackDC, int x, int y, int widt
         return FALSE;
     }
     // The background: the parent's picture under the window, the list's background and the description.
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-    ::ReleaseDC(nullptr, screen);
-    if (!m_back.Attach(dc, bitmap, width, height)) return FALSE;
+    if (!CreateMemoryDC(width, height, m_back, FALSE)) return FALSE;
     if (hParentBackDC) ::BitBlt(m_back.Dc(), 0, 0, width, height, hParentBackDC, x, y, SRCCOPY);
     {
         Gdiplus::Graphics graphics(m_back.Dc());

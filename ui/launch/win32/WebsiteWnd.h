@@ -81,5 +81,4 @@ private:
     launch::CIconFetchQueue m_fetches;
     std::shared_ptr<CFetchMailbox> m_mailbox;  // shared with the running workers
     int m_nSelected = -1;
-    int m_nWidth = 0, m_nHeight = 0;
 };

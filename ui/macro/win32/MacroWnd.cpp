@@ -60,11 +60,8 @@ void Blend(HDC target, int x, int y, const CBitmapDC& picture, int width = -1, i
                  picture.Dc(), 0, 0, picture.Width(), picture.Height());
 }
 
-std::wstring LanguageText(const wchar_t* key) {
-    std::wstring text;
-    if (!ReadLanguageText(key, &text)) LogMessage(text::Format(L"no text for %ls", key), kPlace, false);
-    return text;
-}
+// The window's texts: a missing one is logged under the window's name and drawn empty.
+std::wstring MacroText(const wchar_t* key) { return LanguageText(key, {}, kPlace); }
 
 const wchar_t* const kIconNames[][2] = {
     {L"KEY_PRESS_NORMAL", L"KEY_PRESS_SELECTED"},
@@ -141,10 +138,10 @@ BOOL CMacroWnd::Create(HWND parent, HDC parentBackDC, int x, int y, int width, i
     }
     m_layout = macro::MacroLayout::Make([](int v) { return ScaleLayout(v); });
     m_bRightToLeft = g_wLangID == kArabicLangId;
-    m_szStop = LanguageText(L"IDS_STOP");
-    m_szRec = LanguageText(L"IDS_REC");
+    m_szStop = MacroText(L"IDS_STOP");
+    m_szRec = MacroText(L"IDS_REC");
     KeyBoardMessageId();
-    m_wndDC = CWindowDC(m_hWnd);
+    m_hWndDC = CWindowDC(m_hWnd);
     LoadImages();
     if (!BuildSurfaces()) LogMessage(L"surfaces not built", kPlace, false);
     Present(0, 0, m_nWidth, m_nHeight);
@@ -214,14 +211,14 @@ bool CMacroWnd::BuildSurfaces() {
     m_strip.Reset(0, static_cast<int>(MAX_KEY_COUNT), false);
 
     const int W = kDesignWidth;
-    DrawTextTo(m_back.Dc(), LanguageText(L"IDS_INST"), Scaled(47, 1, 214, 38), Align(kMiddleLeft, false), 41);
-    DrawTextTo(m_back.Dc(), LanguageText(L"IDS_DELAY"), Scaled(W - 440, 1, 214, 38), Align(kMiddleRight, false), 41);
+    DrawTextTo(m_back.Dc(), MacroText(L"IDS_INST"), Scaled(47, 1, 214, 38), Align(kMiddleLeft, false), 41);
+    DrawTextTo(m_back.Dc(), MacroText(L"IDS_DELAY"), Scaled(W - 440, 1, 214, 38), Align(kMiddleRight, false), 41);
     {
         // One line between the switch and the counter (at x 405), drawn smaller when too wide, down to 70 % (the
         // longest translation needs it): a second line would reach the delay box below.
         Gdiplus::Graphics graphics(m_back.Dc());
         PrepareText(graphics);
-        DrawStyledCaption(graphics, LanguageText(L"IDS_FIXDELAY").c_str(), Scaled(106, 284, 298, 32),
+        DrawStyledCaption(graphics, MacroText(L"IDS_FIXDELAY").c_str(), Scaled(106, 284, 298, 32),
                           Align(kMiddleLeft, true), 44, true, 0.7f);
     }
     DrawTextTo(m_back.Dc(), L"ms (400~1200ms)", Scaled(206, 316, 190, 32), Align(kTopLeft, true), 44);
@@ -252,10 +249,9 @@ void CMacroWnd::RenderTutorPage(int page, CBitmapDC& target) {
         r.Y -= m_rcTutor.top;
         return r;
     };
-    DrawTextTo(target.Dc(), LanguageText(page == 0 ? L"IDS_TUTOR_1" : L"IDS_TUTOR_3"), at(32, 69, 610, 65), kTopLeft,
-               45);
-    DrawTextTo(target.Dc(), LanguageText(page == 0 ? L"IDS_TUTOR_2" : L"IDS_TUTOR_4"),
-               at(72, 164, kDesignWidth - 136, 24), Align(kMiddleRight, true), 45);
+    DrawTextTo(target.Dc(), MacroText(page == 0 ? L"IDS_TUTOR_1" : L"IDS_TUTOR_3"), at(32, 69, 610, 65), kTopLeft, 45);
+    DrawTextTo(target.Dc(), MacroText(page == 0 ? L"IDS_TUTOR_2" : L"IDS_TUTOR_4"), at(72, 164, kDesignWidth - 136, 24),
+               Align(kMiddleRight, true), 45);
     const HMODULE module = SkinModule();
     if (page == 0) {
         CBitmapDC arrow;
@@ -311,9 +307,9 @@ void CMacroWnd::CreateControls() {
     m_DeleteAllButton.Create(creation);
     const int deleteStyles[button::kStateCount] = {41, 41, 41, 41, 41, 41, 42};
     // The caption holds one line right of the bin, drawn smaller or cut when too wide (every language's fits).
-    m_DeleteAllButton.SetCaption(LanguageText(L"IDS_DEL").c_str(), m_layout.deleteAllCaptionX,
-                                 m_layout.deleteAllCaptionY, m_layout.deleteAllCaptionWidth,
-                                 m_layout.deleteAllCaptionHeight, Align(kMiddleRight, false), deleteStyles, true);
+    m_DeleteAllButton.SetCaption(MacroText(L"IDS_DEL").c_str(), m_layout.deleteAllCaptionX, m_layout.deleteAllCaptionY,
+                                 m_layout.deleteAllCaptionWidth, m_layout.deleteAllCaptionHeight,
+                                 Align(kMiddleRight, false), deleteStyles, true);
 
     FillStates(states, m_switchPictures[0].Dc(), m_switchPictures[1].Dc(), nullptr, m_switchDisabled[0].Dc());
     std::copy(std::begin(states), std::end(states), creation.statePictures);
@@ -335,7 +331,7 @@ void CMacroWnd::Destroy() {
     m_RecButton.ReleaseButton();
     m_DeleteAllButton.ReleaseButton();
     m_FixDelayButton.ReleaseButton();
-    m_wndDC.Reset();
+    m_hWndDC.Reset();
     DestroyChild();
     m_back.Reset();
     m_listBg.Reset();
@@ -353,7 +349,7 @@ void CMacroWnd::Destroy() {
 // Drawing
 
 void CMacroWnd::Present(int x, int y, int width, int height) {
-    if (m_wndDC.Get() && m_back) ::BitBlt(m_wndDC.Get(), x, y, width, height, m_back.Dc(), x, y, SRCCOPY);
+    if (m_hWndDC.Get() && m_back) ::BitBlt(m_hWndDC.Get(), x, y, width, height, m_back.Dc(), x, y, SRCCOPY);
 }
 
 void CMacroWnd::PresentList() {

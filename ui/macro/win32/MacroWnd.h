@@ -169,8 +169,6 @@ private:
 
     HWND m_hParent = nullptr;
     HDC m_hParentBackDC = nullptr;
-    int m_nX = 0, m_nY = 0, m_nWidth = 0, m_nHeight = 0;
-    CWindowDC m_wndDC;
     CBitmapDC m_back;       // the window's picture
     CBitmapDC m_listBg;     // the back buffer after the list background, before any row
     CBitmapDC m_keyView;    // every row, row i at y = i x row height, black between

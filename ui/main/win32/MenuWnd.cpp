@@ -23,10 +23,6 @@ const std::wstring& ItemText(int item) {
 
 }  // namespace
 
-CMenuWnd::~CMenuWnd() {
-    if (m_hWnd) ::KillTimer(m_hWnd, kOverlayTimer);
-}
-
 BOOL CMenuWnd::Create(HWND parent, int width, int height) {
     if (m_bCreated) return TRUE;
     if (!CreateChild(kMenuClass, parent, WS_CLIPSIBLINGS, 0, 0, width, height, g_bLayeredChild ? WS_EX_LAYERED : 0)) {
@@ -56,9 +52,7 @@ void CMenuWnd::SetTargets(bool animate) {
         m_colours[item].SetTarget(MenuItemTarget(item, m_nType, m_nHover), animate, now);
         running = running || m_colours[item].Running();
     }
-    if (running && !m_bTimer) {
-        m_bTimer = ::SetTimer(m_hWnd, kOverlayTimer, kMenuColourMs, nullptr) != 0;
-    }
+    if (running && !m_timer.Running()) m_timer.Start(m_hWnd);
 }
 
 void CMenuWnd::Show(int x, int y, int key, int type) {
@@ -86,8 +80,7 @@ void CMenuWnd::Show(int x, int y, int key, int type) {
 void CMenuWnd::Hide() {
     if (!m_bShown) return;
     m_bShown = false;
-    if (m_bTimer) ::KillTimer(m_hWnd, kOverlayTimer);
-    m_bTimer = false;
+    m_timer.Stop();
     ::ShowWindow(m_hWnd, SW_HIDE);
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     m_nHover = -1;
@@ -125,14 +118,7 @@ void CMenuWnd::PresentFrame(HDC frame) {
         return;
     }
     if (!m_buffer) return;
-    if (m_under) {
-        ::BitBlt(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, m_under.Dc(), 0, 0, SRCCOPY);
-    } else {
-        ::PatBlt(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, BLACKNESS);
-    }
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, frame, 0, 0, m_nWidth, m_nHeight, blend);
-    MakeDibOpaque(m_buffer);
+    ComposeOverUnder(m_buffer, m_under, frame, m_nWidth, m_nHeight, 255);
     PresentOverlayFrame(m_hWnd, m_buffer, 255, L"CMenuWnd");
 }
 
@@ -190,10 +176,7 @@ void CMenuWnd::OnColourTimer() {
         changed = colour.Tick(now) || changed;
         running = running || colour.Running();
     }
-    if (!running) {
-        ::KillTimer(m_hWnd, kOverlayTimer);
-        m_bTimer = false;
-    }
+    if (!running) m_timer.Stop();
     if (changed && m_bShown) {
         Compose();
         PresentFrame(m_picture.Dc());
@@ -203,13 +186,7 @@ void CMenuWnd::OnColourTimer() {
 LRESULT CMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT:
-            if (g_bLayeredChild || !m_buffer) {
-                ::ValidateRect(m_hWnd, nullptr);
-                return 0;
-            }
-            PaintFromBuffer(m_buffer);
-            return 0;
+        case WM_PAINT: PaintOverlay(m_buffer); return 0;
         case WM_MOUSEMOVE:
             if (m_bShown) OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             return 0;
@@ -229,7 +206,7 @@ LRESULT CMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (m_bShown && reinterpret_cast<HWND>(lParam) != m_hWnd) Hide();
             return 0;
         case WM_TIMER:
-            if (wParam == kOverlayTimer) OnColourTimer();
+            if (m_timer.IsTick(wParam)) OnColourTimer();
             return 0;
         default: break;
     }

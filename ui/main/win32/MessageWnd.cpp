@@ -86,7 +86,7 @@ BOOL CMessageWnd::Open(HWND dialog, HWND owner, HDC backdropDC, HDC boxDC, const
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     CreateButtons(buttonDCs);
     ::SetFocus(m_hWnd);
-    ::SetTimer(m_hWnd, kOverlayTimer, kOverlayFadeMs, nullptr);
+    m_timer.Start(m_hWnd);
     return TRUE;
 }
 
@@ -256,7 +256,7 @@ void CMessageWnd::MoveKeyboardTo(int focus) {
 
 void CMessageWnd::Close() {
     if (!m_bCreated) return;
-    if (m_hWnd) ::KillTimer(m_hWnd, kOverlayTimer);
+    m_timer.Stop();
     for (std::unique_ptr<CTransparentButton>& button : m_buttons) {
         if (button) button->ReleaseButton();
         button.reset();
@@ -275,18 +275,12 @@ void CMessageWnd::Close() {
 LRESULT CMessageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT:
-            if (g_bLayeredChild) {
-                ::ValidateRect(m_hWnd, nullptr);
-                return 0;
-            }
-            PaintFromBuffer(m_buffer);
-            return 0;
+        case WM_PAINT: PaintOverlay(m_buffer); return 0;
         case WM_TIMER:
-            if (wParam == kOverlayTimer) {
+            if (m_timer.IsTick(wParam)) {
                 const COverlayFade::Tick tick = m_fade.Next();
                 DrawFrame(tick.alpha);
-                if (tick.finished) ::KillTimer(m_hWnd, kOverlayTimer);
+                if (tick.finished) m_timer.Stop();
             }
             return 0;
         case WM_GETDLGCODE: return DLGC_WANTALLKEYS;

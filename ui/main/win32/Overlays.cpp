@@ -5,6 +5,7 @@
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/ToolkitMessages.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/WindowPictures.h"
 
 namespace {
 
@@ -13,33 +14,7 @@ constexpr wchar_t kMoveClass[] = L"Tapforge Move";
 
 }  // namespace
 
-bool PresentLayered(HWND window, HDC picture, int width, int height, BYTE alpha, const wchar_t* place) {
-    if (!window || !picture) return false;
-    SIZE size{width, height};
-    POINT source{0, 0};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-    if (!::UpdateLayeredWindow(window, nullptr, nullptr, &size, picture, &source, 0, &blend, ULW_ALPHA)) {
-        LogMessage(L"UpdateLayeredWindow failed", place, false, ::GetLastError());
-        return false;
-    }
-    return true;
-}
-
-void PresentOverlayFrame(HWND window, const CBitmapDC& frame, BYTE alpha, const wchar_t* place) {
-    if (!window || !frame) return;
-    if (g_bLayeredChild) {
-        PresentLayered(window, frame.Dc(), frame.Width(), frame.Height(), alpha, place);
-        return;
-    }
-    ::InvalidateRect(window, nullptr, FALSE);
-    ::UpdateWindow(window);
-}
-
 // Recording mask
-
-CMaskWnd::~CMaskWnd() {
-    if (m_hWnd) ::KillTimer(m_hWnd, kOverlayTimer);
-}
 
 BOOL CMaskWnd::Create(HWND parent, int x, int y, int width, int height, float rate) {
     if (m_bCreated) return TRUE;
@@ -65,15 +40,15 @@ void CMaskWnd::Show() {
         CaptureScreenBehind(m_snapshot.Dc(), m_hWnd);
         MakeDibOpaque(m_snapshot);
     }
-    ::KillTimer(m_hWnd, kOverlayTimer);
+    m_timer.Stop();
     DrawFrame(m_fade.Start());
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    ::SetTimer(m_hWnd, kOverlayTimer, kOverlayFadeMs, nullptr);
+    m_timer.Start(m_hWnd);
 }
 
 void CMaskWnd::Hide() {
     if (!m_bCreated) return;
-    ::KillTimer(m_hWnd, kOverlayTimer);
+    m_timer.Stop();
     ::ShowWindow(m_hWnd, SW_HIDE);
     m_snapshot.Reset();
 }
@@ -81,46 +56,30 @@ void CMaskWnd::Hide() {
 void CMaskWnd::DrawFrame(int alpha) {
     if (!m_buffer || alpha < 0) return;
     m_nShownAlpha = alpha;
-    HDC picture = m_picture.Dc();
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(g_bLayeredChild ? 255 : alpha), AC_SRC_ALPHA};
+    // Layered, the picture is pushed whole and faded by the constant alpha; plain, it is blended at the
+    // fade's alpha over the screen under the mask.
     if (g_bLayeredChild) {
         ClearDibPixels(m_buffer);
-        if (picture) {
-            ::AlphaBlend(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, picture, 0, 0, m_picture.Width(), m_picture.Height(),
-                         blend);
-        }
+        BlendPicture(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, m_picture.Dc(), 0, 0, m_picture.Width(),
+                     m_picture.Height());
         PresentOverlayFrame(m_hWnd, m_buffer, static_cast<BYTE>(alpha), L"CMaskWnd");
         return;
     }
-    if (m_snapshot) {
-        ::BitBlt(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, m_snapshot.Dc(), 0, 0, SRCCOPY);
-    } else {
-        ::PatBlt(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, BLACKNESS);
-    }
-    if (picture) {
-        ::AlphaBlend(m_buffer.Dc(), 0, 0, m_nWidth, m_nHeight, picture, 0, 0, m_picture.Width(), m_picture.Height(),
-                     blend);
-    }
-    MakeDibOpaque(m_buffer);
+    ComposeOverUnder(m_buffer, m_snapshot, m_picture.Dc(), m_picture.Width(), m_picture.Height(),
+                     static_cast<BYTE>(alpha));
     PresentOverlayFrame(m_hWnd, m_buffer, 255, L"CMaskWnd");
 }
 
 LRESULT CMaskWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT:
-            if (g_bLayeredChild) {
-                ::ValidateRect(m_hWnd, nullptr);
-                return 0;
-            }
-            PaintFromBuffer(m_buffer);
-            return 0;
+        case WM_PAINT: PaintOverlay(m_buffer); return 0;
         case WM_TIMER:
-            if (wParam == kOverlayTimer) {
+            if (m_timer.IsTick(wParam)) {
                 const COverlayFade::Tick tick = m_fade.Next();
                 DrawFrame(tick.alpha);
                 if (tick.finished) {
-                    ::KillTimer(m_hWnd, kOverlayTimer);
+                    m_timer.Stop();
                     m_snapshot.Reset();
                 }
             }

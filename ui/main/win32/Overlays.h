@@ -6,7 +6,8 @@
 //
 // Two presentation modes, as the skinned buttons: where g_bLayeredChild is set the mask, the menu and the
 // message box are layered child windows whose pictures are pushed with UpdateLayeredWindow; otherwise they
-// paint an opaque back buffer made over a copy of what the screen showed under them.
+// paint an opaque back buffer made over a copy of what the screen showed under them. Both go through the
+// toolkit's overlay frame code (ui/toolkit/win32/OverlayFrame.h).
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "ui/main/OverlayRules.h"
 #include "ui/toolkit/win32/SkinImages.h"
 #include "platform/win32/Win32Owners.h"
+#include "ui/toolkit/win32/OverlayFrame.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 #include "ui/toolkit/win32/TransparentButton.h"
 #include "ui/toolkit/win32/Wnd.h"
@@ -26,20 +28,11 @@ inline constexpr UINT_PTR kOverlayTimer = 1;
 inline constexpr UINT kOverlayFadeMs = 30;
 inline constexpr UINT kMenuColourMs = 36;
 
-// Pushes a picture of width x height as a layered window's content with per-pixel alpha and the constant
-// alpha; false (logged with place) when the system refuses.
-bool PresentLayered(HWND window, HDC picture, int width, int height, BYTE alpha, const wchar_t* place);
-// Shows an overlay's frame (a DIB of the window's size) in the presentation mode in force: pushed as a
-// layered window's content at the constant alpha, or painted now from the window's back buffer (frame)
-// through WM_PAINT.
-void PresentOverlayFrame(HWND window, const CBitmapDC& frame, BYTE alpha, const wchar_t* place);
-
 // The veil over the editor while a macro is recorded: "BLACK_MASK_WHEN_RECORDING" fading in over five frames
 // 30 ms apart to full opacity. It does not fade out; the owner hides it at once.
 class CMaskWnd : public CSkinnedChildWnd {
 public:
     CMaskWnd() = default;
-    ~CMaskWnd() override;
 
     // A hidden child of parent at (x, y, width, height); rate is the DPI rate the picture is scaled by.
     BOOL Create(HWND parent, int x, int y, int width, int height, float rate);
@@ -62,6 +55,7 @@ private:
     CBitmapDC m_snapshot;  // plain windows: the screen under the mask while it fades
     CBitmapDC m_buffer;    // the frame
     COverlayFade m_fade;
+    CFrameTimer m_timer{kOverlayTimer, kOverlayFadeMs, L"CMaskWnd"};
     int m_nShownAlpha = 0;
 };
 
@@ -72,7 +66,6 @@ private:
 class CMenuWnd : public CSkinnedChildWnd {
 public:
     CMenuWnd() = default;
-    ~CMenuWnd() override;
 
     // A hidden child of parent, width x height pixels (the owner passes ScaleLayout(180) x ScaleLayout(99)).
     BOOL Create(HWND parent, int width, int height);
@@ -116,7 +109,8 @@ private:
     int m_nType = 0;
     int m_nHover = -1;
     CMenuItemColour m_colours[kMenuItemCount];
-    bool m_bTimer = false;
+    // Runs while an item's colour changes.
+    CFrameTimer m_timer{kOverlayTimer, kMenuColourMs, L"CMenuWnd"};
     CBitmapDC m_menuPicture;  // "SUB_MENU" at the menu's size
     CBitmapDC m_picture;      // the composed menu
     CBitmapDC m_under;        // plain windows: the screen under the menu
@@ -190,6 +184,7 @@ private:
     float m_fCloseRate = 0.0f;
     std::unique_ptr<CTransparentButton> m_buttons[3];  // yes (a told message's one button), no, close
     COverlayFade m_fade;
+    CFrameTimer m_timer{kOverlayTimer, kOverlayFadeMs, L"CMessageWnd"};
     int m_nShownAlpha = 0;
     int m_nFocus = 0;
     bool m_bAnswered = false;

@@ -31,12 +31,6 @@ const int kHookIndex[button::kStateCount] = {0, 0, 0, 1, 1, 1, 0};
 constexpr int kNameAlign = 3;  // left, middle
 constexpr size_t kNameUnits = 259;
 
-std::wstring LanguageText(const wchar_t* key, const wchar_t* fallback) {
-    std::wstring text;
-    if (!ReadLanguageText(key, &text, kLanguageTextUnits) || text.empty()) text = fallback;
-    return text;
-}
-
 // The words of a refused import: why the file is not taken.
 const wchar_t* RefusalText(ImportRefusal refusal) {
     switch (refusal) {

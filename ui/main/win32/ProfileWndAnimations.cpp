@@ -10,6 +10,7 @@
 #include "ui/toolkit/PictureResample.h"
 #include "ui/toolkit/WorkerThread.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
+#include "ui/toolkit/win32/OverlayFrame.h"
 #include "ui/toolkit/win32/WindowPictures.h"
 
 namespace {
@@ -64,10 +65,7 @@ void CTransparentButtonRotationAnimation::OnRotationChanged(double current, doub
         graphics.DrawImage(m_picture.get(), Gdiplus::Rect(0, 0, width, height));
     }
     if (IsLayered(window)) {
-        SIZE size{width, height};
-        POINT origin{0, 0};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::UpdateLayeredWindow(window, nullptr, nullptr, &size, m_frame.Dc(), &origin, 0, &blend, ULW_ALPHA);
+        PresentLayered(window, m_frame.Dc(), width, height, 255, L"CTransparentButtonRotationAnimation");
     } else if (const CWindowDC dc(window); dc) {
         ::BitBlt(dc.Get(), 0, 0, width, height, m_frame.Dc(), 0, 0, SRCCOPY);
     }

@@ -14,13 +14,13 @@ void CFadeDialogEffect::StartFadeOut(HWND hWnd) {
     }
     m_steps.Start();
     m_nStep = 3;
-    if (!::SetTimer(hWnd, kExitFadeTimer, 30, nullptr)) LogMessage(L"SetTimer failed", kPlace, false);
+    m_timer.Start(hWnd);
 }
 
 void CFadeDialogEffect::OnFadeTimer() {
     const CExitFadeSteps::Tick tick = m_steps.Next();
     if (tick.finished) {
-        ::KillTimer(m_hWnd, kExitFadeTimer);
+        m_timer.Stop();
         m_nStep = 0;
         ::PostMessageW(m_hWnd, static_cast<UINT>(m_nMessage), 0, 0);
     } else if (tick.alpha >= 0) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "ui/toolkit/ProgressRules.h"
+#include "ui/toolkit/win32/OverlayFrame.h"
 
 inline constexpr UINT_PTR kExitFadeTimer = 66;
 
@@ -24,4 +25,5 @@ public:
 
 private:
     CExitFadeSteps m_steps;
+    CFrameTimer m_timer{kExitFadeTimer, 30, L"CFadeDialogEffect::StartFadeOut"};
 };

@@ -41,7 +41,7 @@ BOOL CProgressWnd::Create(HWND parent, HDC veilDC, int width, int height) {
 
     m_bFading = TRUE;
     m_nFadeStep = 1;
-    ::SetTimer(m_hWnd, kProgressFadeTimer, 30, nullptr);
+    m_fadeTimer.Start(m_hWnd);
     DrawFadeFrame(false);
 
     m_nShownPercent = 0;
@@ -55,7 +55,7 @@ BOOL CProgressWnd::Create(HWND parent, HDC veilDC, int width, int height) {
 
 void CProgressWnd::DrawFadeFrame(bool fromTimer) {
     if (fromTimer && m_nFadeStep >= kVeilFadeSteps) {
-        ::KillTimer(m_hWnd, kProgressFadeTimer);
+        m_fadeTimer.Stop();
         m_bFading = FALSE;
     }
     if (!m_hBufferDC) return;
@@ -129,7 +129,7 @@ LRESULT CProgressWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: PaintFromBuffer(m_hBufferDC); return 0;
         case WM_TIMER:
-            if (wParam == kProgressFadeTimer && m_bFading) {
+            if (m_fadeTimer.IsTick(wParam) && m_bFading) {
                 DrawFadeFrame(true);
                 DrawProgress(m_nShownPercent, true, false);
                 CopyToWindow(m_rcWnd);
@@ -142,7 +142,7 @@ LRESULT CProgressWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CProgressWnd::Release() {
     if (!m_bCreated) return;
-    if (m_hWnd) ::KillTimer(m_hWnd, kProgressFadeTimer);
+    m_fadeTimer.Stop();
     m_pPicture.reset();
     m_hBlurDC.Reset();
     m_hPictureBackDC.Reset();

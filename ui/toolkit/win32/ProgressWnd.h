@@ -15,6 +15,7 @@
 #include "ui/toolkit/ProgressRules.h"
 #include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/win32/BlurBackdrop.h"
+#include "ui/toolkit/win32/OverlayFrame.h"
 #include "ui/toolkit/win32/SkinnedChildWnd.h"
 
 inline constexpr UINT_PTR kProgressFadeTimer = 1;
@@ -69,4 +70,5 @@ private:
     const std::atomic<int32_t>* m_pPercentage = nullptr;
     BlurredCaptureSource m_blurSource = &CaptureBlurredWindow;
     int m_nPictureReloads = 0;
+    CFrameTimer m_fadeTimer{kProgressFadeTimer, 30, L"CProgressWnd"};
 };

@@ -3,6 +3,7 @@
 #include "core/log/Log.h"
 #include "ui/toolkit/UiGlobals.h"
 #include "ui/toolkit/win32/SkinImages.h"
+#include "ui/toolkit/win32/TransparentButton.h"  // g_bLayeredChild
 
 namespace {
 
@@ -67,6 +68,14 @@ bool CSkinnedChildWnd::CreateControlWindow(const wchar_t* className, HWND parent
 void CSkinnedChildWnd::DestroyChild() {
     if (m_hWnd) ::DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
+}
+
+void CSkinnedChildWnd::PaintOverlay(const CBitmapDC& buffer) {
+    if (g_bLayeredChild || !buffer) {
+        ::ValidateRect(m_hWnd, nullptr);
+        return;
+    }
+    PaintFromBuffer(buffer);
 }
 
 void CSkinnedChildWnd::PaintFromBuffer(const CBitmapDC& buffer) {

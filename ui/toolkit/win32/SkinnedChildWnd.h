@@ -46,4 +46,7 @@ protected:
     void DestroyChild();
     // Answers WM_PAINT by copying the paint rectangle from the back buffer (nothing while there is none).
     void PaintFromBuffer(const CBitmapDC& buffer);
+    // Answers an overlay's WM_PAINT (win32/OverlayFrame.h): a layered overlay shows what was pushed to it and
+    // only validates; a plain one copies from its back buffer.
+    void PaintOverlay(const CBitmapDC& buffer);
 };
