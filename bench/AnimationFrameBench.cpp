@@ -100,12 +100,14 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::vector<double> copies, stretches;
     for (int i = 0; i < g_runs * 4; ++i) {
-        HDC dc = ::GetDC(animated.GetSafeHwnd());
-        const double start = BenchNow();
-        ::BitBlt(dc, 0, 0, width, height, animated.GetPictureDC(), 0, 0, SRCCOPY);
-        ::GdiFlush();
-        const double copied = BenchNow();
-        ::ReleaseDC(animated.GetSafeHwnd(), dc);
+        double start = 0, copied = 0;
+        {
+            const CWindowDC dc(animated.GetSafeHwnd());
+            start = BenchNow();
+            ::BitBlt(dc.Get(), 0, 0, width, height, animated.GetPictureDC(), 0, 0, SRCCOPY);
+            ::GdiFlush();
+            copied = BenchNow();
+        }
         ::StretchBlt(animated.GetPictureDC(), 100, 100, width * 9 / 10, height * 9 / 10, picture, 0, 0, pictureSize.cx,
                      pictureSize.cy, SRCCOPY);
         const double stretched = BenchNow();

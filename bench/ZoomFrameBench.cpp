@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchWindowHost.h"
+#include "platform/win32/Win32Owners.h"
 #include "ui/toolkit/ZoomFrame.h"
 #include "ui/toolkit/win32/OffscreenDraw.h"
 #include "ui/toolkit/win32/PictureZoomAnimation.h"
@@ -76,7 +77,8 @@ void RunVariant(const std::string& variant, const CBenchDialogHost& host, int ru
             }
         };
         const auto present = [&](const AnimationRect& at) {
-            HDC dc = ::GetDC(window);
+            const CWindowDC owner(window);
+            HDC dc = owner.Get();
             if (variant == "direct") {
                 ::SetStretchBltMode(dc, COLORONCOLOR);
                 ::StretchDIBits(dc, at.x, at.y, at.width, at.height, 0, 0, width, height, source.bits, &info,
@@ -86,7 +88,6 @@ void RunVariant(const std::string& variant, const CBenchDialogHost& host, int ru
                          SRCCOPY);
             }
             ::GdiFlush();
-            ::ReleaseDC(window, dc);
         };
         AnimationRect rect = RectAt(0.8, width, height);
         compose(rect);

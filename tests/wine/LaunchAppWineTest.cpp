@@ -16,6 +16,7 @@
 #include "core/fileutil/FileUtil.h"
 #include "core/applist/AppListFormat.h"
 #include "core/ini/IniFile.h"
+#include "platform/win32/Win32Owners.h"
 #include "text/WideText.h"
 #include "ui/launch/LaunchMessages.h"
 #include "ui/launch/win32/LaunchappWnd.h"
@@ -284,12 +285,11 @@ TEST_F(LaunchappWndTest, ClickingATileReportsItsPathAndNameOnlyWhenTheTargetChan
 
 // The pixels of a tile's icon square as the screen shows it (above the name text).
 std::vector<COLORREF> IconPixels(HWND window, const RECT& tile) {
-    HDC dc = ::GetDC(window);
+    const CWindowDC dc(window);
     std::vector<COLORREF> pixels;
     for (int y = tile.top + 15; y < tile.top + 44; ++y) {
-        for (int x = tile.left + 22; x < tile.left + 54; ++x) pixels.push_back(::GetPixel(dc, x, y));
+        for (int x = tile.left + 22; x < tile.left + 54; ++x) pixels.push_back(::GetPixel(dc.Get(), x, y));
     }
-    ::ReleaseDC(window, dc);
     return pixels;
 }
 
@@ -317,12 +317,11 @@ TEST_F(LaunchappWndTest, DesktopTilesShowTheIconsOfTheirPrograms) {
 
 // The pixels of a whole tile as the screen shows it.
 std::vector<COLORREF> TilePixels(HWND window, const RECT& tile) {
-    HDC dc = ::GetDC(window);
+    const CWindowDC dc(window);
     std::vector<COLORREF> pixels;
     for (int y = tile.top; y < tile.bottom; ++y) {
-        for (int x = tile.left; x < tile.right; ++x) pixels.push_back(::GetPixel(dc, x, y));
+        for (int x = tile.left; x < tile.right; ++x) pixels.push_back(::GetPixel(dc.Get(), x, y));
     }
-    ::ReleaseDC(window, dc);
     return pixels;
 }
 
@@ -378,13 +377,12 @@ TEST_F(LaunchappWndTest, WheelOverTheGridScrollsARowPerNotch) {
         return ::SendInput(1, &input, sizeof(INPUT)) == 1;
     };
     auto captionPixels = [&] {  // the top row's caption as the screen shows it
-        HDC dc = ::GetDC(m_wnd.GetSafeHwnd());
+        const CWindowDC dc(m_wnd.GetSafeHwnd());
         const RECT top = m_wnd.TileRect(m_wnd.FirstRow() * 8);
         std::vector<COLORREF> pixels;
         for (int y = top.top + 46; y < top.top + 75; ++y) {
-            for (int x = top.left + 8; x < top.left + 68; ++x) pixels.push_back(::GetPixel(dc, x, y));
+            for (int x = top.left + 8; x < top.left + 68; ++x) pixels.push_back(::GetPixel(dc.Get(), x, y));
         }
-        ::ReleaseDC(m_wnd.GetSafeHwnd(), dc);
         return pixels;
     };
     const std::vector<COLORREF> before = captionPixels();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WineTestSupport.h"
+#include "platform/win32/Win32Owners.h"
 #include "tests/ui/UiGlobalsGuard.h"
 #include "ui/toolkit/Language.h"
 #include "ui/macro/MacroList.h"
@@ -471,16 +472,15 @@ TEST_P(MessageBoxTest, HidingShowsTheDialogAsItWas) {
     PumpUntil([] { return false; }, 100);
     // Over the box the screen shows the veiled backdrop, darker than the dialog's own colour (a plain window;
     // Wine does not put a layered child's content on the screen).
-    HDC screen = ::GetDC(nullptr);
+    const CScreenDC screen;
     const POINT corner = OnDialog(10, m_height - 10);
-    const COLORREF covered = ::GetPixel(screen, corner.x, corner.y);
+    const COLORREF covered = ::GetPixel(screen.Get(), corner.x, corner.y);
     if (!GetParam()) {
         EXPECT_LT(GetBValue(covered), 100) << "the veil darkens the dialog";
     }
     m_prompts->HidePromptMessage();
     PumpUntil([] { return false; }, 100);
-    const COLORREF uncovered = ::GetPixel(screen, corner.x, corner.y);
-    ::ReleaseDC(nullptr, screen);
+    const COLORREF uncovered = ::GetPixel(screen.Get(), corner.x, corner.y);
     EXPECT_EQ(uncovered, RGB(40, 90, 160));
     EXPECT_FALSE(::IsWindowVisible(m_prompts->Message().GetSafeHwnd()));
 }

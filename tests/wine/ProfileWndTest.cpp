@@ -18,6 +18,7 @@
 #include "core/profile/ProfileBroadcasts.h"
 #include "core/profile/ProfileStore.h"
 #include "platform/FileSystem.h"
+#include "platform/win32/Win32Owners.h"
 #include "text/WideText.h"
 #include "ui/main/ProfileWndRules.h"
 #include "ui/main/win32/ProfileFileDialogs.h"
@@ -727,9 +728,8 @@ TEST_F(ProfileWndOpeningTest, TheClosingPaintsTheDialogsPictureUnderTheUpArrow) 
         if (!CreateMemoryDC(arrow.Width(), arrow.Height(), shown, TRUE)) return -1;
         POINT origin{arrow.X(), arrow.Y()};
         ::ClientToScreen(m_window.GetSafeHwnd(), &origin);
-        HDC screen = ::GetDC(nullptr);
-        ::BitBlt(shown.Dc(), 0, 0, arrow.Width(), arrow.Height(), screen, origin.x, origin.y, SRCCOPY);
-        ::ReleaseDC(nullptr, screen);
+        const CScreenDC screen;
+        ::BitBlt(shown.Dc(), 0, 0, arrow.Width(), arrow.Height(), screen.Get(), origin.x, origin.y, SRCCOPY);
         ::GdiFlush();
         int differing = 0;
         for (int y = 0; y < arrow.Height(); ++y) {

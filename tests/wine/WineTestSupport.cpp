@@ -132,18 +132,17 @@ std::vector<uint32_t> ScreenPixels(const RECT& screen) {
     const int w = screen.right - screen.left, h = screen.bottom - screen.top;
     if (w <= 0 || h <= 0) return {};
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-    HDC screenDc = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screenDc);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screenDc, w, h);
+    const CScreenDC screenDc;
+    HDC memory = ::CreateCompatibleDC(screenDc.Get());
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screenDc.Get(), w, h);
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, w, h, screenDc, screen.left, screen.top, SRCCOPY);
+    ::BitBlt(memory, 0, 0, w, h, screenDc.Get(), screen.left, screen.top, SRCCOPY);
     ::SelectObject(memory, old);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     ::GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screenDc);
     return pixels;
 }
 
