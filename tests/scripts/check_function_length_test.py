@@ -5,9 +5,9 @@ import unittest
 from pathlib import Path
 
 SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check_function_length.py"
-spec = importlib.util.spec_from_file_location("check_function_length", SCRIPT)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+loader = importlib.util.spec_from_file_location("check_function_length", SCRIPT)
+check = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(check)
 
 
 def body(lines):
